@@ -1,0 +1,72 @@
+// Writing and reading the map file.
+#include "map_file.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#include <QtEndian>
+
+namespace {
+
+// Only one map file is ever open, and only while a command runs, so it is
+// always held under the first file number.
+constexpr std::int16_t kMapFileNumber = 1;
+
+// "<what> "<path>": <reason>", as the window shows it.
+Result Failure(const char* what, const QString& path, const QString& reason)
+{
+    return Result::Failure(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason).toStdString());
+}
+
+} // namespace
+
+Result WriteMapFile(const std::string& path, EditorState& state)
+{
+    QByteArray bytes(MAP_FILE_BYTES, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (int column = 0; column < MAP_SIDE; ++column)
+        for (int row = 0; row < MAP_SIDE; ++row)
+            qToLittleEndian<qint16>(state.MapCells[row][column], out + MapFileOffset(row, column));
+    qToLittleEndian<qint16>(static_cast<qint16>(state.ScrollMax + 9), out + MAP_CELL_BYTES);
+
+    const QString name = QString::fromStdString(path);
+    state.FileNumber = kMapFileNumber;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure("Cannot save to", name, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Failure("Cannot write", name, reason);
+    }
+    if (!file.commit())
+        return Failure("Cannot save", name, file.errorString());
+    return Result::Ok();
+}
+
+Result ReadMapFile(const std::string& path, EditorState& state)
+{
+    const QString name = QString::fromStdString(path);
+    state.FileNumber = kMapFileNumber;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure("Cannot open", name, file.errorString());
+
+    // Read into a buffer first: the grid changes only once the whole map is in.
+    const QByteArray bytes = file.read(MAP_CELL_BYTES);
+    if (file.error() != QFileDevice::NoError)
+        return Failure("Cannot read", name, file.errorString());
+    if (static_cast<std::size_t>(bytes.size()) < MAP_CELL_BYTES)
+        return Failure("Cannot load", name,
+                       QStringLiteral("too short for a map: %1 bytes, where a map file holds %2")
+                           .arg(bytes.size())
+                           .arg(MAP_FILE_BYTES));
+
+    const char* in = bytes.constData();
+    for (int column = 0; column < MAP_SIDE; ++column)
+        for (int row = 0; row < MAP_SIDE; ++row)
+            state.MapCells[row][column] = qFromLittleEndian<qint16>(in + MapFileOffset(row, column));
+    return Result::Ok();
+}

@@ -1,0 +1,29 @@
+// The editor's own map file: the 101 x 101 cells as signed 16-bit
+// little-endian numbers in column order (the row index varies fastest),
+// then a 16-bit trailer of ScrollMax + 9. No header; 20,404 bytes.
+#pragma once
+
+#include "result.h"
+
+#include "editor_state.h"
+
+#include <cstddef>
+#include <string>
+
+constexpr std::size_t MAP_CELL_BYTES = 2 * MAP_SIDE * MAP_SIDE;  // 20,402
+constexpr std::size_t MAP_FILE_BYTES = MAP_CELL_BYTES + 2;       // 20,404
+
+// Byte offset of a cell in the file.
+constexpr std::size_t MapFileOffset(int row, int column)
+{
+    return 2 * (static_cast<std::size_t>(row) + static_cast<std::size_t>(MAP_SIDE) * column);
+}
+
+// Replaces the file at path with the map, all or nothing: on failure the file
+// that was there stays as it was.
+Result WriteMapFile(const std::string& path, EditorState& state);
+
+// Reads the first 20,402 bytes of the file at path into MapCells. A file that
+// is missing, unreadable or shorter than that changes no cell. The trailer and
+// anything after it are not read.
+Result ReadMapFile(const std::string& path, EditorState& state);

@@ -1,0 +1,26 @@
+// The editor's one record: the map grid and every variable the window and the
+// commands share. One instance lives for the whole run; everything reads and
+// writes its fields directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int MAP_SIDE = 101;    // cells per side of the map grid
+constexpr int VIEW_CELLS = 15;   // cells per side of the map view
+constexpr std::int16_t SCROLL_MAX = 5;  // largest scroll offset the scroll bars allow
+
+using MapGrid = std::array<std::array<std::int16_t, MAP_SIDE>, MAP_SIDE>;  // [row][column]
+
+struct EditorState {             // the editor's fields, in their fixed order
+    std::int16_t PaletteCol = 0, PaletteRow = 0, CursorCol = 0, CursorRow = 0, SelectedTile = 0;
+    std::string MapPath;         // UTF-8
+    std::int16_t FileNumber = 0, ScrollMax = 0;
+    MapGrid MapCells{};
+    std::int16_t ScrollX = 0, ScrollY = 0, PenSize = 0;
+};
+
+// Start values: scroll maximum 5, the visible block cleared to tile 0,
+// tile 0 selected, a 1 x 1 pen. Nothing else changes.
+void InitEditorState(EditorState& state);

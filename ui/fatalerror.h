@@ -1,0 +1,12 @@
+// An error the program cannot go on from: it is told on standard error and,
+// where there is a display, in a message box; then the program ends with a
+// nonzero status.
+#pragma once
+
+#include <QString>
+
+[[noreturn]] void ExitWithError(const QString& message);
+
+// Whether message boxes can be seen: false on the offscreen and minimal
+// platforms that tests and headless runs use.
+bool HasDisplay();

@@ -1,0 +1,331 @@
+// The editor's window and the routing of every user event.
+#include "form1.h"
+
+#include "editing.h"
+#include "map_file.h"
+#include "picturebox.h"
+#include "rectshape.h"
+#include "text_export.h"
+#include "tilesheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+const char* const kUsage =
+    "※座標(1,1)のマップチップが、宝や人の下の形となりますので、床以外は配置しないでください。"
+    "敵は5体までにしてください。敵や自キャラの指定は、それぞれ一番左上の形を貼り付けてください。"
+    "それ以外はダメです。マップデータは、テキストに出力した後、その内容をコピーして、"
+    "マップデータに貼り付けることで追加できます。独自のファイルにセーブ、ロードをすることができます。";
+
+// The coordinate labels ask for the Japanese Gothic they were laid out with,
+// and take an installed one where it is missing.
+QFont GothicFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont LabelFont()
+{
+    QFont font = GothicFont();
+    font.setPointSizeF(14.25);
+    return font;
+}
+
+// The window's default font: a Japanese Gothic of 12 pixels, the size the
+// layout's captions and the usage text were measured in.
+QFont WindowFont()
+{
+    QFont font = GothicFont();
+    font.setPixelSize(12);
+    return font;
+}
+
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QScrollBar* ScrollBar(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setRange(0, 100);  // the start sequence sets the real maximum
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setValue(0);
+    return bar;
+}
+
+} // namespace
+
+Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_common(this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zelkara"));
+    setFont(WindowFont());
+    setWindowIcon(QIcon(QStringLiteral(":/zelkara/zelkara.png")));
+    buildControls(tileSheet);
+    buildMenu();
+    setTabOrder();
+    connectHandlers();
+    // Nothing in the window follows a resize, so the window keeps its size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls(const QImage& tileSheet)
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    setCentralWidget(client);
+
+    m_picB = Place(new PictureBox({480, 480}, client), "picB", 8, 8, 480, 480);
+    m_shaB = std::make_unique<RectShape>(m_picB, QRect(32, 32, 32, 32));
+    m_scrX = Place(ScrollBar(Qt::Horizontal, client), "scrX", 8, 488, 481, 17);
+    m_scrY = Place(ScrollBar(Qt::Vertical, client), "scrY", 488, 8, 17, 481);
+
+    m_picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, client), "picA", 512, 8, 96, 416);
+    m_picA->setPicture(tileSheet);
+    // Out of sight right of the palette until the pointer first moves over it.
+    m_shaA = std::make_unique<RectShape>(m_picA, QRect(128, 24, 32, 32));
+    m_picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);
+
+    m_text1 = Place(new QPlainTextEdit(QStringLiteral("Text1"), client), "Text1", 616, 8, 129, 417);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_label2 = Place(new QLabel(QString::fromUtf8(kUsage), client), "Label2", 512, 432, 233, 129);
+    m_label2->setWordWrap(true);
+    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const QFont labelFont = LabelFont();
+    const char* const axes[2] = {"X", "Y"};
+    for (int k = 0; k < 2; ++k) {
+        m_label1[k] = Place(new QLabel(QLatin1String(axes[k]), client), k == 0 ? "Label1_0" : "Label1_1",
+                            88 + 72 * k, 512, 17, 25);
+        m_label1[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_label1[k]->setFont(labelFont);
+        m_lblP[k] = Place(new QLabel(QStringLiteral("0"), client), k == 0 ? "lblP_0" : "lblP_1", 112 + 72 * k,
+                          512, 33, 25);
+        m_lblP[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_lblP[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_lblP[k]->setLineWidth(1);
+        m_lblP[k]->setFont(labelFont);
+        m_lblP[k]->setAutoFillBackground(true);
+        QPalette pal = m_lblP[k]->palette();
+        // The labels' background is the colour of title-bar text.
+        pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
+        m_lblP[k]->setPalette(pal);
+    }
+
+    m_comA = Place(new QPushButton(QStringLiteral("セーブ"), client), "comA", 8, 512, 57, 25);
+    m_comB = Place(new QPushButton(QStringLiteral("ロード"), client), "comB", 8, 544, 57, 25);
+    m_com3 = Place(new QPushButton(QStringLiteral("終了"), client), "com3", 8, 576, 57, 25);
+    m_command1 = Place(new QPushButton(QStringLiteral("テキスト出力"), client), "Command1", 72, 544, 105, 25);
+
+    m_frame1 = Place(new QGroupBox(QStringLiteral("ペンのサイズ"), client), "Frame1", 224, 512, 89, 89);
+    const char* const sizes[4] = {"１×１", "２×２", "３×３", "４×４"};
+    const char* const names[4] = {"Option1_0", "Option1_1", "Option1_2", "Option1_3"};
+    for (int k = 0; k < 4; ++k)
+        m_option1[k] = Place(new QRadioButton(QString::fromUtf8(sizes[k]), m_frame1), names[k], 8, 16 + 16 * k, 65, 17);
+    m_option1[0]->setChecked(true);
+
+    m_command2 = Place(new QPushButton(QStringLiteral("この形で画面全体を塗る(すべて消えます)"), client), "Command2",
+                       360, 520, 129, 33);
+    // The caption is longer than the button is wide: a label inside the
+    // button wraps it onto two lines, as the layout shows it.
+    auto* caption = new QLabel(m_command2->text(), m_command2);
+    caption->setObjectName(QStringLiteral("Command2_caption"));
+    caption->setWordWrap(true);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption->setGeometry(m_command2->rect().adjusted(3, 1, -3, -1));
+    m_command2->setAccessibleName(m_command2->text());
+    m_command2->setText(QString());
+
+    m_view.picA = m_picA;
+    m_view.picB = m_picB;
+    m_view.picC = m_picC;
+    m_view.lblP[0] = m_lblP[0];
+    m_view.lblP[1] = m_lblP[1];
+}
+
+void Form1::buildMenu()
+{
+    m_m1 = menuBar()->addMenu(QStringLiteral("メニュー"));
+    m_m1->setObjectName(QStringLiteral("m1"));
+    m_m1_1 = m_m1->addAction(QStringLiteral("セーブ"));
+    m_m1_1->setObjectName(QStringLiteral("m1_1"));
+    m_m1_2 = m_m1->addAction(QStringLiteral("ロード"));
+    m_m1_2->setObjectName(QStringLiteral("m1_2"));
+}
+
+void Form1::setTabOrder()
+{
+    // Labels and the frame hold places in the layout's order without taking
+    // focus; these are the controls that do, in that order.
+    QWidget* const order[] = {m_picA,      m_picB,      m_com3,      m_comA,      m_comB,     m_picC,
+                              m_scrX,      m_scrY,      m_option1[0], m_option1[1], m_option1[2], m_option1[3],
+                              m_text1,     m_command1, m_command2};
+    for (std::size_t k = 0; k + 1 < std::size(order); ++k)
+        QWidget::setTabOrder(order[k], order[k + 1]);
+}
+
+void Form1::connectHandlers()
+{
+    connect(m_picA, &PictureBox::mouseMoved, this, &Form1::picA_MouseMove);
+    connect(m_picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
+    connect(m_picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
+    connect(m_picB, &PictureBox::clicked, this, &Form1::picB_Click);
+
+    // Scroll comes at every movement of a dragged thumb (the value follows
+    // it), Change after an arrow or page click and once more when the thumb
+    // is let go; both copy the value and redraw.
+    connect(m_scrX, &QScrollBar::valueChanged, this, &Form1::scrX_Change);
+    connect(m_scrX, &QScrollBar::sliderReleased, this, &Form1::scrX_Change);
+    connect(m_scrY, &QScrollBar::valueChanged, this, &Form1::scrY_Change);
+    connect(m_scrY, &QScrollBar::sliderReleased, this, &Form1::scrY_Change);
+
+    for (QRadioButton* option : m_option1)
+        connect(option, &QRadioButton::clicked, this, &Form1::Option1_Click);
+    connect(m_comA, &QPushButton::clicked, this, &Form1::SaveMap);
+    connect(m_m1_1, &QAction::triggered, this, &Form1::SaveMap);
+    connect(m_comB, &QPushButton::clicked, this, &Form1::LoadMap);
+    connect(m_m1_2, &QAction::triggered, this, &Form1::LoadMap);
+    connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(m_com3, &QPushButton::clicked, this, &Form1::com3_Click);
+}
+
+void Form1::Load()
+{
+    InitEditorState(m_state);
+    Redraw();
+    ShowTilePreview(m_view, 0, 0);
+    m_scrX->setMaximum(m_state.ScrollMax);
+    m_scrY->setMaximum(m_state.ScrollMax);
+}
+
+void Form1::Redraw()
+{
+    RedrawMapView(m_state, m_view);
+}
+
+void Form1::picA_MouseMove(int, double x, double y)
+{
+    m_state.PaletteCol = PixelToCell(x);
+    m_state.PaletteRow = PixelToCell(y);
+    m_shaA->Move(m_state.PaletteCol * TILE_PX, m_state.PaletteRow * TILE_PX);
+}
+
+void Form1::picB_MouseMove(int button, double x, double y)
+{
+    m_state.CursorCol = PixelToCell(x);
+    m_state.CursorRow = PixelToCell(y);
+    m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
+    if (button == 1)  // the left button alone
+        PaintPen(m_state);
+    Redraw();
+}
+
+void Form1::picB_Click()
+{
+    PaintPen(m_state);
+    Redraw();
+}
+
+void Form1::scrX_Change()
+{
+    m_state.ScrollX = static_cast<std::int16_t>(m_scrX->value());
+    Redraw();
+}
+
+void Form1::scrY_Change()
+{
+    m_state.ScrollY = static_cast<std::int16_t>(m_scrY->value());
+    Redraw();
+}
+
+void Form1::Option1_Click()
+{
+    for (int k = 0; k < 4; ++k) {
+        if (m_option1[k]->isChecked()) {
+            m_state.PenSize = static_cast<std::int16_t>(k + 1);
+            m_shaB->setWidth(TILE_PX * (k + 1));
+            m_shaB->setHeight(TILE_PX * (k + 1));
+        }
+    }
+}
+
+void Form1::Command1_Click()
+{
+    m_text1->setPlainText(QString::fromStdString(ExportMapText(m_state.MapCells)));
+}
+
+void Form1::Command2_Click()
+{
+    FillScreen(m_state);
+    Redraw();
+    ShowTilePreview(m_view, 0, 0);
+    m_scrX->setMaximum(m_state.ScrollMax);
+    m_scrY->setMaximum(m_state.ScrollMax);
+    // The fill leaves a 1 x 1 pen; the buttons and the frame show it too.
+    m_option1[0]->setChecked(true);
+    m_shaB->setWidth(TILE_PX);
+    m_shaB->setHeight(TILE_PX);
+}
+
+void Form1::com3_Click()
+{
+    // Ends the program at once: no question, nothing saved.
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void Form1::SaveMap()
+{
+    if (!m_common.ShowSave())
+        return;
+    m_state.MapPath = m_common.FileName.toStdString();
+    if (const Result written = WriteMapFile(m_state.MapPath, m_state); !written)
+        showFailure(QStringLiteral("マップを保存できませんでした。"), written.message());
+}
+
+void Form1::LoadMap()
+{
+    if (!m_common.ShowOpen())
+        return;
+    m_state.MapPath = m_common.FileName.toStdString();
+    if (const Result read = ReadMapFile(m_state.MapPath, m_state); !read) {
+        showFailure(QStringLiteral("マップを読み込めませんでした。"), read.message());
+        return;
+    }
+    Redraw();
+}
+
+void Form1::showFailure(const QString& what, const std::string& reason)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("failure"));
+    box.setInformativeText(QString::fromStdString(reason));
+    box.exec();
+}

@@ -1,0 +1,90 @@
+// The editor's window: the map view with its scroll bars and cursor frame,
+// the palette, the preview, the coordinate labels, the pen-size buttons, the
+// text box for the export, the command buttons and the menu. Every control is
+// placed to the pixel and named as in the layout; each user event runs its
+// handler to the end.
+#pragma once
+
+#include "commondialog.h"
+#include "editor_state.h"
+#include "mapview.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class PictureBox;
+class RectShape;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int CLIENT_WIDTH = 752;
+    static constexpr int CLIENT_HEIGHT = 608;
+
+    // The palette carries the given tile sheet.
+    Form1(EditorState& state, const QImage& tileSheet, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start sequence, run once before the window first shows.
+    void Load();
+
+    // The save and load commands, each with its dialog.
+    void SaveMap();
+    void LoadMap();
+
+    CommonDialog& common() { return m_common; }
+
+private:
+    void buildControls(const QImage& tileSheet);
+    void buildMenu();
+    void setTabOrder();
+    void connectHandlers();
+
+    void Redraw();
+    void picA_MouseMove(int button, double x, double y);
+    void picB_MouseMove(int button, double x, double y);
+    void picB_Click();
+    void scrX_Change();
+    void scrY_Change();
+    void Option1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void com3_Click();
+    void showFailure(const QString& what, const std::string& reason);
+
+    EditorState& m_state;
+    MapViewControls m_view;
+    CommonDialog m_common;
+
+    PictureBox* m_picA = nullptr;
+    PictureBox* m_picB = nullptr;
+    PictureBox* m_picC = nullptr;
+    std::unique_ptr<RectShape> m_shaA;
+    std::unique_ptr<RectShape> m_shaB;
+    QScrollBar* m_scrX = nullptr;
+    QScrollBar* m_scrY = nullptr;
+    QPlainTextEdit* m_text1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label1[2] = {};
+    QLabel* m_lblP[2] = {};
+    QPushButton* m_comA = nullptr;
+    QPushButton* m_comB = nullptr;
+    QPushButton* m_com3 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QRadioButton* m_option1[4] = {};
+    QMenu* m_m1 = nullptr;
+    QAction* m_m1_1 = nullptr;
+    QAction* m_m1_2 = nullptr;
+};

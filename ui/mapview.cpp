@@ -1,0 +1,55 @@
+// The map view, the preview and the palette selection.
+#include "mapview.h"
+
+#include "bitblt.h"
+#include "picturebox.h"
+#include "tilesheet.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+QString Decimal(int a, int b)
+{
+    return QString::number(static_cast<std::int16_t>(a + b));
+}
+
+} // namespace
+
+void RedrawMapView(const EditorState& state, const MapViewControls& controls)
+{
+    for (int i = 0; i < VIEW_CELLS; ++i) {
+        const auto& row = state.MapCells[state.ScrollY + i];
+        for (int j = 0; j < VIEW_CELLS; ++j) {
+            const QPoint block = TileBlock(row[state.ScrollX + j]);
+            BitBlt(*controls.picB, j * TILE_PX, i * TILE_PX, TILE_PX, TILE_PX, *controls.picA, block.x(),
+                   block.y());
+        }
+    }
+    controls.lblP[0]->setText(Decimal(state.CursorCol, state.ScrollX));
+    controls.lblP[1]->setText(Decimal(state.CursorRow, state.ScrollY));
+    controls.picB->Refresh();
+}
+
+void ShowTilePreview(const MapViewControls& controls, int x, int y)
+{
+    BitBlt(*controls.picC, 0, 0, TILE_PX, TILE_PX, *controls.picA, x, y);
+    controls.picC->Refresh();
+}
+
+void SelectPaletteTile(EditorState& state, const MapViewControls& controls)
+{
+    state.SelectedTile = static_cast<std::int16_t>(state.PaletteRow * SHEET_COLUMNS + state.PaletteCol);
+    ShowTilePreview(controls, state.PaletteCol * TILE_PX, state.PaletteRow * TILE_PX);
+}
+
+std::int16_t PixelToCell(double v)
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    const double pixel = std::nearbyint(v);
+    if (!(std::fabs(pixel) < 1e9))  // far beyond any screen; keeps the conversion defined
+        return 0;
+    return static_cast<std::int16_t>(static_cast<long long>(pixel) / TILE_PX);
+}

@@ -1,0 +1,32 @@
+// The drawing operations of the window: the 15 x 15 map view with its two
+// coordinate labels, the tile preview, and the palette selection.
+#pragma once
+
+#include "editor_state.h"
+
+#include <cstdint>
+
+class PictureBox;
+class QLabel;
+
+// The controls the drawing operations work on.
+struct MapViewControls {
+    PictureBox* picA = nullptr;   // the palette, holding the tile sheet
+    PictureBox* picB = nullptr;   // the map view, 480 x 480
+    PictureBox* picC = nullptr;   // the preview of the selected tile
+    QLabel* lblP[2] = {nullptr, nullptr};  // map column and map row under the cursor
+};
+
+// Copies the 225 visible cells' tiles from the palette into the view, writes
+// the map cell under the cursor into the labels, and refreshes the view.
+void RedrawMapView(const EditorState& state, const MapViewControls& controls);
+
+// Copies the 32 x 32 block at (x, y) of the palette into the preview.
+void ShowTilePreview(const MapViewControls& controls, int x, int y);
+
+// Selects the palette cell the pointer last moved over and previews it.
+void SelectPaletteTile(EditorState& state, const MapViewControls& controls);
+
+// A mouse coordinate in pixels to a cell: the nearest whole pixel (halves to
+// even), divided by 32, truncating toward zero. No bound is applied.
+std::int16_t PixelToCell(double v);

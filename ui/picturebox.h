@@ -1,0 +1,53 @@
+// A picture box: a widget that shows a persistent off-screen image of its own
+// size. Drawing goes into the image and reaches the screen at the next
+// Refresh. Hollow rectangle shapes are drawn over the image, never into it.
+// Pointer moves are reported with the buttons held, also while a button
+// pressed over the box is held and the pointer is outside it.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <vector>
+
+class RectShape;
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+
+public:
+    PictureBox(QSize size, QWidget* parent = nullptr);
+
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+    QColor backColor() const { return m_backColor; }
+
+    // The picture lands at the image's top-left; what it does not cover shows
+    // the background colour. Larger pictures are cut to the box.
+    void setPicture(const QImage& picture);
+
+    // Shows the image as it is now.
+    void Refresh() { update(); }
+
+    // Mouse buttons as the handlers see them: 1 left, 2 right, 4 middle, summed.
+    static int ButtonCode(Qt::MouseButtons buttons);
+
+signals:
+    void mouseMoved(int button, double x, double y);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class RectShape;
+
+    QColor m_backColor;
+    QImage m_image;
+    std::vector<const RectShape*> m_shapes;
+    bool m_leftPressedHere = false;
+};

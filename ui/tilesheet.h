@@ -1,0 +1,26 @@
+// Where a tile lies in the tile sheet: tiles of 32 x 32 pixels, three to a
+// row, tile index = sheet row x 3 + sheet column.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+#include <cstdint>
+
+constexpr int TILE_PX = 32;
+constexpr int SHEET_COLUMNS = 3;
+constexpr int SHEET_ROWS = 13;
+constexpr int PALETTE_WIDTH = SHEET_COLUMNS * TILE_PX;  // 96
+constexpr int PALETTE_HEIGHT = SHEET_ROWS * TILE_PX;    // 416
+
+// Top-left pixel of tile t's block. Quotient and remainder follow the sign
+// of t, so negative tiles lie left of or above the sheet. Worked out wide
+// enough that no tile value overflows: every tile outside 0..38 lies outside
+// the palette and draws in its background colour.
+constexpr QPoint TileBlock(std::int16_t t)
+{
+    return {(t % SHEET_COLUMNS) * TILE_PX, (t / SHEET_COLUMNS) * TILE_PX};
+}
+
+// The tile sheet carried inside the program.
+QImage BuiltInTileSheet();
