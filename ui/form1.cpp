@@ -70,6 +70,7 @@ QScrollBar* ScrollBar(Qt::Orientation orientation, QWidget* parent)
     bar->setSingleStep(1);
     bar->setPageStep(1);
     bar->setValue(0);
+    bar->setFocusPolicy(Qt::StrongFocus);  // the scroll bars hold places in the tab order
     return bar;
 }
 

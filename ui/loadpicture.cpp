@@ -1,8 +1,10 @@
 // The picture loader.
 #include "loadpicture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 LoadedPicture LoadPicture(const QString& path)
 {
@@ -26,6 +28,20 @@ LoadedPicture LoadPicture(const QString& path)
                         .arg(size.width())
                         .arg(size.height())
                         .arg(PICTURE_MAX_SIDE)};
+    // The bitmap reader fills in what a cut-off file lacks instead of failing,
+    // so a bitmap is held against the length its own header announces.
+    if (reader.format() == "bmp") {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray header = file.read(6);
+            const quint32 announced = header.size() == 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
+            if (announced > quint64(file.size()))
+                return {{}, QStringLiteral("%1 is truncated: it holds %2 bytes, where its header announces %3.")
+                                .arg(name)
+                                .arg(file.size())
+                                .arg(announced)};
+        }
+    }
     QImage image;
     if (!reader.read(&image))
         return {{}, QStringLiteral("%1 cannot be loaded: %2.").arg(name, reader.errorString())};

@@ -1,0 +1,574 @@
+// The editor's window driven with real mouse and keyboard events: layout and
+// captions, palette and view tracking, painting, pen sizes, scrolling, fill,
+// export, save and load through the dialog layer, failures, quit.
+#include "form1.h"
+#include "map_file.h"
+#include "picturebox.h"
+#include "tilesheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Closes the message boxes the window shows while it lives, keeping their texts.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text() + "\n" + box->informativeText();
+                box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+class Window {
+public:
+    Window() : form(state, BuiltInTileSheet())
+    {
+        form.Load();
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name)
+    {
+        T* child = form.findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+
+    PictureBox* view() { return find<PictureBox>("picB"); }
+    PictureBox* palette() { return find<PictureBox>("picA"); }
+    PictureBox* preview() { return find<PictureBox>("picC"); }
+    QString label(int k) { return find<QLabel>(k == 0 ? "lblP_0" : "lblP_1")->text(); }
+    QRect frame(PictureBox* box)
+    {
+        // The red outline is drawn over the image: find it on the widget's pixels.
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect found;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == qRgb(255, 0, 0))
+                    found |= QRect(x, y, 1, 1);
+        return found;
+    }
+    QImage viewCell(int i, int j) { return view()->image().copy(j * 32, i * 32, 32, 32); }
+    QImage tile(int t) { return palette()->image().copy(TileBlock(t).x(), TileBlock(t).y(), 32, 32); }
+
+    void selectTile(int t)
+    {
+        QTest::mouseMove(palette(), QPoint((t % 3) * 32 + 16, (t / 3) * 32 + 16));
+        QTest::mouseClick(palette(), Qt::LeftButton, {}, QPoint((t % 3) * 32 + 16, (t / 3) * 32 + 16));
+    }
+
+    void choosePen(int size)
+    {
+        QRadioButton* option = find<QRadioButton>(QByteArray("Option1_" + QByteArray::number(size - 1)).constData());
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+
+    int paintedCells(std::int16_t tile)
+    {
+        int n = 0;
+        for (const auto& row : state.MapCells)
+            for (std::int16_t cell : row)
+                n += cell == tile;
+        return n;
+    }
+
+    EditorState state;
+    Form1 form;
+};
+
+// Clicks the arrow at the far (forward) or near end of a scroll bar.
+void ClickArrow(QScrollBar* bar, bool forward, int times = 1)
+{
+    const bool across = bar->orientation() == Qt::Horizontal;
+    const int length = across ? bar->width() : bar->height();
+    const int along = forward ? length - 4 : 4;
+    const QPoint at = across ? QPoint(along, bar->height() / 2) : QPoint(bar->width() / 2, along);
+    for (int k = 0; k < times; ++k)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+}
+
+QPoint CellCentre(int column, int row)
+{
+    return {column * 32 + 16, row * 32 + 16};
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("picB") << "picB" << QRect(8, 8, 480, 480);
+        QTest::newRow("scrX") << "scrX" << QRect(8, 488, 481, 17);
+        QTest::newRow("scrY") << "scrY" << QRect(488, 8, 17, 481);
+        QTest::newRow("picA") << "picA" << QRect(512, 8, 96, 416);
+        QTest::newRow("picC") << "picC" << QRect(320, 520, 32, 32);
+        QTest::newRow("Text1") << "Text1" << QRect(616, 8, 129, 417);
+        QTest::newRow("Label2") << "Label2" << QRect(512, 432, 233, 129);
+        QTest::newRow("Label1(0)") << "Label1_0" << QRect(88, 512, 17, 25);
+        QTest::newRow("lblP(0)") << "lblP_0" << QRect(112, 512, 33, 25);
+        QTest::newRow("Label1(1)") << "Label1_1" << QRect(160, 512, 17, 25);
+        QTest::newRow("lblP(1)") << "lblP_1" << QRect(184, 512, 33, 25);
+        QTest::newRow("comA") << "comA" << QRect(8, 512, 57, 25);
+        QTest::newRow("comB") << "comB" << QRect(8, 544, 57, 25);
+        QTest::newRow("com3") << "com3" << QRect(8, 576, 57, 25);
+        QTest::newRow("Command1") << "Command1" << QRect(72, 544, 105, 25);
+        QTest::newRow("Frame1") << "Frame1" << QRect(224, 512, 89, 89);
+        QTest::newRow("Option1(0)") << "Option1_0" << QRect(8, 16, 65, 17);
+        QTest::newRow("Option1(3)") << "Option1_3" << QRect(8, 64, 65, 17);
+        QTest::newRow("Command2") << "Command2" << QRect(360, 520, 129, 33);
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        Window w;
+        QCOMPARE(w.find(name.toLatin1().constData())->geometry(), geometry);
+        QCOMPARE(w.form.centralWidget()->size(), QSize(752, 608));
+        QCOMPARE(w.form.windowTitle(), "Zelkara");
+    }
+
+    void captions()
+    {
+        Window w;
+        QCOMPARE(w.find<QPushButton>("comA")->text(), "セーブ");
+        QCOMPARE(w.find<QPushButton>("comB")->text(), "ロード");
+        QCOMPARE(w.find<QPushButton>("com3")->text(), "終了");
+        QCOMPARE(w.find<QPushButton>("Command1")->text(), "テキスト出力");
+        QCOMPARE(w.find<QLabel>("Command2_caption")->text(), "この形で画面全体を塗る(すべて消えます)");
+        QCOMPARE(w.find<QGroupBox>("Frame1")->title(), "ペンのサイズ");
+        const char* const sizes[] = {"１×１", "２×２", "３×３", "４×４"};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(w.find<QRadioButton>(QByteArray("Option1_" + QByteArray::number(k)).constData())->text(),
+                     QString::fromUtf8(sizes[k]));
+        QCOMPARE(w.find<QLabel>("Label1_0")->text(), "X");
+        QCOMPARE(w.find<QLabel>("Label1_1")->text(), "Y");
+        QVERIFY(w.find<QLabel>("Label2")->text().startsWith("※座標(1,1)のマップチップが"));
+        QVERIFY(w.find<QLabel>("Label2")->text().endsWith("独自のファイルにセーブ、ロードをすることができます。"));
+
+        QMenu* menu = w.form.findChild<QMenu*>("m1");
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), "メニュー");
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), "セーブ");
+        QCOMPARE(menu->actions()[1]->text(), "ロード");
+        for (QAction* item : menu->actions())
+            QVERIFY(item->shortcut().isEmpty());
+    }
+
+    void fontsAndWrapping()
+    {
+        Window w;
+        for (const char* name : {"lblP_0", "lblP_1", "Label1_0", "Label1_1"}) {
+            const QFont font = w.find(name)->font();
+            QCOMPARE(font.pointSizeF(), 14.25);
+            QVERIFY(!font.bold() && !font.italic());
+            // The Gothic asked for, or the installed Japanese Gothic in its place.
+            QVERIFY2(QFontInfo(font).family().contains("Gothic", Qt::CaseInsensitive)
+                         || QFontInfo(font).family().contains("ゴシック"),
+                     qPrintable(QFontInfo(font).family()));
+        }
+        // The usage text fits its label once wrapped.
+        QLabel* usage = w.find<QLabel>("Label2");
+        const QRect needed = usage->fontMetrics().boundingRect(QRect(0, 0, usage->width(), 10000),
+                                                               Qt::TextWordWrap, usage->text());
+        QVERIFY2(needed.height() <= usage->height(), qPrintable(QString::number(needed.height())));
+    }
+
+    void tabOrder()
+    {
+        Window w;
+        const char* const order[] = {"picA",      "picB",      "com3",      "comA",      "comB",  "picC",
+                                     "scrX",      "scrY",      "Option1_0", "Option1_1", "Option1_2",
+                                     "Option1_3", "Text1",     "Command1",  "Command2"};
+        for (std::size_t k = 0; k + 1 < std::size(order); ++k) {
+            QWidget* next = w.find(order[k])->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(&w.form))
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), QString::fromLatin1(order[k + 1]));
+        }
+    }
+
+    void startState()
+    {
+        Window w;
+        QCOMPARE(w.label(0), "0");
+        QCOMPARE(w.label(1), "0");
+        QCOMPARE(w.find<QPlainTextEdit>("Text1")->toPlainText(), "Text1");
+        QVERIFY(w.find<QRadioButton>("Option1_0")->isChecked());
+        QCOMPARE(w.find<QScrollBar>("scrX")->maximum(), 5);
+        QCOMPARE(w.find<QScrollBar>("scrY")->maximum(), 5);
+        QCOMPARE(w.find<QScrollBar>("scrX")->value(), 0);
+        QCOMPARE(w.frame(w.view()), QRect(32, 32, 32, 32));
+        QCOMPARE(w.frame(w.palette()), QRect());  // out of sight right of the palette
+        QCOMPARE(w.preview()->image(), w.tile(0));
+        for (int i = 0; i < 15; ++i)
+            for (int j = 0; j < 15; ++j)
+                QCOMPARE(w.viewCell(i, j), w.tile(0));
+        QCOMPARE(w.state.PenSize, 1);
+        QCOMPARE(w.state.ScrollMax, 5);
+    }
+
+    void hoverMovesTheFrameAndPaintsNothing()
+    {
+        Window w;
+        w.selectTile(5);
+        QTest::mouseMove(w.view(), QPoint(100, 70));
+        QCOMPARE(w.state.CursorCol, 3);
+        QCOMPARE(w.state.CursorRow, 2);
+        QCOMPARE(w.label(0), "3");
+        QCOMPARE(w.label(1), "2");
+        QCOMPARE(w.frame(w.view()), QRect(96, 64, 32, 32));
+        QCOMPARE(w.paintedCells(5), 0);
+    }
+
+    void leftDragPaintsATrail()
+    {
+        Window w;
+        w.selectTile(5);
+        w.choosePen(2);
+        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+        QCOMPARE(w.paintedCells(5), 0);  // pressing alone paints nothing
+        for (int column : {1, 2, 3, 4})
+            QTest::mouseMove(w.view(), CellCentre(column, 1));
+        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, CellCentre(4, 1));
+        // A trail two cells high from column 1 to column 5.
+        QCOMPARE(w.paintedCells(5), 10);
+        for (int c = 1; c <= 5; ++c) {
+            QCOMPARE(w.state.MapCells[1][c], 5);
+            QCOMPARE(w.state.MapCells[2][c], 5);
+        }
+        QCOMPARE(w.viewCell(2, 5), w.tile(5));
+        QCOMPARE(w.viewCell(3, 5), w.tile(0));
+    }
+
+    void clickPaintsOnce()
+    {
+        Window w;
+        w.selectTile(7);
+        QTest::mouseMove(w.view(), CellCentre(6, 9));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(6, 9));
+        QCOMPARE(w.paintedCells(7), 1);
+        QCOMPARE(w.state.MapCells[9][6], 7);
+        QCOMPARE(w.viewCell(9, 6), w.tile(7));
+    }
+
+    // Moves with any other button, or with the left and another, only track.
+    void otherButtonsDoNotPaint_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("right") << int(Qt::RightButton);
+        QTest::newRow("middle") << int(Qt::MiddleButton);
+        QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton);
+        QTest::newRow("left and middle") << int(Qt::LeftButton | Qt::MiddleButton);
+    }
+
+    void otherButtonsDoNotPaint()
+    {
+        QFETCH(int, buttons);
+        Window w;
+        w.selectTile(4);
+        const QList<Qt::MouseButton> held = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        for (Qt::MouseButton button : held)
+            if (buttons & button)
+                QTest::mousePress(w.view(), button, {}, CellCentre(2, 2));
+        QTest::mouseMove(w.view(), CellCentre(3, 2));
+        QTest::mouseMove(w.view(), CellCentre(4, 2));
+        QCOMPARE(w.label(0), "4");
+        QCOMPARE(w.frame(w.view()), QRect(128, 64, 32, 32));
+        QCOMPARE(w.paintedCells(4), 0);
+        for (Qt::MouseButton button : held)
+            if ((buttons & button) && button != Qt::LeftButton)
+                QTest::mouseRelease(w.view(), button, {}, CellCentre(4, 2));
+        if (buttons & Qt::LeftButton)
+            QTest::mouseRelease(w.view(), Qt::LeftButton, {}, CellCentre(4, 2));
+    }
+
+    // A drag that leaves the view goes on tracking and painting where the grid allows.
+    void dragOutOfTheView()
+    {
+        Window w;
+        w.selectTile(8);
+        ClickArrow(w.find<QScrollBar>("scrX"), true);
+        QCOMPARE(w.state.ScrollX, 1);
+        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(0, 3));
+        QTest::mouseMove(w.view(), QPoint(-20, 3 * 32 + 16));  // 20 pixels left: still cell 0
+        QCOMPARE(w.state.CursorCol, 0);
+        QCOMPARE(w.state.MapCells[3][1], 8);
+        QTest::mouseMove(w.view(), QPoint(-40, 3 * 32 + 16));  // 40 pixels left: cell -1, map column 0
+        QCOMPARE(w.state.CursorCol, -1);
+        QCOMPARE(w.label(0), "0");
+        QCOMPARE(w.state.MapCells[3][0], 8);
+        QTest::mouseMove(w.view(), QPoint(-100, 3 * 32 + 16));  // map column -2: outside the grid
+        QCOMPARE(w.label(0), "-2");
+        QTest::mouseMove(w.view(), QPoint(500, 3 * 32 + 16));  // right of the view: cell 15, map column 16
+        QCOMPARE(w.state.CursorCol, 15);
+        QCOMPARE(w.label(0), "16");
+        QCOMPARE(w.state.MapCells[3][16], 8);
+        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, QPoint(500, 3 * 32 + 16));
+        QCOMPARE(w.paintedCells(8), 3);
+    }
+
+    void paletteTrackingAndSelection()
+    {
+        Window w;
+        QTest::mouseMove(w.palette(), QPoint(70, 140));
+        QCOMPARE(w.state.PaletteCol, 2);
+        QCOMPARE(w.state.PaletteRow, 4);
+        QCOMPARE(w.frame(w.palette()), QRect(64, 128, 32, 32));
+        const QImage viewBefore = w.view()->image().copy();
+        QTest::mouseClick(w.palette(), Qt::LeftButton, {}, QPoint(70, 140));
+        QCOMPARE(w.state.SelectedTile, 14);
+        QCOMPARE(w.preview()->image(), w.palette()->image().copy(64, 128, 32, 32));
+        QCOMPARE(w.view()->image(), viewBefore);
+    }
+
+    void penSizeButtons()
+    {
+        Window w;
+        QTest::mouseMove(w.view(), CellCentre(13, 13));
+        // A cell changed behind the window's back shows only at the next redraw.
+        w.state.MapCells[0][0] = 3;
+        for (int size : {4, 2, 3, 1}) {
+            w.choosePen(size);
+            QCOMPARE(w.state.PenSize, size);
+            QCOMPARE(w.frame(w.view()), QRect(13 * 32, 13 * 32, 32 * size, 32 * size).intersected(QRect(0, 0, 480, 480)));
+        }
+        QCOMPARE(w.viewCell(0, 0), w.tile(0));
+    }
+
+    void scrollBarsMoveTheView()
+    {
+        Window w;
+        w.state.MapCells[2][3] = 6;
+        QTest::mouseMove(w.view(), CellCentre(14, 2));
+        QScrollBar* scrX = w.find<QScrollBar>("scrX");
+        QScrollBar* scrY = w.find<QScrollBar>("scrY");
+        ClickArrow(scrX, true, 7);  // past the maximum: stays at 5
+        QCOMPARE(w.state.ScrollX, 5);
+        QCOMPARE(w.label(0), "19");
+        ClickArrow(scrY, true);
+        QCOMPARE(w.state.ScrollY, 1);
+        QCOMPARE(w.label(1), "3");
+        ClickArrow(scrX, false, 5);
+        QCOMPARE(w.state.ScrollX, 0);
+        QCOMPARE(w.label(0), "14");
+        QCOMPARE(w.viewCell(1, 3), w.tile(6));
+
+        // Dragging the thumb redraws at every step.
+        scrX->setSliderDown(true);
+        scrX->setSliderPosition(2);
+        QCOMPARE(w.state.ScrollX, 2);
+        QCOMPARE(w.viewCell(1, 1), w.tile(6));
+        scrX->setSliderDown(false);
+        QCOMPARE(w.state.ScrollX, 2);
+    }
+
+    void fill()
+    {
+        Window w;
+        w.selectTile(4);
+        w.choosePen(3);
+        ClickArrow(w.find<QScrollBar>("scrX"), true);
+        ClickArrow(w.find<QScrollBar>("scrY"), true);
+        QTest::mouseClick(w.find("Command2"), Qt::LeftButton);
+        QCOMPARE(w.paintedCells(4), 225);
+        QCOMPARE(w.state.MapCells[1][1], 4);
+        QCOMPARE(w.state.MapCells[15][15], 4);
+        QCOMPARE(w.state.MapCells[0][0], 0);
+        QCOMPARE(w.viewCell(14, 14), w.tile(4));
+        QCOMPARE(w.preview()->image(), w.tile(0));
+        QCOMPARE(w.state.SelectedTile, 0);
+        QCOMPARE(w.state.PenSize, 1);
+        QVERIFY(w.find<QRadioButton>("Option1_0")->isChecked());
+        QCOMPARE(w.frame(w.view()).size(), QSize(32, 32));
+        QCOMPARE(w.find<QScrollBar>("scrX")->maximum(), 5);
+    }
+
+    void exportReplacesTheText()
+    {
+        Window w;
+        w.selectTile(15);
+        QTest::mouseMove(w.view(), CellCentre(0, 0));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(0, 0));
+        auto* text = w.find<QPlainTextEdit>("Text1");
+        QTest::keyClicks(text, "typed by the user");
+        QVERIFY(text->toPlainText().contains("typed by the user"));
+        QPushButton* button = w.find<QPushButton>("Command1");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QStringList lines = text->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 16);  // 15 lines, each ending in a line break
+        QCOMPARE(lines[0].trimmed(), "16" + QString("01").repeated(14));
+        for (int k = 1; k < 15; ++k)
+            QCOMPARE(lines[k].trimmed(), QString("01").repeated(15));
+        QCOMPARE(lines[15], "");
+    }
+
+    void saveAndLoadThroughTheDialog()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        w.selectTile(9);
+        QTest::mouseMove(w.view(), CellCentre(3, 2));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 2));
+        const QImage shown = w.view()->image().copy();
+
+        QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 20404);
+        QCOMPARE(bytes.mid(610, 2), QByteArray("\x09\x00", 2));
+        QCOMPARE(bytes.right(2), QByteArray("\x0e\x00", 2));
+        QCOMPARE(w.state.MapPath, path.toStdString());
+        QCOMPARE(w.view()->image(), shown);  // a save changes nothing on the screen
+
+        // Clear it, then load it back: the map and the view return.
+        w.selectTile(0);
+        QTest::mouseClick(w.find("Command2"), Qt::LeftButton);
+        QCOMPARE(w.state.MapCells[2][3], 0);
+        ClickArrow(w.find<QScrollBar>("scrY"), true);
+        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+        QCOMPARE(w.state.MapCells[2][3], 9);
+        QCOMPARE(w.state.ScrollY, 1);  // the scroll position stays
+        QCOMPARE(w.viewCell(1, 3), w.tile(9));
+    }
+
+    void menuItemsRunTheCommands()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("menu.dat");
+        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        w.state.MapCells[0][0] = 11;
+        w.form.findChild<QAction*>("m1_1")->trigger();
+        QCOMPARE(QFileInfo(path).size(), 20404);
+        w.state.MapCells[0][0] = 0;
+        w.form.findChild<QAction*>("m1_2")->trigger();
+        QCOMPARE(w.state.MapCells[0][0], 11);
+        QCOMPARE(w.viewCell(0, 0), w.tile(11));
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("earlier.dat");
+        QList<CommonDialog::Kind> asked;
+        QString answer = path;
+        w.form.common().answerWith([&](CommonDialog::Kind kind) {
+            asked << kind;
+            return answer;
+        });
+        QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+        const QByteArray saved = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QCOMPARE(saved.size(), 20404);
+
+        answer.clear();  // the user cancels from now on
+        MessageBoxCatcher messages;
+        w.state.MapCells[5][5] = 3;
+        QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+        QCOMPARE(asked, (QList<CommonDialog::Kind>{CommonDialog::Kind::Save, CommonDialog::Kind::Save,
+                                                   CommonDialog::Kind::Open}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved);  // not written over with the new map
+        QCOMPARE(w.state.MapCells[5][5], 3);  // and not loaded over it either
+        QTest::qWait(50);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void failedSaveShowsWhyAndKeepsTheFile()
+    {
+        Window w;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("maps.dat"));
+        const QString path = dir.filePath("maps.dat");
+        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        w.state.MapCells[1][1] = 2;
+        const MapGrid before = w.state.MapCells;
+        MessageBoxCatcher messages;
+        QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(path), qPrintable(messages.texts[0]));
+        QVERIFY2(messages.texts[0].contains("directory"), qPrintable(messages.texts[0]));
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(w.state.MapCells == before);
+    }
+
+    void failedLoadShowsWhyAndKeepsTheMap()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("short.dat");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(20401, '\x05'));
+        file.close();
+        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        w.selectTile(1);
+        QTest::mouseMove(w.view(), CellCentre(0, 0));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(0, 0));
+        const MapGrid before = w.state.MapCells;
+        const QImage shown = w.view()->image().copy();
+        MessageBoxCatcher messages;
+        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains("20401 bytes"), qPrintable(messages.texts[0]));
+        QVERIFY(w.state.MapCells == before);
+        QCOMPARE(w.view()->image(), shown);
+    }
+
+    void quitEndsTheProgram()
+    {
+        Window w;
+        w.state.MapCells[0][0] = 3;  // an unsaved edit: no question is asked
+        QTimer::singleShot(0, [&] { QTest::mouseClick(w.find("com3"), Qt::LeftButton); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // the test's own guard
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!w.form.isVisible());
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
