@@ -1,0 +1,107 @@
+// A virtual X display for whole-program tests, with helpers to start the
+// programs on it and drive them through xdotool. The display is started by
+// the test and stopped with it, so the tests need no display of their own.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+class XSession {
+public:
+    XSession()
+    {
+        // The first display number with no server behind it.
+        for (int n = 90; n < 200 && m_display.isEmpty(); ++n)
+            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                m_display = QStringLiteral(":%1").arg(n);
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1)) && waited.elapsed() < 10000)
+            QTest::qWait(50);
+        QTest::qWait(200);
+    }
+
+    ~XSession()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
+    bool running() const { return m_server.state() == QProcess::Running; }
+    QString display() const { return m_display; }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Starts a program of the build in the given directory.
+    void start(QProcess& process, const QString& program, const QString& workingDir) const
+    {
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(workingDir);
+        process.setProgram(program);
+        process.start();
+    }
+
+    // Runs a command on the display and returns what it printed.
+    QByteArray run(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput().trimmed();
+    }
+
+    QByteArray xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
+
+    // The id of the visible window with this exact title, waiting for it to show.
+    QString waitForWindow(const QString& title, int timeoutMs = 15000) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            const QByteArray found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (!found.isEmpty())
+                return QString::fromLatin1(found.split('\n').constFirst());
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
+    // Window geometry as xdotool reports it: X, Y, WIDTH, HEIGHT.
+    QRect geometry(const QString& window) const
+    {
+        QRect r;
+        for (const QByteArray& line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+            const QList<QByteArray> kv = line.split('=');
+            if (kv.size() != 2)
+                continue;
+            const int v = kv[1].toInt();
+            if (kv[0] == "X") r.moveLeft(v);
+            if (kv[0] == "Y") r.moveTop(v);
+            if (kv[0] == "WIDTH") r.setWidth(v);
+            if (kv[0] == "HEIGHT") r.setHeight(v);
+        }
+        return r;
+    }
+
+private:
+    QString m_display;
+    QProcess m_server;
+};
