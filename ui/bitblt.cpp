@@ -30,6 +30,17 @@ void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& 
     const uchar* srcBits = source.constBits();
     const qsizetype srcStride = source.bytesPerLine();
 
+    // The usual case, a whole tile block inside both images: a copy of a size
+    // known here is a few vector moves per scan line, with nothing to check.
+    if (right - left == 32 && srcLeft == inLeft && srcRight == inRight && ySrc + (top - y) >= 0
+        && ySrc + (bottom - y) <= source.height()) {
+        uchar* out = destBits + top * destStride + left * qsizetype(sizeof(QRgb));
+        const uchar* in = srcBits + (ySrc + (top - y)) * srcStride + inLeft * qsizetype(sizeof(QRgb));
+        for (qint64 row = top; row < bottom; ++row, out += destStride, in += srcStride)
+            std::memcpy(out, in, 32 * sizeof(QRgb));
+        return;
+    }
+
     for (qint64 row = top; row < bottom; ++row) {
         QRgb* out = reinterpret_cast<QRgb*>(destBits + row * destStride) + left;
         const qint64 srcRow = qint64(ySrc) + (row - y);
