@@ -1,0 +1,118 @@
+// What ships with the programs: the icon, the Windows resource scripts with
+// their version records, and an install with valid desktop entries and
+// AppStream record.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
+
+struct Ran {
+    int exitCode = -1;
+    QString output;
+};
+
+Ran Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+} // namespace
+
+class TestDeliverables : public QObject {
+    Q_OBJECT
+
+private slots:
+    void icon()
+    {
+        const QImage png(kBuild + "/assets/zelkara.png");
+        QCOMPARE(png.size(), QSize(32, 32));
+        QVERIFY(png.hasAlphaChannel());
+        QCOMPARE(qAlpha(png.pixel(0, 0)), 0);     // transparent outside the sheet
+        QCOMPARE(qAlpha(png.pixel(16, 16)), 255);  // the sheet itself is opaque
+
+        const Ran listed = Run("icotool", {"--list", kBuild + "/assets/zelkara.ico"});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.output.contains("--width=32 --height=32 --bit-depth=8"), qPrintable(listed.output));
+    }
+
+    void resourceScript_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Zelkara") << "Zelkara";
+        QTest::newRow("Zelkara2") << "Zelkara2";
+    }
+
+    // The script compiles with the Windows resource compiler, and the compiled
+    // resources hold the version record and the icon group.
+    void resourceScript()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir dir;
+        const QString res = dir.filePath(program + ".res");
+        const QString windres = "x86_64-w64-mingw32-windres";
+        const Ran compiled = Run(windres, {"--preprocessor=cpp", "-i", kBuild + "/assets/" + program + ".rc", "-O",
+                                           "res", "-o", res});
+        QVERIFY2(compiled.exitCode == 0, qPrintable(compiled.output));
+        const Ran back = Run(windres, {"-i", res, "-O", "rc"});
+        QCOMPARE(back.exitCode, 0);
+        const QString rc = back.output;
+        const QStringList expected = {
+            "FILEVERSION 2, 1, 0, 0",
+            "PRODUCTVERSION 2, 1, 0, 0",
+            "FILETYPE 0x1",
+            "BLOCK \"041104B0\"",
+            "VALUE \"ProductName\", \"Zelkara\"",
+            "VALUE \"FileVersion\", \"2.01\"",
+            "VALUE \"ProductVersion\", \"2.01\"",
+            "VALUE \"InternalName\", \"" + program + "\"",
+            "VALUE \"OriginalFilename\", \"" + program + ".exe\"",
+            "VALUE \"Translation\", 0x411, 1200",
+            "1 14 /* RT_GROUP_ICON */",
+            "\"\\040\\040\\000\\000\", 1, 8,",  // one 32 x 32 image of 8 bits per pixel
+        };
+        for (const QString& line : expected)
+            QVERIFY2(rc.contains(line), qPrintable(line));
+    }
+
+    void installIsValid()
+    {
+        QTemporaryDir stage;
+        const Ran installed = Run("cmake", {"--install", kBuild, "--prefix", stage.path()});
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.output));
+        const QDir root(stage.path());
+        for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "share/applications/zelkara.desktop",
+                                 "share/applications/zelkara2.desktop", "share/icons/hicolor/32x32/apps/zelkara.png",
+                                 "share/metainfo/org.zelkara.Zelkara.metainfo.xml"})
+            QVERIFY2(QFile::exists(root.filePath(file)), file);
+        QVERIFY(QFileInfo(root.filePath("bin/Zelkara")).isExecutable());
+
+        for (const char* entry : {"zelkara.desktop", "zelkara2.desktop"}) {
+            const QString path = root.filePath(QString("share/applications/") + entry);
+            const Ran valid = Run("desktop-file-validate", {path});
+            QVERIFY2(valid.exitCode == 0 && valid.output.isEmpty(), qPrintable(valid.output));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            QVERIFY(text.contains("Name[ja]="));
+            QVERIFY(text.contains("Icon=zelkara"));
+        }
+        const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
+                                                  root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
+        QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeliverables)
+#include "tst_deliverables.moc"
