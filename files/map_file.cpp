@@ -22,7 +22,7 @@ Result Failure(const char* what, const QString& path, const QString& reason)
 
 } // namespace
 
-Result WriteMapFile(const std::string& path, EditorState& state)
+QByteArray EncodeMapFile(const EditorState& state)
 {
     QByteArray bytes(MAP_FILE_BYTES, Qt::Uninitialized);
     char* out = bytes.data();
@@ -30,7 +30,23 @@ Result WriteMapFile(const std::string& path, EditorState& state)
         for (int row = 0; row < MAP_SIDE; ++row)
             qToLittleEndian<qint16>(state.MapCells[row][column], out + MapFileOffset(row, column));
     qToLittleEndian<qint16>(static_cast<qint16>(state.ScrollMax + 9), out + MAP_CELL_BYTES);
+    return bytes;
+}
 
+bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells)
+{
+    if (static_cast<std::size_t>(bytes.size()) < MAP_CELL_BYTES)
+        return false;
+    const char* in = bytes.data();
+    for (int column = 0; column < MAP_SIDE; ++column)
+        for (int row = 0; row < MAP_SIDE; ++row)
+            cells[row][column] = qFromLittleEndian<qint16>(in + MapFileOffset(row, column));
+    return true;
+}
+
+Result WriteMapFile(const std::string& path, EditorState& state)
+{
+    const QByteArray bytes = EncodeMapFile(state);
     const QString name = QString::fromStdString(path);
     state.FileNumber = kMapFileNumber;
     QSaveFile file(name);
@@ -58,15 +74,10 @@ Result ReadMapFile(const std::string& path, EditorState& state)
     const QByteArray bytes = file.read(MAP_CELL_BYTES);
     if (file.error() != QFileDevice::NoError)
         return Failure("Cannot read", name, file.errorString());
-    if (static_cast<std::size_t>(bytes.size()) < MAP_CELL_BYTES)
+    if (!DecodeMapFile(bytes, state.MapCells))
         return Failure("Cannot load", name,
                        QStringLiteral("too short for a map: %1 bytes, where a map file holds %2")
                            .arg(bytes.size())
                            .arg(MAP_FILE_BYTES));
-
-    const char* in = bytes.constData();
-    for (int column = 0; column < MAP_SIDE; ++column)
-        for (int row = 0; row < MAP_SIDE; ++row)
-            state.MapCells[row][column] = qFromLittleEndian<qint16>(in + MapFileOffset(row, column));
     return Result::Ok();
 }

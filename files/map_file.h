@@ -7,6 +7,9 @@
 
 #include "editor_state.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+
 #include <cstddef>
 #include <string>
 
@@ -18,6 +21,13 @@ constexpr std::size_t MapFileOffset(int row, int column)
 {
     return 2 * (static_cast<std::size_t>(row) + static_cast<std::size_t>(MAP_SIDE) * column);
 }
+
+// The 20,404 bytes of the map file for this state.
+QByteArray EncodeMapFile(const EditorState& state);
+
+// Takes the cells from the first 20,402 bytes. False, with the cells
+// untouched, when there are fewer.
+bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells);
 
 // Replaces the file at path with the map, all or nothing: on failure the file
 // that was there stays as it was.

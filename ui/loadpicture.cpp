@@ -17,7 +17,16 @@ LoadedPicture LoadPicture(const QString& path)
     if (!info.isReadable())
         return {{}, QStringLiteral("%1 cannot be read: permission denied.").arg(name)};
 
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("%1 cannot be read: %2.").arg(name, file.errorString())};
+    return ReadPicture(file, name);
+}
+
+LoadedPicture ReadPicture(QIODevice& device, const QString& name)
+{
+    const QByteArray header = device.peek(6);  // before the reader moves on
+    QImageReader reader(&device);
     reader.setAllocationLimit(PICTURE_MAX_MEGABYTES);
     if (!reader.canRead())
         return {{}, QStringLiteral("%1 is not an image that can be read (%2).").arg(name, reader.errorString())};
@@ -31,16 +40,12 @@ LoadedPicture LoadPicture(const QString& path)
     // The bitmap reader fills in what a cut-off file lacks instead of failing,
     // so a bitmap is held against the length its own header announces.
     if (reader.format() == "bmp") {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray header = file.read(6);
-            const quint32 announced = header.size() == 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
-            if (announced > quint64(file.size()))
-                return {{}, QStringLiteral("%1 is truncated: it holds %2 bytes, where its header announces %3.")
-                                .arg(name)
-                                .arg(file.size())
-                                .arg(announced)};
-        }
+        const quint32 announced = header.size() == 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
+        if (announced > quint64(device.size()))
+            return {{}, QStringLiteral("%1 is truncated: it holds %2 bytes, where its header announces %3.")
+                            .arg(name)
+                            .arg(device.size())
+                            .arg(announced)};
     }
     QImage image;
     if (!reader.read(&image))

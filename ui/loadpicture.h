@@ -2,6 +2,7 @@
 // it cannot be loaded.
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -18,3 +19,6 @@ constexpr int PICTURE_MAX_SIDE = 8192;
 constexpr int PICTURE_MAX_MEGABYTES = 64;
 
 LoadedPicture LoadPicture(const QString& path);
+
+// The same from an open device; name is how messages call it.
+LoadedPicture ReadPicture(QIODevice& device, const QString& name);
