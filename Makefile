@@ -1,10 +1,12 @@
 # make run   install what is missing, build, start the editor
 # make test  install what is missing, build, run every test
 # make bench build and run the benchmarks
+# make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS
 PRESET ?= default
 BUILD := build/$(PRESET)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build test run bench clean
+.PHONY: deps build test run bench fuzz clean
 
 deps:
 	@tools/install-deps
@@ -21,6 +23,11 @@ run: build
 
 bench: build
 	@$(BUILD)/bench/zelkara_bench
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@tools/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

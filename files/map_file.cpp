@@ -50,12 +50,18 @@ Result WriteMapFile(const std::string& path, EditorState& state)
     const QString name = QString::fromStdString(path);
     state.FileNumber = kMapFileNumber;
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk refuses fails here, with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Failure("Cannot save to", name, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Failure("Cannot write", name, reason);
+    // A write the disk cuts short reports no error; the next one says why.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return Failure("Cannot write", name, reason);
+        }
+        written += n;
     }
     if (!file.commit())
         return Failure("Cannot save", name, file.errorString());
