@@ -23,6 +23,8 @@ run: build
 
 bench: build
 	@$(BUILD)/bench/zelkara_bench
+	@tools/bench-coldstart $(BUILD)
+	@$(BUILD)/bench/zelkara_soak
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -17,6 +17,12 @@ std::vector<Ratio>& Ratios()
     return ratios;
 }
 
+std::vector<Limit>& Limits()
+{
+    static std::vector<Limit> limits;
+    return limits;
+}
+
 // Keeps every benchmark's median time per iteration while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -43,6 +49,12 @@ bool AddRatio(Ratio ratio)
     return true;
 }
 
+bool AddLimit(Limit limit)
+{
+    Limits().push_back(std::move(limit));
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -59,7 +71,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     int missed = 0;
-    std::printf("\n%-58s %8s %8s\n", "ratio (same run)", "measured", "target");
+    std::printf("\n%-82s %8s %8s\n", "figure (medians of the same run)", "measured", "target");
     for (const Ratio& r : Ratios()) {
         const auto m = reporter.times.find(r.measured), b = reporter.times.find(r.baseline);
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
@@ -67,7 +79,17 @@ int main(int argc, char** argv)
         const double ratio = m->second / b->second;
         const bool ok = ratio <= r.target;
         missed += !ok;
-        std::printf("%-58s %8.2f %7s%.2f %s\n", r.what.c_str(), ratio, "<= ", r.target, ok ? "ok" : "MISSED");
+        std::printf("%-82s %8.2f %7s%.2f %s\n", r.what.c_str(), ratio, "<= ", r.target, ok ? "ok" : "MISSED");
+    }
+    for (const Limit& l : Limits()) {
+        const auto m = reporter.times.find(l.measured);
+        if (m == reporter.times.end())
+            continue;
+        // Times are reported in the benchmark's unit, nanoseconds by default.
+        const double us = m->second / 1000.0;
+        const bool ok = us <= l.microseconds;
+        missed += !ok;
+        std::printf("%-82s %8.1f %7s%.0f %s\n", l.what.c_str(), us, "<= ", l.microseconds, ok ? "ok" : "MISSED");
     }
     benchmark::Shutdown();
     return missed == 0 ? 0 : 1;

@@ -12,5 +12,12 @@ struct Ratio {
     double target;          // the ratio must not exceed this
 };
 
-// Adds a ratio to print; called from static initialisers beside the benchmarks.
+struct Limit {
+    std::string what;
+    std::string measured;   // the benchmark measured
+    double microseconds;    // its median must not exceed this
+};
+
+// Adds a figure to print; called from static initialisers beside the benchmarks.
 bool AddRatio(Ratio ratio);
+bool AddLimit(Limit limit);

@@ -1,0 +1,91 @@
+// One mouse move over the map view of the real window, from the event to the
+// finished paint, against the same event on a view whose redraw copies no tiles.
+#include "editor_state.h"
+#include "form1.h"
+#include "mapview.h"
+#include "picturebox.h"
+#include "ratios.h"
+#include "rectshape.h"
+#include "tilesheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Sends a move to the box, alternating between two cells, and lets the window
+// paint what it changed.
+void MoveAndPaint(PictureBox* box, int k, Qt::MouseButtons buttons)
+{
+    const QPointF at(k % 2 ? 100.0 : 140.0, 150.0);
+    QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QApplication::processEvents();
+}
+
+void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons)
+{
+    static EditorState state;
+    Form1 window(state, BuiltInTileSheet());
+    window.Load();
+    window.show();
+    auto* view = window.findChild<PictureBox*>(QStringLiteral("picB"));
+    QApplication::processEvents();
+    int k = 0;
+    for (auto _ : s)
+        MoveAndPaint(view, k++, buttons);
+}
+
+void BM_MouseMoveEditor(benchmark::State& s)
+{
+    MoveOverTheEditor(s, Qt::NoButton);
+}
+BENCHMARK(BM_MouseMoveEditor);
+
+void BM_MouseMovePainting(benchmark::State& s)
+{
+    MoveOverTheEditor(s, Qt::LeftButton);
+}
+BENCHMARK(BM_MouseMovePainting);
+
+// The same window steps for a move, without the tile copies of the redraw.
+void BM_MouseMoveNoTiles(benchmark::State& s)
+{
+    QMainWindow window;
+    auto* client = new QWidget(&window);
+    client->setFixedSize(Form1::CLIENT_WIDTH, Form1::CLIENT_HEIGHT);
+    window.setCentralWidget(client);
+    auto* view = new PictureBox({480, 480}, client);
+    view->move(8, 8);
+    RectShape frame(view, QRect(32, 32, 32, 32));
+    QLabel* labels[2] = {new QLabel(QStringLiteral("0"), client), new QLabel(QStringLiteral("0"), client)};
+    labels[0]->setGeometry(112, 512, 33, 25);
+    labels[1]->setGeometry(184, 512, 33, 25);
+    EditorState state;
+    QObject::connect(view, &PictureBox::mouseMoved, view, [&](int, double x, double y) {
+        state.CursorCol = PixelToCell(x);
+        state.CursorRow = PixelToCell(y);
+        frame.Move(state.CursorCol * TILE_PX, state.CursorRow * TILE_PX);
+        labels[0]->setText(QString::number(state.CursorCol + state.ScrollX));
+        labels[1]->setText(QString::number(state.CursorRow + state.ScrollY));
+        view->Refresh();
+    });
+    window.show();
+    QApplication::processEvents();
+    int k = 0;
+    for (auto _ : s)
+        MoveAndPaint(view, k++, Qt::NoButton);
+}
+BENCHMARK(BM_MouseMoveNoTiles);
+
+const bool kRatios =
+    AddRatio({"mouse move over the view, event to painted window / same without tile copies",
+              "BM_MouseMoveEditor", "BM_MouseMoveNoTiles", 2.0})
+    && AddLimit({"mouse move over the view, event to painted window (microseconds)", "BM_MouseMoveEditor", 150.0})
+    && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", 150.0});
+
+} // namespace
