@@ -53,7 +53,9 @@ private slots:
         const QString path = dir.filePath("painted.dat");
         move(8 + 28, 512 + 12);
         x.xdotool({"click", "1"});
-        QTest::qWait(1500);
+        const QString dialog = x.waitForWindow("セーブ");
+        QVERIFY2(!dialog.isEmpty(), "no save dialog appeared");
+        QTest::qWait(300);
         x.xdotool({"type", "--delay", "10", path});
         x.xdotool({"key", "Return"});
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), 20404, 10000);

@@ -29,7 +29,9 @@ bool CommonDialog::show(Kind kind)
         chosen = m_answer(kind);
     } else {
         const QString folder = FileName.isEmpty() ? QString() : QFileInfo(FileName).absolutePath();
-        QFileDialog dialog(m_parent, QString(), folder, NameFilter(Filter));
+        // Titled like the commands that open them.
+        const QString title = kind == Kind::Save ? QStringLiteral("セーブ") : QStringLiteral("ロード");
+        QFileDialog dialog(m_parent, title, folder, NameFilter(Filter));
         if (kind == Kind::Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
