@@ -2,6 +2,8 @@
 // that the disk cuts short, loads of huge and odd files, cell values far
 // outside the sheet, and broken or hostile tile sheets, whose peak memory is
 // measured.
+#include "fixtures.h"
+
 #include "form1.h"
 #include "map_file.h"
 #include "picturebox.h"
@@ -9,7 +11,6 @@
 #include "tilesheet.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,19 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 struct Finished {
     bool exited = false;   // ended by itself, not by a signal
@@ -65,15 +53,6 @@ Finished RunMeasured(const QString& program, const QString& folder, double grace
         result.peakKiB = words[3].toLong();
     }
     return result;
-}
-
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 } // namespace
@@ -208,21 +187,14 @@ private slots:
         QImage sheet(96, 416, QImage::Format_RGB32);
         sheet.fill(Qt::darkGreen);
         const QByteArray bmp = Encoded(sheet, "BMP");
-        auto header = [&](qint32 width, qint32 height) {
-            QByteArray h = bmp.left(54);
-            qToLittleEndian<qint32>(width, h.data() + 18);
-            qToLittleEndian<qint32>(height, h.data() + 22);
-            qToLittleEndian<quint32>(0xffffff00u, h.data() + 2);
-            return h;
-        };
         QImage dot(1, 1, QImage::Format_RGB32);
         dot.fill(Qt::red);
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("empty") << QByteArray("") << false;
         QTest::newRow("truncated") << bmp.left(3000) << false;
         QTest::newRow("not an image") << QByteArray("hello") << false;
-        QTest::newRow("100,000 x 100,000 header") << header(100000, 100000) << false;
-        QTest::newRow("8,192 x 8,192 header") << header(8192, 8192) << false;
+        QTest::newRow("100,000 x 100,000 header") << BmpHeader(100000, 100000) << false;
+        QTest::newRow("8,192 x 8,192 header") << BmpHeader(8192, 8192) << false;
         QTest::newRow("a PNG under that name") << Encoded(sheet, "PNG") << true;
         QTest::newRow("1 x 1") << Encoded(dot, "BMP") << true;
         QTest::newRow("a proper sheet") << bmp << true;
@@ -234,7 +206,7 @@ private slots:
         QFETCH(bool, starts);
         QTemporaryDir dir;
         if (!bytes.isNull())
-            WriteAll(dir.filePath("map.bmp"), bytes);
+            QVERIFY(WriteAll(dir.filePath("map.bmp"), bytes));
         const Finished run = RunMeasured(QStringLiteral(ZELKARA_BUILD_DIR "/ui/Zelkara2"), dir.path(), 3);
         if (starts) {
             QCOMPARE(run.status, -SIGTERM);  // still running when stopped

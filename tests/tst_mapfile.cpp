@@ -1,5 +1,7 @@
 // The map file: its bytes, round trips of every cell value, and saves and
 // loads that fail without losing the map in memory or the file on disk.
+#include "fixtures.h"
+
 #include "map_file.h"
 
 #include <QFile>
@@ -10,19 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A map in which every cell differs from its neighbours, extreme values included.
 EditorState PatternState()
@@ -125,7 +114,7 @@ private slots:
         QFETCH(int, oldSize);
         QTemporaryDir dir;
         const QString path = dir.filePath("old.dat");
-        WriteAll(path, QByteArray(oldSize, '\x55'));
+        QVERIFY(WriteAll(path, QByteArray(oldSize, '\x55')));
         EditorState state = PatternState();
         QVERIFY(WriteMapFile(path.toStdString(), state));
         QCOMPARE(ReadAll(path).size(), 20404);
@@ -150,7 +139,7 @@ private slots:
         const QString path = dir.filePath("map.dat");
         EditorState saved = PatternState();
         QVERIFY(WriteMapFile(path.toStdString(), saved));
-        WriteAll(path, ReadAll(path).left(MAP_CELL_BYTES) + tail);
+        QVERIFY(WriteAll(path, ReadAll(path).left(MAP_CELL_BYTES) + tail));
         EditorState loaded;
         QVERIFY(ReadMapFile(path.toStdString(), loaded));
         QVERIFY(loaded.MapCells == saved.MapCells);
@@ -191,7 +180,7 @@ private slots:
         if (size == -2)
             QVERIFY(QDir(dir.path()).mkdir(name));
         else if (size >= 0)
-            WriteAll(path, QByteArray(size, '\x09'));
+            QVERIFY(WriteAll(path, QByteArray(size, '\x09')));
 
         EditorState state = PatternState();
         const MapGrid before = state.MapCells;
@@ -235,7 +224,7 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        WriteAll(dir.filePath("plain.txt"), "keep me");
+        QVERIFY(WriteAll(dir.filePath("plain.txt"), "keep me"));
         const QString path = dir.filePath(target);
 
         EditorState state = PatternState();

@@ -1,20 +1,18 @@
 // The map view, the preview and the palette selection, checked on the pixels
 // a person would see; the block copy at the edges of its images; the pointer
 // to cell conversion; the picture loader on good and broken files.
+#include "fixtures.h"
+
 #include "bitblt.h"
 #include "loadpicture.h"
 #include "mapview.h"
 #include "picturebox.h"
 #include "tilesheet.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
-
-#include <algorithm>
 
 namespace {
 
@@ -47,34 +45,6 @@ struct Fixture {
         return block;
     }
 };
-
-// The headers of a 24-bit bitmap of the given size, announcing the file
-// length such a bitmap has, without any of its pixels.
-QByteArray BmpHeader(qint32 width, qint32 height)
-{
-    QByteArray bytes(54, '\0');
-    char* p = bytes.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    const quint64 length = 54 + quint64((width * 3 + 3) / 4 * 4) * quint64(height);
-    qToLittleEndian<quint32>(quint32(std::min<quint64>(length, 0xffffffffu)), p + 2);
-    qToLittleEndian<quint32>(54, p + 10);
-    qToLittleEndian<quint32>(40, p + 14);
-    qToLittleEndian<qint32>(width, p + 18);
-    qToLittleEndian<qint32>(height, p + 22);
-    qToLittleEndian<quint16>(1, p + 26);
-    qToLittleEndian<quint16>(24, p + 28);
-    return bytes;
-}
-
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 } // namespace
 
@@ -300,10 +270,7 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("map.bmp");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(WriteAll(path, bytes));
 
         const LoadedPicture picture = LoadPicture(path);
         if (size.isValid()) {

@@ -1,9 +1,9 @@
 // Start-up of Zelkara2: the tile sheet "map.bmp" of the folder it is started
 // in, shown in the palette and the preview; a clear message and no editor
 // window when that file is missing or broken.
+#include "fixtures.h"
 #include "xsession.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -12,22 +12,6 @@
 namespace {
 
 const QString kZelkara2 = QStringLiteral(ZELKARA_BUILD_DIR "/ui/Zelkara2");
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Bitmap(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 // A sheet of nine tiles in nine colours, three to a row.
 const QRgb kTileColours[9] = {qRgb(200, 0, 0),   qRgb(0, 200, 0),   qRgb(0, 0, 200),
@@ -56,16 +40,13 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("folder");  // "map.bmp" is a folder
         QTest::addColumn<QString>("reason");
-        const QByteArray bmp = Bitmap(NineTiles());
-        QByteArray giant = bmp.left(54);
-        qToLittleEndian<qint32>(100000, giant.data() + 18);
-        qToLittleEndian<qint32>(100000, giant.data() + 22);
+        const QByteArray bmp = Encoded(NineTiles(), "BMP");
         QTest::newRow("missing") << QByteArray() << false << "does not exist";
         QTest::newRow("zero bytes") << QByteArray("") << false << "not an image";
         QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << false << "truncated";
         QTest::newRow("text behind a bitmap signature") << QByteArray("BM this is text, not a bitmap") << false << "cannot be loaded";
         QTest::newRow("not an image") << QByteArray("plain text") << false << "not an image";
-        QTest::newRow("giant header") << giant << false << "map.bmp";
+        QTest::newRow("giant header") << BmpHeader(100000, 100000) << false << "map.bmp";
         QTest::newRow("a folder") << QByteArray() << true << "directory";
     }
 
@@ -79,7 +60,7 @@ private slots:
         if (folder)
             QVERIFY(QDir(dir.path()).mkdir("map.bmp"));
         else if (!bytes.isNull())
-            WriteFile(sheet, bytes);
+            QVERIFY(WriteAll(sheet, bytes));
 
         QProcess zelkara2;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -121,7 +102,7 @@ private slots:
     {
         XSession x;
         QTemporaryDir dir;
-        WriteFile(dir.filePath("map.bmp"), Bitmap(NineTiles()));
+        QVERIFY(WriteAll(dir.filePath("map.bmp"), Encoded(NineTiles(), "BMP")));
         QProcess zelkara2;
         x.start(zelkara2, kZelkara2, dir.path());  // not the program's own folder
         const QString window = x.waitForWindow("Zelkara");

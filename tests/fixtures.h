@@ -1,0 +1,52 @@
+// Small file fixtures the tests share: whole-file reads and writes, encoded
+// pictures, and the headers of a bitmap that claims any size.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QtEndian>
+
+#include <algorithm>
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The headers of a 24-bit bitmap of the given size, announcing the file
+// length such a bitmap has, without any of its pixels.
+inline QByteArray BmpHeader(qint32 width, qint32 height)
+{
+    QByteArray bytes(54, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    const quint64 length = 54 + quint64((qint64(width) * 3 + 3) / 4 * 4) * quint64(height);
+    qToLittleEndian<quint32>(quint32(std::min<quint64>(length, 0xffffffffu)), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    return bytes;
+}
