@@ -7,12 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Whether a message box can be seen: not on the offscreen and minimal
+// platforms that tests and headless runs use.
 bool HasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != QLatin1String("offscreen")
         && platform != QLatin1String("minimal");
 }
+
+} // namespace
 
 void ExitWithError(const QString& message)
 {

@@ -6,7 +6,3 @@
 #include <QString>
 
 [[noreturn]] void ExitWithError(const QString& message);
-
-// Whether message boxes can be seen: false on the offscreen and minimal
-// platforms that tests and headless runs use.
-bool HasDisplay();

@@ -85,7 +85,7 @@ Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/zelkara/zelkara.png")));
     buildControls(tileSheet);
     buildMenu();
-    setTabOrder();
+    orderTabs();
     connectHandlers();
     // Nothing in the window follows a resize, so the window keeps its size.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -180,7 +180,7 @@ void Form1::buildMenu()
     m_m1_2->setObjectName(QStringLiteral("m1_2"));
 }
 
-void Form1::setTabOrder()
+void Form1::orderTabs()
 {
     // Labels and the frame hold places in the layout's order without taking
     // focus; these are the controls that do, in that order.

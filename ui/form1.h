@@ -47,7 +47,7 @@ public:
 private:
     void buildControls(const QImage& tileSheet);
     void buildMenu();
-    void setTabOrder();
+    void orderTabs();
     void connectHandlers();
 
     void Redraw();
