@@ -5,6 +5,7 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 FUZZ_SECONDS ?= 60
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build test run bench fuzz clean
 
