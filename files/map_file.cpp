@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <QtEndian>

@@ -160,8 +160,6 @@ private slots:
         QFETCH(QRect, geometry);
         Window w;
         QCOMPARE(w.find(name.toLatin1().constData())->geometry(), geometry);
-        QCOMPARE(w.form.centralWidget()->size(), QSize(752, 608));
-        QCOMPARE(w.form.windowTitle(), "Zelkara");
     }
 
     void captions()
@@ -228,6 +226,8 @@ private slots:
     void startState()
     {
         Window w;
+        QCOMPARE(w.form.centralWidget()->size(), QSize(752, 608));
+        QCOMPARE(w.form.windowTitle(), "Zelkara");
         QCOMPARE(w.label(0), "0");
         QCOMPARE(w.label(1), "0");
         QCOMPARE(w.find<QPlainTextEdit>("Text1")->toPlainText(), "Text1");
