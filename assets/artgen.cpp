@@ -3,6 +3,8 @@
 //   artgen tilesheet.bmp icon.png
 // The sheet is saved as an uncompressed 8-bit BMP with a colour table; the
 // icon as a PNG with transparency, from which the .ico is made.
+#include "model/game_rules.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -350,19 +352,19 @@ QImage drawTileSheet()
     gem(p, origin(13), QColor(0x20, 0xc0, 0x50), QColor(0x90, 0xf0, 0xa8), QColor(0x10, 0x70, 0x28));
     gem(p, origin(14), QColor(0xf0, 0x60, 0xb0), QColor(0xff, 0xb8, 0xe0), QColor(0x98, 0x28, 0x68));
     for (int frame = 0; frame < 3; ++frame) {
-        player(p, origin(15 + frame), Facing::Front, frame);
-        player(p, origin(18 + frame), Facing::Side, frame);
-        player(p, origin(21 + frame), Facing::Back, frame);
+        player(p, origin(PLAYER_TILE + frame), Facing::Front, frame);
+        player(p, origin(PLAYER_TILE + 3 + frame), Facing::Side, frame);
+        player(p, origin(PLAYER_TILE + 6 + frame), Facing::Back, frame);
     }
     for (int frame = 0; frame < 2; ++frame) {
-        slime(p, origin(27 + frame), Facing::Front, frame);
-        slime(p, origin(30 + frame), Facing::Side, frame);
-        slime(p, origin(33 + frame), Facing::Back, frame);
+        slime(p, origin(ENEMY_TILE + frame), Facing::Front, frame);
+        slime(p, origin(ENEMY_TILE + 3 + frame), Facing::Side, frame);
+        slime(p, origin(ENEMY_TILE + 6 + frame), Facing::Back, frame);
     }
     blackTile(p, origin(32));
     blackTile(p, origin(35));
     blackTile(p, origin(38));
-    hammer(p, origin(29));
+    hammer(p, origin(HAMMER_TILE));
     p.end();
 
     // The other side: row 8 mirrors the frames of row 6, row 12 those of row 10.

@@ -1,7 +1,7 @@
 // The editing operations, the export and a save-and-load round trip.
-#include "editing.h"
-#include "map_file.h"
-#include "text_export.h"
+#include "model/editing.h"
+#include "files/map_file.h"
+#include "files/text_export.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
 // The map view: the 225 tile copies of one redraw and the whole redraw, each
 // against a plain copy of one 480 x 480 frame.
-#include "bitblt.h"
-#include "mapview.h"
-#include "picturebox.h"
+#include "ui/bitblt.h"
+#include "ui/mapview.h"
+#include "ui/picturebox.h"
 #include "ratios.h"
-#include "tilesheet.h"
+#include "ui/tilesheet.h"
 
 #include <QLabel>
 

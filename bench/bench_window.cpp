@@ -1,12 +1,12 @@
 // One mouse move over the map view of the real window, from the event to the
 // finished paint, against the same event on a view whose redraw copies no tiles.
-#include "editor_state.h"
-#include "form1.h"
-#include "mapview.h"
-#include "picturebox.h"
+#include "model/editor_state.h"
+#include "ui/form1.h"
+#include "ui/mapview.h"
+#include "ui/picturebox.h"
 #include "ratios.h"
-#include "rectshape.h"
-#include "tilesheet.h"
+#include "ui/rectshape.h"
+#include "ui/tilesheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,7 +61,7 @@ void BM_MouseMoveNoTiles(benchmark::State& s)
     window.setCentralWidget(client);
     auto* view = new PictureBox({480, 480}, client);
     view->move(8, 8);
-    RectShape frame(view, QRect(32, 32, 32, 32));
+    RectShape& frame = *view->addShape(QRect(32, 32, 32, 32));
     QLabel* labels[2] = {new QLabel(QStringLiteral("0"), client), new QLabel(QStringLiteral("0"), client)};
     labels[0]->setGeometry(112, 512, 33, 25);
     labels[1]->setGeometry(184, 512, 33, 25);

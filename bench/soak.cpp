@@ -4,10 +4,10 @@
 // hundred thousand moves; memory must stay flat and the last hundred
 // thousand must not be slower than the first.
 //   zelkara_soak [MOVES]
-#include "editor_state.h"
-#include "form1.h"
-#include "picturebox.h"
-#include "tilesheet.h"
+#include "model/editor_state.h"
+#include "ui/form1.h"
+#include "ui/picturebox.h"
+#include "ui/tilesheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 // Writing and reading the map file.
 #include "map_file.h"
 
+#include "regular_file.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -16,7 +18,7 @@ constexpr std::int16_t kMapFileNumber = 1;
 // "<what> "<path>": <reason>", as the window shows it.
 Result Failure(const char* what, const QString& path, const QString& reason)
 {
-    return Result::Failure(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason).toStdString());
+    return Result::Failure(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
 }
 
 } // namespace
@@ -48,7 +50,12 @@ Result WriteMapFile(const std::string& path, EditorState& state)
     const QByteArray bytes = EncodeMapFile(state);
     const QString name = QString::fromStdString(path);
     state.FileNumber = kMapFileNumber;
+    if (const Result target = CheckSaveTarget(name); !target)
+        return Failure("Cannot save to", name, target.message());
     QSaveFile file(name);
+    // Over a writable map in a folder the user may not write, the temporary
+    // file cannot be made; writing the map in place is then the only way.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so that a write the disk refuses fails here, with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Failure("Cannot save to", name, file.errorString());
@@ -71,9 +78,9 @@ Result ReadMapFile(const std::string& path, EditorState& state)
 {
     const QString name = QString::fromStdString(path);
     state.FileNumber = kMapFileNumber;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure("Cannot open", name, file.errorString());
+    QFile file;
+    if (const Result opened = OpenRegularFile(file, name); !opened)
+        return Failure("Cannot open", name, opened.message());
 
     // Read into a buffer first: the grid changes only once the whole map is in.
     const QByteArray bytes = file.read(MAP_CELL_BYTES);
@@ -81,8 +88,8 @@ Result ReadMapFile(const std::string& path, EditorState& state)
         return Failure("Cannot read", name, file.errorString());
     if (!DecodeMapFile(bytes, state.MapCells))
         return Failure("Cannot load", name,
-                       QStringLiteral("too short for a map: %1 bytes, where a map file holds %2")
+                       QStringLiteral("too short for a map: %1 bytes, where a map needs %2")
                            .arg(bytes.size())
-                           .arg(MAP_FILE_BYTES));
+                           .arg(MAP_CELL_BYTES));
     return Result::Ok();
 }

@@ -5,7 +5,7 @@
 
 #include "result.h"
 
-#include "editor_state.h"
+#include "model/editor_state.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,10 +30,13 @@ QByteArray EncodeMapFile(const EditorState& state);
 bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells);
 
 // Replaces the file at path with the map, all or nothing: on failure the file
-// that was there stays as it was.
+// that was there stays as it was. Only a regular file (or a link to one) is
+// replaced; a device, pipe or folder at path is refused and left alone. Where
+// the folder may not be written but the map in it may, the map is written in
+// place, as the only way to save it at all.
 Result WriteMapFile(const std::string& path, EditorState& state);
 
 // Reads the first 20,402 bytes of the file at path into MapCells. A file that
-// is missing, unreadable or shorter than that changes no cell. The trailer and
-// anything after it are not read.
+// is missing, unreadable, not a regular file or shorter than that changes no
+// cell. The trailer and anything after it are not read.
 Result ReadMapFile(const std::string& path, EditorState& state);

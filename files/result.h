@@ -1,22 +1,24 @@
-// The outcome of a file operation: success, or a failure with a message that
-// names the file and the reason, for the window to show.
+// The outcome of reading or writing a file: success, or a failure with a
+// message that names the file and the reason, for the caller to show. Every
+// reader and writer returns one; ignoring it is a compile-time warning.
 #pragma once
 
-#include <string>
+#include <QString>
+
 #include <utility>
 
-class Result {
+class [[nodiscard]] Result {
 public:
     static Result Ok() { return Result(); }
-    static Result Failure(std::string message) { return Result(std::move(message)); }
+    static Result Failure(QString message) { return Result(std::move(message)); }
 
     explicit operator bool() const { return m_ok; }
-    const std::string& message() const { return m_message; }
+    const QString& message() const { return m_message; }
 
 private:
     Result() = default;
-    explicit Result(std::string message) : m_ok(false), m_message(std::move(message)) {}
+    explicit Result(QString message) : m_ok(false), m_message(std::move(message)) {}
 
     bool m_ok = true;
-    std::string m_message;
+    QString m_message;
 };

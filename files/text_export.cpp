@@ -1,20 +1,14 @@
 // The text export.
 #include "text_export.h"
 
+#include "model/game_rules.h"
+
 std::string TextExportCode(std::int16_t value)
 {
-    // The game numbers its map chips from 1; after the player's tile 15 it
-    // knows only the enemy (tile 27) and the hammer (tile 29) by a code of
-    // their own.
-    switch (value) {
-    case 27: return "17";
-    case 29: return "18";
-    default: break;
-    }
-    if (value >= 0 && value <= 15) {
-        const int code = value + 1;
-        return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
-    }
+    // The game numbers its map chips from 1; after the player's tile it knows
+    // only the enemy and the hammer by a code of their own.
+    if (const std::optional<int> code = OwnCode(value))
+        return {static_cast<char>('0' + *code / 10), static_cast<char>('0' + *code % 10)};
     return std::to_string(value);
 }
 

@@ -2,7 +2,7 @@
 // tile codes of the game's map data, one line per map row.
 #pragma once
 
-#include "editor_state.h"
+#include "model/editor_state.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The start values, the square pen with its write orders at the grid's edges,
 // and the fill of the visible block.
-#include "editing.h"
+#include "model/editing.h"
 
 #include <QList>
 #include <QPoint>

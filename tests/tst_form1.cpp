@@ -1,10 +1,10 @@
 // The editor's window driven with real mouse and keyboard events: layout and
 // captions, palette and view tracking, painting, pen sizes, scrolling, fill,
 // export, save and load through the dialog layer, failures, quit.
-#include "form1.h"
-#include "map_file.h"
-#include "picturebox.h"
-#include "tilesheet.h"
+#include "ui/form1.h"
+#include "files/map_file.h"
+#include "ui/picturebox.h"
+#include "ui/tilesheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -567,6 +567,57 @@ private slots:
         QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // the test's own guard
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!w.form.isVisible());
+    }
+
+    // Values that no palette gives, loaded into the window: drawn as the
+    // background, scrolled, painted over and exported without harm.
+    void cellValuesOutsideTheSheet()
+    {
+        const std::int16_t values[] = {-32768, -3075, -3074, -1, 39, 3071, 3072, 32767};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.dat");
+        EditorState onDisk;
+        onDisk.ScrollMax = 5;
+        for (int k = 0; k < 8; ++k) {
+            onDisk.MapCells[0][k] = values[k];
+            onDisk.MapCells[6][6 + k] = values[k];
+        }
+        QVERIFY(WriteMapFile(path.toStdString(), onDisk));
+
+        EditorState state;
+        Form1 form(state, BuiltInTileSheet());
+        form.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        form.LoadMap();
+        QVERIFY(state.MapCells == onDisk.MapCells);
+
+        auto* view = form.findChild<PictureBox*>("picB");
+        QImage background(32, 32, QImage::Format_RGB32);
+        background.fill(form.findChild<PictureBox*>("picA")->backColor());
+        for (int k = 0; k < 8; ++k)
+            QCOMPARE(view->image().copy(k * 32, 0, 32, 32), background);
+
+        // Scroll so that the second row of odd values is in view, and move over it.
+        auto* scrX = form.findChild<QScrollBar*>("scrX");
+        auto* scrY = form.findChild<QScrollBar*>("scrY");
+        scrX->setValue(5);
+        scrY->setValue(5);
+        QCOMPARE(view->image().copy(1 * 32, 1 * 32, 32, 32), background);
+        QTest::mouseMove(view, QPoint(2 * 32 + 5, 1 * 32 + 5));
+        QCOMPARE(form.findChild<QLabel*>("lblP_0")->text(), "7");
+
+        // Paint tile 1 over -3074 at map cell (6, 7).
+        state.SelectedTile = 1;
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2 * 32 + 5, 1 * 32 + 5));
+        QCOMPARE(state.MapCells[6][7], 1);
+        QCOMPARE(view->image().copy(2 * 32, 1 * 32, 32, 32),
+                 form.findChild<PictureBox*>("picA")->image().copy(32, 0, 32, 32));
+
+        QTest::mouseClick(form.findChild<QWidget*>("Command1"), Qt::LeftButton);
+        const QString firstLine = form.findChild<QPlainTextEdit*>("Text1")->toPlainText().section('\n', 0, 0);
+        QCOMPARE(firstLine, "-32768-3075-3074-1393071307232767" + QString("01").repeated(7));
     }
 };
 

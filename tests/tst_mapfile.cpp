@@ -2,13 +2,21 @@
 // loads that fail without losing the map in memory or the file on disk.
 #include "fixtures.h"
 
-#include "map_file.h"
+#include "files/map_file.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <string>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -186,9 +194,11 @@ private slots:
         const MapGrid before = state.MapCells;
         const Result result = ReadMapFile(path.toStdString(), state);
         QVERIFY(!result);
-        QVERIFY2(QString::fromStdString(result.message()).contains(path), result.message().c_str());
-        QVERIFY2(QString::fromStdString(result.message()).contains(reason, Qt::CaseInsensitive),
-                 result.message().c_str());
+        QVERIFY2(result.message().contains(path), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(reason, Qt::CaseInsensitive),
+                 qPrintable(result.message()));
+        if (size >= 0)  // what a map needs: its cells, the trailer being unread
+            QVERIFY2(result.message().contains("a map needs 20402"), qPrintable(result.message()));
         QVERIFY(state.MapCells == before);
         QCOMPARE(QFile::exists(path), size != -1);
     }
@@ -205,7 +215,7 @@ private slots:
         EditorState state;
         const Result result = ReadMapFile(path.toStdString(), state);
         QVERIFY(!result);
-        QVERIFY(QString::fromStdString(result.message()).contains("denied", Qt::CaseInsensitive));
+        QVERIFY(result.message().contains("denied", Qt::CaseInsensitive));
     }
 
     // A failed save leaves the file that was there as it was, and says why.
@@ -231,13 +241,182 @@ private slots:
         const MapGrid before = state.MapCells;
         const Result result = WriteMapFile(path.toStdString(), state);
         QVERIFY(!result);
-        QVERIFY2(QString::fromStdString(result.message()).contains(path), result.message().c_str());
-        QVERIFY2(QString::fromStdString(result.message()).contains(reason, Qt::CaseInsensitive),
-                 result.message().c_str());
+        QVERIFY2(result.message().contains(path), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(reason, Qt::CaseInsensitive),
+                 qPrintable(result.message()));
         QVERIFY(state.MapCells == before);
         QCOMPARE(ReadAll(dir.filePath("plain.txt")), QByteArray("keep me"));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    }
+
+    // What stands at the path is not a map: refused at once, saying what it
+    // is, with no cell changed. Links are followed.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("target");  // what the link "x.dat" points at; empty: a named pipe
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "" << "named pipe";
+        QTest::newRow("link to /dev/zero") << "/dev/zero" << "character device";
+        QTest::newRow("link to /dev/null") << "/dev/null" << "character device";
+        QTest::newRow("link to a folder") << "/tmp" << "directory";
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.dat");
+        if (target.isEmpty())
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(target, path));
+        const QFileInfo before(path);
+
+        EditorState state = PatternState();
+        const MapGrid cells = state.MapCells;
+        QElapsedTimer took;
+        took.start();
+        const Result read = ReadMapFile(path.toStdString(), state);
+        QVERIFY(took.elapsed() < 2000);
+        QVERIFY(!read);
+        QVERIFY2(read.message().contains(path) && read.message().contains(reason), qPrintable(read.message()));
+        QVERIFY(state.MapCells == cells);
+
+        // Nor is it replaced by a save: the pipe, the link and the device stay.
+        const Result written = WriteMapFile(path.toStdString(), state);
+        QVERIFY(!written);
+        QVERIFY2(written.message().contains(path) && written.message().contains(reason),
+                 qPrintable(written.message()));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        QVERIFY(!after.isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    // A map the user may write, in a folder the user may not: the save writes
+    // it in place, since no temporary file can be made beside it. Where the
+    // map may not be written either, the save fails and the file stays.
+    void saveInAFolderTheUserMayNotWrite()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+        const QString folder = dir.filePath("maps");
+        QVERIFY(QDir(dir.path()).mkdir("maps"));  // root's, 0755
+        const QString mine = folder + "/mine.dat", theirs = folder + "/theirs.dat";
+        EditorState old = PatternState();
+        QVERIFY(WriteMapFile(mine.toStdString(), old));
+        QVERIFY(WriteMapFile(theirs.toStdString(), old));
+        QCOMPARE(chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);  // nobody's
+        const QByteArray theirsBefore = ReadAll(theirs);
+
+        int pipeFds[2];
+        QCOMPARE(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            EditorState state;
+            state.ScrollMax = 5;
+            state.MapCells[2][3] = 7;
+            const Result a = WriteMapFile(mine.toStdString(), state);
+            const Result b = WriteMapFile(theirs.toStdString(), state);
+            const std::string report = (a ? std::string("saved") : a.message().toStdString()) + "|"
+                + (b ? std::string("saved") : b.message().toStdString());
+            (void)!write(pipeFds[1], report.data(), report.size());
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        QByteArray report;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const QList<QByteArray> outcomes = report.split('|');
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes[0], QByteArray("saved"));
+        const QByteArray saved = ReadAll(mine);
+        QCOMPARE(saved.size(), 20404);
+        QCOMPARE(CellAt(saved, MapFileOffset(2, 3)), 7);
+        QVERIFY2(outcomes[1].contains("not writable"), outcomes[1].constData());
+        QCOMPARE(ReadAll(theirs), theirsBefore);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+    }
+
+    // The disk refuses the save after 8 KiB: the old map stays byte for byte,
+    // and the map in memory is unchanged.
+    void saveCutShortByTheDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        EditorState old;
+        old.ScrollMax = 5;
+        old.MapCells[4][4] = 21;
+        QVERIFY(WriteMapFile(path.toStdString(), old));
+        const QByteArray before = ReadAll(path);
+
+        int pipeFds[2];
+        QCOMPARE(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The child saves under a file-size limit, with the signal that
+            // would kill it ignored, so that the write itself fails.
+            close(pipeFds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{8192, 8192};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            EditorState state;
+            state.ScrollMax = 5;
+            for (auto& row : state.MapCells)
+                row.fill(33);
+            const MapGrid cells = state.MapCells;
+            const Result saved = WriteMapFile(path.toStdString(), state);
+            const std::string report = (saved ? std::string("saved") : saved.message().toStdString())
+                + (state.MapCells == cells ? "" : " [map changed]");
+            (void)!write(pipeFds[1], report.data(), report.size());
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        QByteArray report;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+
+        QVERIFY2(report.startsWith("Cannot write \"" + path.toUtf8() + "\""), report.constData());
+        QVERIFY2(report.contains("too large"), report.constData());
+        QVERIFY2(!report.contains("[map changed]"), report.constData());
+        QCOMPARE(ReadAll(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no half-written leftovers
+    }
+
+    // Long files load from their first 20,402 bytes, quickly, whatever their length.
+    void hugeFileLoadsItsMap()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.dat");
+        EditorState saved;
+        saved.ScrollMax = 5;
+        saved.MapCells[100][100] = -5;
+        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QFile file(path);
+        QVERIFY(file.resize(100 * 1024 * 1024));  // 100 MB, sparse
+        EditorState loaded;
+        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QCOMPARE(loaded.MapCells[100][100], -5);
     }
 };
 

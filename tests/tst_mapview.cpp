@@ -3,11 +3,11 @@
 // to cell conversion; the picture loader on good and broken files.
 #include "fixtures.h"
 
-#include "bitblt.h"
-#include "loadpicture.h"
-#include "mapview.h"
-#include "picturebox.h"
-#include "tilesheet.h"
+#include "ui/copyblock.h"
+#include "ui/loadpicture.h"
+#include "ui/mapview.h"
+#include "ui/picturebox.h"
+#include "ui/tilesheet.h"
 
 #include <QFile>
 #include <QLabel>
@@ -258,9 +258,10 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QSize() << "not an image";
         QTest::newRow("text") << QByteArray("this is no picture\n") << QSize() << "not an image";
         QTest::newRow("truncated bitmap") << bmp.left(200) << QSize() << "truncated";
-        QTest::newRow("header of 100,000 x 100,000") << BmpHeader(100000, 100000) << QSize() << "cannot be loaded";
+        QTest::newRow("header of 100,000 x 100,000") << BmpHeader(100000, 100000) << QSize() << "too large";
         QTest::newRow("header of 10,000 x 10,000") << BmpHeader(10000, 10000) << QSize() << "too large";
-        QTest::newRow("header of 8,000 x 8,000, no pixels") << BmpHeader(8000, 8000) << QSize() << "truncated";
+        QTest::newRow("header of 8,000 x 8,000, no pixels") << BmpHeader(8000, 8000) << QSize() << "at most 16,777,216 pixels";
+        QTest::newRow("header of 4,000 x 4,000, no pixels") << BmpHeader(4000, 4000) << QSize() << "truncated";
     }
 
     void loadPicture()
@@ -272,27 +273,30 @@ private slots:
         const QString path = dir.filePath("map.bmp");
         QVERIFY(WriteAll(path, bytes));
 
-        const LoadedPicture picture = LoadPicture(path);
+        QImage image;
+        const Result loaded = LoadPicture(path, image);
         if (size.isValid()) {
-            QVERIFY2(picture, qPrintable(picture.error));
-            QCOMPARE(picture.image.size(), size);
+            QVERIFY2(loaded, qPrintable(loaded.message()));
+            QCOMPARE(image.size(), size);
         } else {
-            QVERIFY(!picture);
-            QVERIFY2(picture.error.contains(path), qPrintable(picture.error));
-            QVERIFY2(picture.error.contains(reason), qPrintable(picture.error));
+            QVERIFY(!loaded);
+            QVERIFY(image.isNull());
+            QVERIFY2(loaded.message().contains(path), qPrintable(loaded.message()));
+            QVERIFY2(loaded.message().contains(reason), qPrintable(loaded.message()));
         }
     }
 
     void loadPictureMissingOrDirectory()
     {
         QTemporaryDir dir;
-        const LoadedPicture missing = LoadPicture(dir.filePath("map.bmp"));
+        QImage image;
+        const Result missing = LoadPicture(dir.filePath("map.bmp"), image);
         QVERIFY(!missing);
-        QVERIFY(missing.error.contains(dir.filePath("map.bmp") + "\" does not exist"));
+        QVERIFY(missing.message().contains(dir.filePath("map.bmp") + "\" does not exist"));
         QVERIFY(QDir(dir.path()).mkdir("map.bmp"));
-        const LoadedPicture folder = LoadPicture(dir.filePath("map.bmp"));
+        const Result folder = LoadPicture(dir.filePath("map.bmp"), image);
         QVERIFY(!folder);
-        QVERIFY(folder.error.contains("directory"));
+        QVERIFY(folder.message().contains("directory"));
     }
 
     void pictureLandsTopLeft()

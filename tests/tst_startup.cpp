@@ -1,6 +1,7 @@
 // Start-up of Zelkara2: the tile sheet "map.bmp" of the folder it is started
 // in, shown in the palette and the preview; a clear message and no editor
-// window when that file is missing or broken.
+// window when that file is missing, broken or hostile, with its peak memory
+// measured either way.
 #include "fixtures.h"
 #include "xsession.h"
 
@@ -8,6 +9,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,36 @@ QImage NineTiles()
     return sheet;
 }
 
+struct Finished {
+    bool exited = false;   // ended by itself, not by a signal
+    int status = -1;       // exit status, or the signal's number negated
+    long peakKiB = 0;      // peak resident memory of the program
+};
+
+// Runs a command in a folder on the offscreen platform, through peakrss,
+// with its standard error to a file; one still running after the grace
+// period is stopped.
+Finished RunMeasured(const QStringList& command, const QString& folder, const QString& errorFile,
+                     double graceSeconds)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setStandardErrorFile(errorFile);
+    process.start(QStringLiteral(ZELKARA_BUILD_DIR "/tests/peakrss"), QStringList{QString::number(graceSeconds)} + command);
+    process.waitForFinished(60000);
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    Finished result;
+    if (words.size() == 4) {
+        result.exited = words[0] == "exit";
+        result.status = result.exited ? words[1].toInt() : -words[1].toInt();
+        result.peakKiB = words[3].toLong();
+    }
+    return result;
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -35,47 +69,89 @@ class TestStartup : public QObject {
 
 private slots:
     // Each row: what stands as "map.bmp" in the folder Zelkara2 starts in.
-    void brokenSheet_data()
+    // A broken sheet ends it at once with a message naming the file, the
+    // folder and what is wrong; a usable one starts the editor. Either way its
+    // memory stays bounded.
+    void sheetAtStart_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("folder");  // "map.bmp" is a folder
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("kind");    // "file", "missing", "folder", "fifo", "link", "upper case", "deleted folder"
+        QTest::addColumn<QString>("reason");  // empty: the editor starts
         const QByteArray bmp = Encoded(NineTiles(), "BMP");
-        QTest::newRow("missing") << QByteArray() << false << "does not exist";
-        QTest::newRow("zero bytes") << QByteArray("") << false << "not an image";
-        QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << false << "truncated";
-        QTest::newRow("text behind a bitmap signature") << QByteArray("BM this is text, not a bitmap") << false << "cannot be loaded";
-        QTest::newRow("not an image") << QByteArray("plain text") << false << "not an image";
-        QTest::newRow("giant header") << BmpHeader(100000, 100000) << false << "map.bmp";
-        QTest::newRow("a folder") << QByteArray() << true << "directory";
+        QByteArray noLength = bmp;  // a header that gives no file length, cut off
+        qToLittleEndian<quint32>(0, noLength.data() + 2);
+        noLength.truncate(bmp.size() / 2);
+        QImage large(4200, 4200, QImage::Format_Indexed8);
+        large.setColorTable({qRgb(0, 90, 0)});
+        large.fill(0);
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QImage sheet(96, 416, QImage::Format_RGB32);
+        sheet.fill(Qt::darkGreen);
+
+        QTest::newRow("missing") << QByteArray() << "missing" << "does not exist";
+        QTest::newRow("only MAP.BMP") << bmp << "upper case" << "case-sensitive";
+        QTest::newRow("zero bytes") << QByteArray("") << "file" << "not an image";
+        QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << "file" << "truncated";
+        QTest::newRow("cut off, no length in the header") << noLength << "file" << "truncated";
+        QTest::newRow("text behind a bitmap signature") << QByteArray("BM this is text, not a bitmap") << "file"
+                                                        << "cannot be loaded";
+        QTest::newRow("not an image") << QByteArray("plain text") << "file" << "not an image";
+        QTest::newRow("100,000 x 100,000 header") << BmpHeader(100000, 100000) << "file" << "too large";
+        QTest::newRow("20,000 x 20,000 header") << BmpHeader(20000, 20000) << "file" << "too large";
+        QTest::newRow("8,192 x 8,192 header") << BmpHeader(8192, 8192) << "file" << "too large";
+        QTest::newRow("valid, 4200 x 4200") << Encoded(large, "BMP") << "file" << "at most 16,777,216 pixels";
+        QTest::newRow("a folder") << QByteArray() << "folder" << "directory";
+        QTest::newRow("a named pipe") << QByteArray() << "fifo" << "named pipe";
+        QTest::newRow("a link to /dev/zero") << QByteArray() << "link" << "character device";
+        QTest::newRow("started in a deleted folder") << bmp << "deleted folder" << "no longer exists";
+        QTest::newRow("a PNG under that name") << Encoded(sheet, "PNG") << "file" << "";
+        QTest::newRow("1 x 1") << Encoded(dot, "BMP") << "file" << "";
+        QTest::newRow("a proper sheet") << bmp << "file" << "";
     }
 
-    void brokenSheet()
+    void sheetAtStart()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, folder);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString sheet = dir.filePath("map.bmp");
-        if (folder)
-            QVERIFY(QDir(dir.path()).mkdir("map.bmp"));
-        else if (!bytes.isNull())
+        const QString folder = dir.filePath("start");
+        QVERIFY(QDir(dir.path()).mkdir("start"));
+        const QString sheet = folder + "/map.bmp";
+        const QByteArray native = QFile::encodeName(sheet);
+        if (kind == "file" || kind == "deleted folder")
             QVERIFY(WriteAll(sheet, bytes));
+        else if (kind == "upper case")
+            QVERIFY(WriteAll(folder + "/MAP.BMP", bytes));
+        else if (kind == "folder")
+            QVERIFY(QDir(folder).mkdir("map.bmp"));
+        else if (kind == "fifo")
+            QCOMPARE(mkfifo(native.constData(), 0600), 0);
+        else if (kind == "link")
+            QVERIFY(QFile::link("/dev/zero", sheet));
 
-        QProcess zelkara2;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        zelkara2.setProcessEnvironment(env);
-        zelkara2.setWorkingDirectory(dir.path());
+        // Started through a shell that deletes the folder it stands in first.
+        const QStringList command = kind == "deleted folder"
+            ? QStringList{"/bin/sh", "-c", "cd \"$1\" && rm -r \"$1\" && exec \"$2\"", "sh", folder, kZelkara2}
+            : QStringList{kZelkara2};
         QElapsedTimer took;
         took.start();
-        zelkara2.start(kZelkara2, {});
-        QVERIFY(zelkara2.waitForFinished(10000));
+        const Finished run = RunMeasured(command, folder, dir.filePath("stderr.txt"), 3);
+        const QString message = QString::fromUtf8(ReadAll(dir.filePath("stderr.txt")));
+        qInfo("peak memory %ld KiB", run.peakKiB);
+        QVERIFY(run.peakKiB > 0);
+        QVERIFY2(run.peakKiB < 200 * 1024, qPrintable(QString::number(run.peakKiB)));
+        if (reason.isEmpty()) {
+            QCOMPARE(run.status, -SIGTERM);  // still running when stopped
+            return;
+        }
         QVERIFY(took.elapsed() < 5000);
-        QCOMPARE(zelkara2.exitStatus(), QProcess::NormalExit);  // an exit, not a crash
-        QVERIFY(zelkara2.exitCode() != 0);
-        const QString message = QString::fromUtf8(zelkara2.readAllStandardError());
-        QVERIFY2(message.contains("\"map.bmp\" in " + dir.path()), qPrintable(message));
+        QVERIFY(run.exited);  // an exit, not a crash
+        QCOMPARE(run.status, 1);
+        QVERIFY2(message.contains("\"map.bmp\""), qPrintable(message));
+        if (kind != "deleted folder")
+            QVERIFY2(message.contains("\"map.bmp\" in " + folder), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
     }
 

@@ -1,6 +1,6 @@
 // The text export: the code of every kind of cell value, and the layout of
 // the 15 lines.
-#include "text_export.h"
+#include "files/text_export.h"
 
 #include <QTest>
 

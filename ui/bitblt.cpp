@@ -1,59 +1,8 @@
-// The block copy.
+// The block copy between picture boxes.
 #include "bitblt.h"
 
+#include "copyblock.h"
 #include "picturebox.h"
-
-#include <algorithm>
-#include <cstring>
-
-void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
-               QRgb outside)
-{
-    Q_ASSERT(dest.format() == QImage::Format_RGB32 && source.format() == QImage::Format_RGB32);
-    // Clip the block to the destination, in 64 bits so that no offset can wrap.
-    const qint64 left = std::max<qint64>(x, 0);
-    const qint64 top = std::max<qint64>(y, 0);
-    const qint64 right = std::min<qint64>(qint64(x) + width, dest.width());
-    const qint64 bottom = std::min<qint64>(qint64(y) + height, dest.height());
-    if (left >= right || top >= bottom)
-        return;
-
-    // The source columns of the clipped block, split into the part inside the
-    // source image and the parts left and right of it.
-    const qint64 srcLeft = qint64(xSrc) + (left - x);
-    const qint64 srcRight = srcLeft + (right - left);
-    const qint64 inLeft = std::clamp<qint64>(srcLeft, 0, source.width());
-    const qint64 inRight = std::clamp<qint64>(srcRight, 0, source.width());
-
-    uchar* destBits = dest.bits();
-    const qsizetype destStride = dest.bytesPerLine();
-    const uchar* srcBits = source.constBits();
-    const qsizetype srcStride = source.bytesPerLine();
-
-    // The usual case, a whole tile block inside both images: a copy of a size
-    // known here is a few vector moves per scan line, with nothing to check.
-    if (right - left == 32 && srcLeft == inLeft && srcRight == inRight && ySrc + (top - y) >= 0
-        && ySrc + (bottom - y) <= source.height()) {
-        uchar* out = destBits + top * destStride + left * qsizetype(sizeof(QRgb));
-        const uchar* in = srcBits + (ySrc + (top - y)) * srcStride + inLeft * qsizetype(sizeof(QRgb));
-        for (qint64 row = top; row < bottom; ++row, out += destStride, in += srcStride)
-            std::memcpy(out, in, 32 * sizeof(QRgb));
-        return;
-    }
-
-    for (qint64 row = top; row < bottom; ++row) {
-        QRgb* out = reinterpret_cast<QRgb*>(destBits + row * destStride) + left;
-        const qint64 srcRow = qint64(ySrc) + (row - y);
-        if (srcRow < 0 || srcRow >= source.height() || inLeft >= inRight) {
-            std::fill(out, out + (right - left), outside);
-            continue;
-        }
-        const QRgb* in = reinterpret_cast<const QRgb*>(srcBits + srcRow * srcStride);
-        out = std::fill_n(out, inLeft - srcLeft, outside);
-        std::memcpy(out, in + inLeft, (inRight - inLeft) * sizeof(QRgb));
-        std::fill_n(out + (inRight - inLeft), srcRight - inRight, outside);
-    }
-}
 
 void BitBlt(PictureBox& dest, int x, int y, int width, int height, const PictureBox& source, int xSrc,
             int ySrc)

@@ -1,9 +1,5 @@
-// The block copy between picture boxes: pixels go over unchanged, with no
-// scaling, transparency or blending.
+// The block copy between picture boxes.
 #pragma once
-
-#include <QImage>
-#include <QRgb>
 
 class PictureBox;
 
@@ -13,7 +9,3 @@ class PictureBox;
 // image are dropped. The destination is not refreshed.
 void BitBlt(PictureBox& dest, int x, int y, int width, int height, const PictureBox& source, int xSrc,
             int ySrc);
-
-// The same on bare RGB32 images, with the colour to use outside the source.
-void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
-               QRgb outside);

@@ -1,12 +1,12 @@
 // The editor's window and the routing of every user event.
 #include "form1.h"
 
-#include "editing.h"
-#include "map_file.h"
 #include "picturebox.h"
-#include "rectshape.h"
-#include "text_export.h"
 #include "tilesheet.h"
+
+#include "files/map_file.h"
+#include "files/text_export.h"
+#include "model/editing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,16 +100,16 @@ void Form1::buildControls(const QImage& tileSheet)
     client->setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     setCentralWidget(client);
 
-    m_picB = Place(new PictureBox({480, 480}, client), "picB", 8, 8, 480, 480);
-    m_shaB = std::make_unique<RectShape>(m_picB, QRect(32, 32, 32, 32));
+    m_view.picB = Place(new PictureBox({480, 480}, client), "picB", 8, 8, 480, 480);
+    m_shaB = m_view.picB->addShape(QRect(32, 32, 32, 32));
     m_scrX = Place(ScrollBar(Qt::Horizontal, client), "scrX", 8, 488, 481, 17);
     m_scrY = Place(ScrollBar(Qt::Vertical, client), "scrY", 488, 8, 17, 481);
 
-    m_picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, client), "picA", 512, 8, 96, 416);
-    m_picA->setPicture(tileSheet);
+    m_view.picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, client), "picA", 512, 8, 96, 416);
+    m_view.picA->setPicture(tileSheet);
     // Out of sight right of the palette until the pointer first moves over it.
-    m_shaA = std::make_unique<RectShape>(m_picA, QRect(128, 24, 32, 32));
-    m_picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);
+    m_shaA = m_view.picA->addShape(QRect(128, 24, 32, 32));
+    m_view.picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);
 
     m_text1 = Place(new QPlainTextEdit(QStringLiteral("Text1"), client), "Text1", 616, 8, 129, 417);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -125,17 +125,17 @@ void Form1::buildControls(const QImage& tileSheet)
                             88 + 72 * k, 512, 17, 25);
         m_label1[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_label1[k]->setFont(labelFont);
-        m_lblP[k] = Place(new QLabel(QStringLiteral("0"), client), k == 0 ? "lblP_0" : "lblP_1", 112 + 72 * k,
+        m_view.lblP[k] = Place(new QLabel(QStringLiteral("0"), client), k == 0 ? "lblP_0" : "lblP_1", 112 + 72 * k,
                           512, 33, 25);
-        m_lblP[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_lblP[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_lblP[k]->setLineWidth(1);
-        m_lblP[k]->setFont(labelFont);
-        m_lblP[k]->setAutoFillBackground(true);
-        QPalette pal = m_lblP[k]->palette();
+        m_view.lblP[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_view.lblP[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_view.lblP[k]->setLineWidth(1);
+        m_view.lblP[k]->setFont(labelFont);
+        m_view.lblP[k]->setAutoFillBackground(true);
+        QPalette pal = m_view.lblP[k]->palette();
         // The labels' background is the colour of title-bar text.
         pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
-        m_lblP[k]->setPalette(pal);
+        m_view.lblP[k]->setPalette(pal);
     }
 
     m_comA = Place(new QPushButton(QStringLiteral("セーブ"), client), "comA", 8, 512, 57, 25);
@@ -162,12 +162,6 @@ void Form1::buildControls(const QImage& tileSheet)
     caption->setGeometry(m_command2->rect().adjusted(3, 1, -3, -1));
     m_command2->setAccessibleName(m_command2->text());
     m_command2->setText(QString());
-
-    m_view.picA = m_picA;
-    m_view.picB = m_picB;
-    m_view.picC = m_picC;
-    m_view.lblP[0] = m_lblP[0];
-    m_view.lblP[1] = m_lblP[1];
 }
 
 void Form1::buildMenu()
@@ -184,7 +178,7 @@ void Form1::orderTabs()
 {
     // Labels and the frame hold places in the layout's order without taking
     // focus; these are the controls that do, in that order.
-    QWidget* const order[] = {m_picA,      m_picB,      m_com3,      m_comA,      m_comB,     m_picC,
+    QWidget* const order[] = {m_view.picA,      m_view.picB,      m_com3,      m_comA,      m_comB,     m_view.picC,
                               m_scrX,      m_scrY,      m_option1[0], m_option1[1], m_option1[2], m_option1[3],
                               m_text1,     m_command1, m_command2};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k)
@@ -193,10 +187,10 @@ void Form1::orderTabs()
 
 void Form1::connectHandlers()
 {
-    connect(m_picA, &PictureBox::mouseMoved, this, &Form1::picA_MouseMove);
-    connect(m_picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
-    connect(m_picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
-    connect(m_picB, &PictureBox::clicked, this, &Form1::picB_Click);
+    connect(m_view.picA, &PictureBox::mouseMoved, this, &Form1::picA_MouseMove);
+    connect(m_view.picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
+    connect(m_view.picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
+    connect(m_view.picB, &PictureBox::clicked, this, &Form1::picB_Click);
 
     // Scroll comes at every movement of a dragged thumb (the value follows
     // it), Change after an arrow or page click and once more when the thumb
@@ -221,9 +215,20 @@ void Form1::Load()
 {
     InitEditorState(m_state);
     Redraw();
+    previewTileZeroAndSetScrollMax();
+}
+
+void Form1::previewTileZeroAndSetScrollMax()
+{
     ShowTilePreview(m_view, 0, 0);
     m_scrX->setMaximum(m_state.ScrollMax);
     m_scrY->setMaximum(m_state.ScrollMax);
+}
+
+void Form1::sizePenFrame(int cells)
+{
+    m_shaB->setWidth(TILE_PX * cells);
+    m_shaB->setHeight(TILE_PX * cells);
 }
 
 void Form1::Redraw()
@@ -271,8 +276,7 @@ void Form1::Option1_Click()
     for (int k = 0; k < 4; ++k) {
         if (m_option1[k]->isChecked()) {
             m_state.PenSize = static_cast<std::int16_t>(k + 1);
-            m_shaB->setWidth(TILE_PX * (k + 1));
-            m_shaB->setHeight(TILE_PX * (k + 1));
+            sizePenFrame(k + 1);
         }
     }
 }
@@ -286,13 +290,10 @@ void Form1::Command2_Click()
 {
     FillScreen(m_state);
     Redraw();
-    ShowTilePreview(m_view, 0, 0);
-    m_scrX->setMaximum(m_state.ScrollMax);
-    m_scrY->setMaximum(m_state.ScrollMax);
+    previewTileZeroAndSetScrollMax();
     // The fill leaves a 1 x 1 pen; the buttons and the frame show it too.
     m_option1[0]->setChecked(true);
-    m_shaB->setWidth(TILE_PX);
-    m_shaB->setHeight(TILE_PX);
+    sizePenFrame(1);
 }
 
 void Form1::com3_Click()
@@ -323,10 +324,10 @@ void Form1::LoadMap()
     Redraw();
 }
 
-void Form1::showFailure(const QString& what, const std::string& reason)
+void Form1::showFailure(const QString& what, const QString& reason)
 {
     QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("failure"));
-    box.setInformativeText(QString::fromStdString(reason));
+    box.setInformativeText(reason);
     box.exec();
 }

@@ -6,12 +6,11 @@
 #pragma once
 
 #include "commondialog.h"
-#include "editor_state.h"
 #include "mapview.h"
 
-#include <QMainWindow>
+#include "model/editor_state.h"
 
-#include <memory>
+#include <QMainWindow>
 
 class PictureBox;
 class RectShape;
@@ -51,6 +50,8 @@ private:
     void connectHandlers();
 
     void Redraw();
+    void previewTileZeroAndSetScrollMax();
+    void sizePenFrame(int cells);
     void picA_MouseMove(int button, double x, double y);
     void picB_MouseMove(int button, double x, double y);
     void picB_Click();
@@ -60,23 +61,19 @@ private:
     void Command1_Click();
     void Command2_Click();
     void com3_Click();
-    void showFailure(const QString& what, const std::string& reason);
+    void showFailure(const QString& what, const QString& reason);
 
     EditorState& m_state;
-    MapViewControls m_view;
+    MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
 
-    PictureBox* m_picA = nullptr;
-    PictureBox* m_picB = nullptr;
-    PictureBox* m_picC = nullptr;
-    std::unique_ptr<RectShape> m_shaA;
-    std::unique_ptr<RectShape> m_shaB;
+    RectShape* m_shaA = nullptr;  // owned by picA
+    RectShape* m_shaB = nullptr;  // owned by picB
     QScrollBar* m_scrX = nullptr;
     QScrollBar* m_scrY = nullptr;
     QPlainTextEdit* m_text1 = nullptr;
     QLabel* m_label2 = nullptr;
     QLabel* m_label1[2] = {};
-    QLabel* m_lblP[2] = {};
     QPushButton* m_comA = nullptr;
     QPushButton* m_comB = nullptr;
     QPushButton* m_com3 = nullptr;

@@ -1,54 +1,132 @@
 // The picture loader.
 #include "loadpicture.h"
 
+#include "files/regular_file.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <QtEndian>
 
-LoadedPicture LoadPicture(const QString& path)
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+Result Refused(const QString& message)
+{
+    return Result::Failure(message);
+}
+
+// A file of another case in the same folder, for a name that does not exist.
+QString OtherCase(const QFileInfo& info)
+{
+    const QStringList entries = info.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return entry;
+    return {};
+}
+
+// What a bitmap's headers say of its pixels.
+struct BitmapGeometry {
+    qint64 width = 0;
+    qint64 height = 0;           // rows, whichever way they run
+    quint64 lengthNeeded = 0;    // offset + rows x stride; 0 where it cannot be told (compressed data)
+};
+
+std::optional<BitmapGeometry> ReadBitmapGeometry(const QByteArray& header)
+{
+    if (header.size() < 26)
+        return std::nullopt;
+    const char* p = header.constData();
+    const quint64 dataOffset = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    BitmapGeometry g;
+    quint32 depth = 0, compression = 0;
+    if (infoSize == 12) {  // the old core header
+        g.width = qFromLittleEndian<quint16>(p + 18);
+        g.height = qFromLittleEndian<quint16>(p + 20);
+        depth = qFromLittleEndian<quint16>(p + 24);
+    } else if (infoSize >= 40 && header.size() >= 34) {
+        g.width = qFromLittleEndian<qint32>(p + 18);
+        g.height = std::abs(qint64(qFromLittleEndian<qint32>(p + 22)));  // negative: top row first
+        depth = qFromLittleEndian<quint16>(p + 28);
+        compression = qFromLittleEndian<quint32>(p + 30);
+    } else {
+        return std::nullopt;
+    }
+    const bool plain = compression == 0 || compression == 3 || compression == 6;  // RGB, bit fields
+    const bool knownDepth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+    if (plain && knownDepth && g.width > 0)
+        g.lengthNeeded = dataOffset + quint64(g.height) * ((quint64(g.width) * depth + 31) / 32 * 4);
+    return g;
+}
+
+} // namespace
+
+Result LoadPicture(const QString& path, QImage& image)
 {
     const QFileInfo info(path);
     const QString name = QStringLiteral("\"%1\"").arg(info.absoluteFilePath());
-    if (!info.exists())
-        return {{}, QStringLiteral("%1 does not exist.").arg(name)};
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 is a directory, not an image.").arg(name)};
-    if (!info.isReadable())
-        return {{}, QStringLiteral("%1 cannot be read: permission denied.").arg(name)};
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("%1 cannot be read: %2.").arg(name, file.errorString())};
-    return ReadPicture(file, name);
+    if (!info.exists() && !info.isSymLink()) {
+        if (const QString other = OtherCase(info); !other.isEmpty())
+            return Refused(QStringLiteral("%1 does not exist. There is \"%2\", but file names are case-sensitive: "
+                                          "rename it to \"%3\".")
+                               .arg(name, other, info.fileName()));
+        return Refused(QStringLiteral("%1 does not exist.").arg(name));
+    }
+    QFile file;
+    if (const Result opened = OpenRegularFile(file, path); !opened)
+        return Refused(QStringLiteral("%1 cannot be read: %2.").arg(name, opened.message()));
+    return ReadPicture(file, name, image);
 }
 
-LoadedPicture ReadPicture(QIODevice& device, const QString& name)
+Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
 {
-    const QByteArray header = device.peek(6);  // before the reader moves on
+    const QByteArray header = device.peek(54);  // before the reader moves on
     QImageReader reader(&device);
-    reader.setAllocationLimit(PICTURE_MAX_MEGABYTES);
+    // The pixel count below is the real limit; this only keeps Qt from
+    // refusing a picture within it that it would decode at 8 bytes a pixel.
+    reader.setAllocationLimit(int(PICTURE_MAX_PIXELS * 8 / (1024 * 1024)));
     if (!reader.canRead())
-        return {{}, QStringLiteral("%1 is not an image that can be read (%2).").arg(name, reader.errorString())};
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > PICTURE_MAX_SIDE || size.height() > PICTURE_MAX_SIDE))
-        return {{}, QStringLiteral("%1 is too large: %2 x %3 pixels, where at most %4 x %4 are accepted.")
-                        .arg(name)
-                        .arg(size.width())
-                        .arg(size.height())
-                        .arg(PICTURE_MAX_SIDE)};
-    // The bitmap reader fills in what a cut-off file lacks instead of failing,
-    // so a bitmap is held against the length its own header announces.
-    if (reader.format() == "bmp") {
-        const quint32 announced = header.size() == 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
-        if (announced > quint64(device.size()))
-            return {{}, QStringLiteral("%1 is truncated: it holds %2 bytes, where its header announces %3.")
-                            .arg(name)
-                            .arg(device.size())
-                            .arg(announced)};
+        return Refused(QStringLiteral("%1 is not an image that can be read (%2).").arg(name, reader.errorString()));
+    const bool bitmap = reader.format() == "bmp";
+    const std::optional<BitmapGeometry> geometry = bitmap ? ReadBitmapGeometry(header) : std::nullopt;
+    // Qt's bitmap reader gives no size for the largest headers; the header does.
+    const QSize size = geometry ? QSize(int(std::min<qint64>(geometry->width, INT_MAX)),
+                                        int(std::min<qint64>(geometry->height, INT_MAX)))
+                                : reader.size();
+    if (size.isValid()
+        && (size.width() > PICTURE_MAX_SIDE || size.height() > PICTURE_MAX_SIDE
+            || qint64(size.width()) * size.height() > PICTURE_MAX_PIXELS)) {
+        const QLocale c(QLocale::English);  // digits grouped by commas
+        return Refused(QStringLiteral("%1 is too large: %2 x %3 pixels. A picture may have at most %4 pixels in all "
+                                      "(4096 x 4096) and at most %5 pixels a side.")
+                           .arg(name)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(c.toString(PICTURE_MAX_PIXELS))
+                           .arg(PICTURE_MAX_SIDE));
     }
-    QImage image;
-    if (!reader.read(&image))
-        return {{}, QStringLiteral("%1 cannot be loaded: %2.").arg(name, reader.errorString())};
-    return {image, {}};
+    // The bitmap reader fills in what a cut-off file lacks instead of failing,
+    // so a bitmap is held against the length its header announces and the
+    // length its pixels need (the announced length may be 0).
+    if (geometry) {
+        const quint64 announced = header.size() >= 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
+        const quint64 needed = std::max(announced, geometry ? geometry->lengthNeeded : 0);
+        if (needed > quint64(device.size()))
+            return Refused(QStringLiteral("%1 is truncated: it holds %2 bytes, where its header asks for %3.")
+                               .arg(name)
+                               .arg(device.size())
+                               .arg(needed));
+    }
+    QImage read;
+    if (!reader.read(&read))
+        return Refused(QStringLiteral("%1 cannot be loaded: %2.").arg(name, reader.errorString()));
+    image = read;
+    return Result::Ok();
 }

@@ -2,23 +2,22 @@
 // it cannot be loaded.
 #pragma once
 
+#include "files/result.h"
+
 #include <QIODevice>
 #include <QImage>
 #include <QString>
 
-struct LoadedPicture {
-    QImage image;    // null on failure
-    QString error;   // names the file and what is wrong with it
-
-    explicit operator bool() const { return !image.isNull(); }
-};
-
 // The largest picture accepted, so that a hostile header cannot make the
-// loader take unbounded memory.
+// loader take unbounded memory: at most this many pixels a side, and at most
+// PICTURE_MAX_PIXELS in all (64 MiB as the opaque 32-bit image it becomes).
 constexpr int PICTURE_MAX_SIDE = 8192;
-constexpr int PICTURE_MAX_MEGABYTES = 64;
+constexpr qint64 PICTURE_MAX_PIXELS = 4096 * 4096;
 
-LoadedPicture LoadPicture(const QString& path);
+// Reads the image file at path into image. Only a regular file (or a link to
+// one) is read. On failure image is left as it was and the message names the
+// file and what is wrong with it.
+Result LoadPicture(const QString& path, QImage& image);
 
 // The same from an open device; name is how messages call it.
-LoadedPicture ReadPicture(QIODevice& device, const QString& name);
+Result ReadPicture(QIODevice& device, const QString& name, QImage& image);

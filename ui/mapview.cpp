@@ -2,6 +2,7 @@
 #include "mapview.h"
 
 #include "bitblt.h"
+#include "copyblock.h"
 #include "picturebox.h"
 #include "tilesheet.h"
 
@@ -20,14 +21,9 @@ QString Decimal(int a, int b)
 
 void RedrawMapView(const EditorState& state, const MapViewControls& controls)
 {
-    for (int i = 0; i < VIEW_CELLS; ++i) {
-        const auto& row = state.MapCells[state.ScrollY + i];
-        for (int j = 0; j < VIEW_CELLS; ++j) {
-            const QPoint block = TileBlock(row[state.ScrollX + j]);
-            BitBlt(*controls.picB, j * TILE_PX, i * TILE_PX, TILE_PX, TILE_PX, *controls.picA, block.x(),
-                   block.y());
-        }
-    }
+    // One 32 x 32 block copy from the palette a cell, as BitBlt makes it.
+    DrawCells(controls.picB->image(), state.MapCells, state.ScrollY, state.ScrollX, VIEW_CELLS, VIEW_CELLS,
+              controls.picA->image(), controls.picA->backColor().rgb());
     controls.lblP[0]->setText(Decimal(state.CursorCol, state.ScrollX));
     controls.lblP[1]->setText(Decimal(state.CursorRow, state.ScrollY));
     controls.picB->Refresh();

@@ -2,7 +2,7 @@
 // coordinate labels, the tile preview, and the palette selection.
 #pragma once
 
-#include "editor_state.h"
+#include "model/editor_state.h"
 
 #include <cstdint>
 

@@ -1,13 +1,11 @@
-// The picture box and its rectangle shapes.
+// The picture box.
 #include "picturebox.h"
 
-#include "rectshape.h"
+#include "copyblock.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 PictureBox::PictureBox(QSize size, QWidget* parent)
     : QWidget(parent)
@@ -21,16 +19,20 @@ PictureBox::PictureBox(QSize size, QWidget* parent)
     m_image.fill(m_backColor);
 }
 
+PictureBox::~PictureBox() = default;
+
 void PictureBox::setPicture(const QImage& picture)
 {
-    m_image.fill(m_backColor);
-    // Copies of tile blocks are straight scan-line copies, so the picture is
-    // made opaque RGB32 here, once, whatever format it came in.
-    const QImage visible = picture.copy(QRect(QPoint(0, 0), m_image.size()).intersected(picture.rect()));
-    QPainter painter(&m_image);
-    painter.drawImage(0, 0, visible.convertToFormat(QImage::Format_RGB32));
-    painter.end();
+    // Made opaque RGB32 here, once, whatever format the picture came in.
+    m_image = PaletteImage(picture, m_image.size(), m_backColor.rgb());
     Refresh();
+}
+
+RectShape* PictureBox::addShape(QRect geometry)
+{
+    m_shapes.push_back(std::make_unique<RectShape>(this, geometry));
+    update(geometry);
+    return m_shapes.back().get();
 }
 
 int PictureBox::ButtonCode(Qt::MouseButtons buttons)
@@ -46,7 +48,7 @@ void PictureBox::paintEvent(QPaintEvent* event)
     painter.drawImage(dirty.topLeft(), m_image, dirty);
     painter.setPen(QColor(255, 0, 0));
     painter.setBrush(Qt::NoBrush);
-    for (const RectShape* shape : m_shapes) {
+    for (const auto& shape : m_shapes) {
         const QRect r = shape->geometry();
         if (r.width() > 0 && r.height() > 0)
             painter.drawRect(r.adjusted(0, 0, -1, -1));
@@ -75,40 +77,4 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
         if (click)
             emit clicked();
     }
-}
-
-RectShape::RectShape(PictureBox* box, QRect geometry) : m_box(box), m_geometry(geometry)
-{
-    m_box->m_shapes.push_back(this);
-    m_box->update(m_geometry);
-}
-
-RectShape::~RectShape()
-{
-    auto& shapes = m_box->m_shapes;
-    shapes.erase(std::remove(shapes.begin(), shapes.end(), this), shapes.end());
-}
-
-void RectShape::Move(int left, int top)
-{
-    changeTo(QRect(QPoint(left, top), m_geometry.size()));
-}
-
-void RectShape::setWidth(int width)
-{
-    changeTo(QRect(m_geometry.topLeft(), QSize(width, m_geometry.height())));
-}
-
-void RectShape::setHeight(int height)
-{
-    changeTo(QRect(m_geometry.topLeft(), QSize(m_geometry.width(), height)));
-}
-
-void RectShape::changeTo(QRect geometry)
-{
-    if (geometry == m_geometry)
-        return;
-    m_box->update(m_geometry);
-    m_geometry = geometry;
-    m_box->update(m_geometry);
 }

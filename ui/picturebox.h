@@ -5,19 +5,21 @@
 // pressed over the box is held and the pointer is outside it.
 #pragma once
 
+#include "rectshape.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
-
-class RectShape;
 
 class PictureBox : public QWidget {
     Q_OBJECT
 
 public:
-    PictureBox(QSize size, QWidget* parent = nullptr);
+    explicit PictureBox(QSize size, QWidget* parent = nullptr);
+    ~PictureBox() override;
 
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
@@ -26,6 +28,9 @@ public:
     // The picture lands at the image's top-left; what it does not cover shows
     // the background colour. Larger pictures are cut to the box.
     void setPicture(const QImage& picture);
+
+    // A hollow red rectangle over the image, owned by the box.
+    RectShape* addShape(QRect geometry);
 
     // Shows the image as it is now.
     void Refresh() { update(); }
@@ -44,10 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    friend class RectShape;
-
     QColor m_backColor;
     QImage m_image;
-    std::vector<const RectShape*> m_shapes;
+    std::vector<std::unique_ptr<RectShape>> m_shapes;
     bool m_leftPressedHere = false;
 };

@@ -1,16 +1,16 @@
 // A hollow red rectangle inside a picture box, placed and sized in the box's
 // pixels. It is drawn over the box's image, clipped to the box, and lets the
-// mouse through.
+// mouse through. The box owns it (PictureBox::addShape).
 #pragma once
 
 #include <QRect>
 
-class PictureBox;
+class QWidget;
 
 class RectShape {
 public:
-    RectShape(PictureBox* box, QRect geometry);
-    ~RectShape();
+    // box is the widget that draws the shape and is repainted where it moves.
+    RectShape(QWidget* box, QRect geometry);
     RectShape(const RectShape&) = delete;
     RectShape& operator=(const RectShape&) = delete;
 
@@ -22,6 +22,6 @@ public:
 private:
     void changeTo(QRect geometry);
 
-    PictureBox* m_box;
+    QWidget* m_box;
     QRect m_geometry;
 };

@@ -1,7 +1,7 @@
 // Fuzzes the map file reader: any bytes, any length. A file too short for a
 // map changes no cell; any other gives cells that a save writes back to the
 // same first 20,402 bytes, and that load again unchanged.
-#include "map_file.h"
+#include "files/map_file.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Fuzzes the tile sheet: any bytes read as a picture and set as the palette,
 // then a redraw of a grid whose visible cells come from the input too.
-#include "loadpicture.h"
-#include "mapview.h"
-#include "picturebox.h"
-#include "tilesheet.h"
+#include "ui/loadpicture.h"
+#include "ui/mapview.h"
+#include "ui/picturebox.h"
+#include "ui/tilesheet.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -41,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray picture(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size - cellBytes));
     QBuffer buffer(&picture);
     buffer.open(QIODevice::ReadOnly);
-    const LoadedPicture loaded = ReadPicture(buffer, QStringLiteral("map.bmp"));
+    QImage image;
+    const Result loaded = ReadPicture(buffer, QStringLiteral("map.bmp"), image);
     if (loaded) {
-        if (loaded.image.width() > PICTURE_MAX_SIDE || loaded.image.height() > PICTURE_MAX_SIDE)
+        if (image.width() > PICTURE_MAX_SIDE || image.height() > PICTURE_MAX_SIDE
+            || qint64(image.width()) * image.height() > PICTURE_MAX_PIXELS)
             std::abort();
-        ui->palette.setPicture(loaded.image);
-    } else if (loaded.error.isEmpty()) {
+        ui->palette.setPicture(image);
+    } else if (loaded.message().isEmpty() || !image.isNull()) {
         std::abort();
     }
 
