@@ -1,5 +1,7 @@
 // Runs the benchmarks, then prints each ratio against its baseline from the
 // same run, with its target.
+#include "figures.h"
+#include "quiet.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPlatformNoticesOut();
     QApplication app(argc, argv);
     // Medians of several runs, so that one disturbed run does not decide a ratio.
     std::vector<char*> args(argv, argv + argc);
@@ -71,25 +74,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     int missed = 0;
-    std::printf("\n%-82s %8s %8s\n", "figure (medians of the same run)", "measured", "target");
+    PrintFiguresHeading("figure (medians of the same run)");
     for (const Ratio& r : Ratios()) {
         const auto m = reporter.times.find(r.measured), b = reporter.times.find(r.baseline);
         if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
             continue;
-        const double ratio = m->second / b->second;
-        const bool ok = ratio <= r.target;
-        missed += !ok;
-        std::printf("%-82s %8.2f %7s%.2f %s\n", r.what.c_str(), ratio, "<= ", r.target, ok ? "ok" : "MISSED");
+        missed += !PrintFigure(r.what.c_str(), m->second / b->second, r.target);
     }
     for (const Limit& l : Limits()) {
         const auto m = reporter.times.find(l.measured);
         if (m == reporter.times.end())
             continue;
         // Times are reported in the benchmark's unit, nanoseconds by default.
-        const double us = m->second / 1000.0;
-        const bool ok = us <= l.microseconds;
-        missed += !ok;
-        std::printf("%-82s %8.1f %7s%.0f %s\n", l.what.c_str(), us, "<= ", l.microseconds, ok ? "ok" : "MISSED");
+        missed += !PrintFigure(l.what.c_str(), m->second / 1000.0, l.microseconds, 1);
     }
     benchmark::Shutdown();
     return missed == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "ui/bitblt.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
+#include "figures.h"
 #include "ratios.h"
 #include "ui/tilesheet.h"
 
@@ -72,7 +73,8 @@ void BM_RedrawMapView(benchmark::State& s)
 BENCHMARK(BM_RedrawMapView);
 
 const bool kRatios = AddRatio({"225 tile copies of one redraw / memcpy of a 480x480 frame", "BM_TileCopies",
-                               "BM_FrameMemcpy", 1.5})
-    && AddRatio({"whole RedrawMapView / memcpy of a 480x480 frame", "BM_RedrawMapView", "BM_FrameMemcpy", 3.0});
+                               "BM_FrameMemcpy", target::TileCopiesPerFrameMemcpy})
+    && AddRatio({"whole RedrawMapView / memcpy of a 480x480 frame", "BM_RedrawMapView", "BM_FrameMemcpy",
+                 target::RedrawPerFrameMemcpy});
 
 } // namespace

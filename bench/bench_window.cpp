@@ -4,6 +4,7 @@
 #include "ui/form1.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
+#include "figures.h"
 #include "ratios.h"
 #include "ui/rectshape.h"
 #include "ui/tilesheet.h"
@@ -84,8 +85,8 @@ BENCHMARK(BM_MouseMoveNoTiles);
 
 const bool kRatios =
     AddRatio({"mouse move over the view, event to painted window / same without tile copies",
-              "BM_MouseMoveEditor", "BM_MouseMoveNoTiles", 2.0})
-    && AddLimit({"mouse move over the view, event to painted window (microseconds)", "BM_MouseMoveEditor", 150.0})
-    && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", 150.0});
+              "BM_MouseMoveEditor", "BM_MouseMoveNoTiles", target::MouseMovePerMoveWithoutTiles})
+    && AddLimit({"mouse move over the view, event to painted window (microseconds)", "BM_MouseMoveEditor", target::MouseMoveMicroseconds})
+    && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", target::PaintingMoveMicroseconds});
 
 } // namespace

@@ -5,6 +5,9 @@
 // thousand must not be slower than the first.
 //   zelkara_soak [MOVES]
 #include "model/editor_state.h"
+#include "figures.h"
+#include "quiet.h"
+
 #include "ui/form1.h"
 #include "ui/picturebox.h"
 #include "ui/tilesheet.h"
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPlatformNoticesOut();
     QApplication app(argc, argv);
     const long moves = argc > 1 ? std::atol(argv[1]) : 1000000;
     const long chunk = std::max(1L, moves / 10);
@@ -87,9 +91,9 @@ int main(int argc, char** argv)
     const double slowdown = chunkMs.empty() ? 0.0 : chunkMs.back() / chunkMs.front();
     const long growth = rssEnd - rssStart;
     std::printf("resident memory at the start %ld KiB, at the end %ld KiB (%+ld KiB)\n", rssStart, rssEnd, growth);
-    std::printf("%-82s %8.2f %7s%.2f %s\n", "time of the last tenth of the moves / the first tenth", slowdown, "<= ", 1.2,
-                slowdown <= 1.2 ? "ok" : "MISSED");
-    std::printf("%-82s %8ld %7s%d %s\n", "memory growth over the run (KiB)", growth, "<= ", 4096,
-                growth <= 4096 ? "ok" : "MISSED");
-    return slowdown <= 1.2 && growth <= 4096 ? 0 : 1;
+    PrintFiguresHeading("soak");
+    const bool steady = PrintFigure("time of the last tenth of the moves / the first tenth", slowdown,
+                                    target::SoakLastTenthPerFirstTenth);
+    const bool bounded = PrintFigure("memory growth over the run (KiB)", double(growth), target::SoakGrowthKiB, 0);
+    return steady && bounded ? 0 : 1;
 }

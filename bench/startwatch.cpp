@@ -4,6 +4,8 @@
 // notices; then stops it and takes its peak memory. Prints the medians and
 // the ratios of the first program to the second with their targets:
 //   startwatch RUNS TIME_TARGET RSS_TARGET PROGRAM BASELINE
+#include "figures.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -98,12 +100,11 @@ T Median(std::vector<T> v)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: startwatch RUNS TIME_TARGET RSS_TARGET PROGRAM BASELINE\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: startwatch RUNS PROGRAM BASELINE\n");
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
-    const double timeTarget = std::atof(argv[2]), rssTarget = std::atof(argv[3]);
     Display* display = XOpenDisplay(nullptr);
     int damageEvent = 0, damageError = 0;
     if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
@@ -116,9 +117,9 @@ int main(int argc, char** argv)
     std::vector<long> kib[2];
     for (int run = 0; run < runs; ++run)
         for (int p = 0; p < 2; ++p) {
-            const Start s = StartOnce(display, damageEvent, argv[4 + p]);
+            const Start s = StartOnce(display, damageEvent, argv[2 + p]);
             if (s.ms < 0) {
-                std::fprintf(stderr, "startwatch: %s showed no painted window\n", argv[4 + p]);
+                std::fprintf(stderr, "startwatch: %s showed no painted window\n", argv[2 + p]);
                 return 1;
             }
             ms[p].push_back(s.ms);
@@ -127,13 +128,12 @@ int main(int argc, char** argv)
 
     std::printf("cold start to first painted window, median of %d runs each, under Xvfb:\n", runs);
     for (int p = 0; p < 2; ++p)
-        std::printf("  %-40s %8.1f ms  peak %6ld KiB\n", argv[4 + p], Median(ms[p]), Median(kib[p]));
+        std::printf("  %-40s %8.1f ms  peak %6ld KiB\n", argv[2 + p], Median(ms[p]), Median(kib[p]));
     const double timeRatio = Median(ms[0]) / Median(ms[1]);
     const double rssRatio = double(Median(kib[0])) / double(Median(kib[1]));
-    std::printf("%-82s %8.2f %7s%.2f %s\n", "cold start of Zelkara / bare Qt window", timeRatio, "<= ", timeTarget,
-                timeRatio <= timeTarget ? "ok" : "MISSED");
-    std::printf("%-82s %8.2f %7s%.2f %s\n", "peak RSS of Zelkara / bare Qt window", rssRatio, "<= ", rssTarget,
-                rssRatio <= rssTarget ? "ok" : "MISSED");
+    PrintFiguresHeading("cold start");
+    const bool fast = PrintFigure("cold start of Zelkara / bare Qt window", timeRatio, target::ColdStartPerBareWindow);
+    const bool lean = PrintFigure("peak RSS of Zelkara / bare Qt window", rssRatio, target::PeakMemoryPerBareWindow);
     XCloseDisplay(display);
-    return timeRatio <= timeTarget && rssRatio <= rssTarget ? 0 : 1;
+    return fast && lean ? 0 : 1;
 }

@@ -84,6 +84,9 @@ private slots:
         };
         for (const QString& line : expected)
             QVERIFY2(rc.contains(line), qPrintable(line));
+        // Icon, icon group and version record, all marked Japanese (0x0411).
+        QCOMPARE(rc.count("LANGUAGE "), rc.count("LANGUAGE 17, 1"));
+        QVERIFY2(rc.count("LANGUAGE 17, 1") >= 3, qPrintable(rc.left(400)));
     }
 
     void installIsValid()

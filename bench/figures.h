@@ -1,0 +1,33 @@
+// The figures the benchmarks print, each against a named target: one place
+// for every target and one way to print a figure.
+#pragma once
+
+#include <cstdio>
+
+// Ratios to a baseline measured in the same run, unless a unit is named.
+namespace target {
+constexpr double TileCopiesPerFrameMemcpy = 1.5;
+constexpr double RedrawPerFrameMemcpy = 3.0;
+constexpr double MouseMovePerMoveWithoutTiles = 2.0;
+constexpr double MouseMoveMicroseconds = 150;
+constexpr double PaintingMoveMicroseconds = 150;
+constexpr double ColdStartPerBareWindow = 1.6;
+constexpr double PeakMemoryPerBareWindow = 1.4;
+constexpr double SoakLastTenthPerFirstTenth = 1.2;
+constexpr double SoakGrowthKiB = 4096;
+} // namespace target
+
+// The heading over the figures.
+inline void PrintFiguresHeading(const char* what)
+{
+    std::printf("\n%-82s %8s %8s\n", what, "measured", "target");
+}
+
+// Prints one figure with its target, "ok" or "MISSED"; true when it is met.
+inline bool PrintFigure(const char* what, double measured, double targetValue, int decimals = 2)
+{
+    const bool ok = measured <= targetValue;
+    std::printf("%-82s %8.*f %7s%.*f %s\n", what, decimals, measured, "<= ", decimals, targetValue,
+                ok ? "ok" : "MISSED");
+    return ok;
+}
