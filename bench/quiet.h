@@ -2,6 +2,7 @@
 // support out of the benchmarks' output; every other message goes through.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 inline void KeepPlatformNoticesOut()
