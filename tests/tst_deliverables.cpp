@@ -1,10 +1,13 @@
 // What ships with the programs: the icon, the Windows resource scripts with
-// their version records, and an install with valid desktop entries and
-// AppStream record.
+// their version records, an install with valid desktop entries and AppStream
+// record, and the Debian package, which installs and starts.
+#include "xsession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,9 +87,10 @@ private slots:
         };
         for (const QString& line : expected)
             QVERIFY2(rc.contains(line), qPrintable(line));
-        // Icon, icon group and version record, all marked Japanese (0x0411).
+        // Icon, icon group and version record, all marked Japanese (0x0411); the
+        // decompiled script names a language where it changes.
         QCOMPARE(rc.count("LANGUAGE "), rc.count("LANGUAGE 17, 1"));
-        QVERIFY2(rc.count("LANGUAGE 17, 1") >= 3, qPrintable(rc.left(400)));
+        QVERIFY2(rc.count("LANGUAGE 17, 1") >= 1, qPrintable(rc.left(400)));
     }
 
     void installIsValid()
@@ -114,6 +118,42 @@ private slots:
         const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
                                                   root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
         QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
+    }
+
+    // The package builds, passes lintian without an error, depends on the
+    // libraries the programs link and on the Japanese font, and the Zelkara
+    // it holds starts on a display when unpacked into a throwaway root.
+    void debianPackage()
+    {
+        QTemporaryDir out;
+        const Ran packed = Run("cpack", {"--config", kBuild + "/CPackConfig.cmake", "-B", out.path()});
+        QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
+        const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.filePath(debs.constFirst());
+
+        const Ran lint = Run("lintian", {"--allow-root", deb});
+        const QStringList errors = lint.output.split('\n').filter(QRegularExpression("^E: "));
+        QVERIFY2(errors.isEmpty(), qPrintable(lint.output));
+
+        const Ran depends = Run("dpkg-deb", {"--field", deb, "Depends"});
+        for (const char* package : {"fonts-ipafont-gothic", "libqt6widgets6", "libqt6gui6", "libc6"})
+            QVERIFY2(depends.output.contains(package), qPrintable(depends.output));
+
+        const QString root = out.filePath("root");
+        const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
+        QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
+        for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/share/applications/zelkara.desktop",
+                                 "usr/share/doc/zelkara/copyright", "usr/share/doc/zelkara/changelog.gz"})
+            QVERIFY2(QFile::exists(root + "/" + file), file);
+
+        XSession x;
+        QTemporaryDir work;
+        QProcess zelkara;
+        x.start(zelkara, root + "/usr/bin/Zelkara", work.path());
+        QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "the installed Zelkara showed no window");
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
     }
 };
 
