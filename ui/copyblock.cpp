@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
-void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
-               QRgb outside)
+namespace {
+
+// The copy in pixels of one size: 32 bits (RGB32) or 8 (a colour index).
+template <typename Pixel>
+void CopyPixels(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
+                Pixel outside)
 {
-    Q_ASSERT(dest.format() == QImage::Format_RGB32 && source.format() == QImage::Format_RGB32);
     // Clip the block to the destination, in 64 bits so that no offset can wrap.
     const qint64 left = std::max<qint64>(x, 0);
     const qint64 top = std::max<qint64>(y, 0);
@@ -36,29 +39,43 @@ void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& 
     // known here is a few vector moves per scan line, with nothing to check.
     if (right - left == 32 && srcLeft == inLeft && srcRight == inRight && ySrc + (top - y) >= 0
         && ySrc + (bottom - y) <= source.height()) {
-        uchar* out = destBits + top * destStride + left * qsizetype(sizeof(QRgb));
-        const uchar* in = srcBits + (ySrc + (top - y)) * srcStride + inLeft * qsizetype(sizeof(QRgb));
+        uchar* out = destBits + top * destStride + left * qsizetype(sizeof(Pixel));
+        const uchar* in = srcBits + (ySrc + (top - y)) * srcStride + inLeft * qsizetype(sizeof(Pixel));
         for (qint64 row = top; row < bottom; ++row, out += destStride, in += srcStride)
-            std::memcpy(out, in, 32 * sizeof(QRgb));
+            std::memcpy(out, in, 32 * sizeof(Pixel));
         return;
     }
 
     for (qint64 row = top; row < bottom; ++row) {
-        QRgb* out = reinterpret_cast<QRgb*>(destBits + row * destStride) + left;
+        Pixel* out = reinterpret_cast<Pixel*>(destBits + row * destStride) + left;
         const qint64 srcRow = qint64(ySrc) + (row - y);
         if (srcRow < 0 || srcRow >= source.height() || inLeft >= inRight) {
             std::fill(out, out + (right - left), outside);
             continue;
         }
-        const QRgb* in = reinterpret_cast<const QRgb*>(srcBits + srcRow * srcStride);
+        const Pixel* in = reinterpret_cast<const Pixel*>(srcBits + srcRow * srcStride);
         out = std::fill_n(out, inLeft - srcLeft, outside);
-        std::memcpy(out, in + inLeft, (inRight - inLeft) * sizeof(QRgb));
+        std::memcpy(out, in + inLeft, (inRight - inLeft) * sizeof(Pixel));
         std::fill_n(out + (inRight - inLeft), srcRight - inRight, outside);
     }
 }
 
+} // namespace
+
+void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
+               uint outside)
+{
+    Q_ASSERT(dest.format() == source.format());
+    if (dest.format() == QImage::Format_Indexed8) {
+        CopyPixels<uchar>(dest, x, y, width, height, source, xSrc, ySrc, uchar(outside));
+        return;
+    }
+    Q_ASSERT(dest.format() == QImage::Format_RGB32);
+    CopyPixels<QRgb>(dest, x, y, width, height, source, xSrc, ySrc, outside);
+}
+
 void DrawCells(QImage& dest, const MapGrid& cells, int firstRow, int firstColumn, int rows, int columns,
-               const QImage& palette, QRgb outside)
+               const QImage& palette, uint outside)
 {
     for (int i = 0; i < rows; ++i) {
         const auto& row = cells[firstRow + i];

@@ -10,17 +10,18 @@
 #include <QSize>
 
 // Copies the width x height block at (xSrc, ySrc) of source to (x, y) of
-// dest, both RGB32. Parts of the block outside the source come out in the
-// colour outside; parts outside the destination are dropped.
+// dest, both RGB32 or both 8-bit indexed with one colour table. Parts of the
+// block outside the source come out as the pixel outside (a QRgb, or a
+// colour index); parts outside the destination are dropped.
 void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
-               QRgb outside);
+               uint outside);
 
 // Draws rows x columns cells of the map, from (firstRow, firstColumn), into
 // dest from its top-left, one tile block copy a cell, row by row, each row
 // left to right. palette is the tile sheet as the palette holds it (see
 // PaletteImage); cells outside it come out in the colour outside.
 void DrawCells(QImage& dest, const MapGrid& cells, int firstRow, int firstColumn, int rows, int columns,
-               const QImage& palette, QRgb outside);
+               const QImage& palette, uint outside);
 
 // A picture as a box of the given size holds it: its top-left part on the
 // background colour, opaque RGB32, so that tile copies are straight

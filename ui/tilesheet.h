@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRgb>
 
 #include <cstdint>
 
@@ -21,6 +22,10 @@ constexpr QPoint TileBlock(std::int16_t t)
 {
     return {(t % SHEET_COLUMNS) * TILE_PX, (t / SHEET_COLUMNS) * TILE_PX};
 }
+
+// What the palette shows outside the sheet where no window gives a colour:
+// the window background of Qt's standard palette, as the window shows it.
+constexpr QRgb DEFAULT_BACKGROUND = qRgb(255, 255, 255);
 
 // The tile sheet carried inside the program.
 QImage BuiltInTileSheet();

@@ -1,0 +1,257 @@
+// Format names, the game's codes and CSV.
+#include "map_formats.h"
+
+#include "text_export.h"
+
+#include "model/game_rules.h"
+
+#include <QList>
+
+#include <array>
+#include <algorithm>
+#include <charconv>
+
+std::optional<MapFormat> FormatOfPath(const QString& path)
+{
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    if (!path.contains(QLatin1Char('.')))
+        return std::nullopt;
+    if (suffix == QLatin1String("dat"))
+        return MapFormat::Dat;
+    if (suffix == QLatin1String("txt"))
+        return MapFormat::Codes;
+    if (suffix == QLatin1String("tmx"))
+        return MapFormat::Tmx;
+    if (suffix == QLatin1String("tmj") || suffix == QLatin1String("json"))
+        return MapFormat::Tmj;
+    if (suffix == QLatin1String("csv"))
+        return MapFormat::Csv;
+    return std::nullopt;
+}
+
+std::optional<MapFormat> FormatOfName(const QString& name)
+{
+    if (name == QLatin1String("codes"))
+        return MapFormat::Codes;
+    if (name == QLatin1String("json"))
+        return std::nullopt;  // --to takes tmj; .json is read as the same
+    return FormatOfPath(QStringLiteral("x.") + name);
+}
+
+QString ExtensionOf(MapFormat format)
+{
+    switch (format) {
+    case MapFormat::Dat: return QStringLiteral("dat");
+    case MapFormat::Codes: return QStringLiteral("txt");
+    case MapFormat::Tmx: return QStringLiteral("tmx");
+    case MapFormat::Tmj: return QStringLiteral("tmj");
+    case MapFormat::Csv: return QStringLiteral("csv");
+    }
+    return {};
+}
+
+QString DescribeCells(const std::vector<CellValue>& cells)
+{
+    constexpr std::size_t kNamed = 3;
+    QStringList named;
+    for (std::size_t k = 0; k < cells.size() && k < kNamed; ++k)
+        named << QStringLiteral("(%1,%2) %3").arg(cells[k].x).arg(cells[k].y).arg(cells[k].value);
+    QString text = named.join(QStringLiteral(", "));
+    if (cells.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
+    return text;
+}
+
+namespace {
+
+// The lines of a text, without their line ends (LF or CR LF); a last line
+// end is not the start of another line.
+QList<QByteArrayView> Lines(QByteArrayView text)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line = text.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << line;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<int> Integer(QByteArrayView text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The value of one code as the export writes codes: two digits ("01" up),
+// or the shortest decimal form of a value outside 0..99 (no leading zero, a
+// minus sign for a negative one), always at least two characters.
+std::optional<int> CodeValue(QByteArrayView code)
+{
+    if (code.size() < 2)
+        return std::nullopt;
+    const bool negative = code[0] == '-';
+    const QByteArrayView digits = negative ? code.sliced(1) : code;
+    for (char c : digits)
+        if (!IsDigit(c))
+            return std::nullopt;
+    // The export writes no code "00" and no leading zero in a longer number.
+    if (digits.isEmpty() || (digits[0] == '0' && (negative || code.size() > 2 || digits[1] == '0')))
+        return std::nullopt;
+    const std::optional<int> value = digits.size() <= 6 ? Integer(code) : std::nullopt;
+    if (!value || *value < -32768 || *value > 32767 || (negative && *value == 0)
+        || (!negative && code.size() > 2 && *value < 100))
+        return std::nullopt;
+    return value;
+}
+
+// How a line splits into VIEW_CELLS codes: the codes, or how many splits
+// exist (0, or 2 for more than one).
+struct Split {
+    std::array<int, VIEW_CELLS> values{};
+    int count = 0;
+};
+
+Split SplitCodes(QByteArrayView line)
+{
+    // ways[i][k]: the number of ways (capped at 2) to split the first i
+    // characters into k codes; a code is 2 to 6 characters long.
+    const qsizetype n = line.size();
+    std::vector<std::array<int, VIEW_CELLS + 1>> ways(n + 1);
+    ways[0][0] = 1;
+    for (qsizetype i = 2; i <= n; ++i)
+        for (qsizetype len = 2; len <= 6 && len <= i; ++len)
+            if (CodeValue(line.sliced(i - len, len)))
+                for (int k = 1; k <= VIEW_CELLS; ++k)
+                    ways[i][k] = std::min(2, ways[i][k] + ways[i - len][k - 1]);
+    Split split;
+    split.count = ways[n][VIEW_CELLS];
+    if (split.count != 1)
+        return split;
+    // Walk back along the one split.
+    qsizetype i = n;
+    for (int k = VIEW_CELLS; k > 0; --k) {
+        for (qsizetype len = 2; len <= 6 && len <= i; ++len) {
+            const std::optional<int> value = CodeValue(line.sliced(i - len, len));
+            if (value && ways[i - len][k - 1] > 0) {
+                split.values[k - 1] = *value;
+                i -= len;
+                break;
+            }
+        }
+    }
+    return split;
+}
+
+std::string BaseLine(const MapGrid& base, int row)
+{
+    std::string line;
+    for (int column = 0; column < VIEW_CELLS; ++column)
+        line += TextExportCode(base[row][column]);
+    return line;
+}
+
+} // namespace
+
+Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
+{
+    const QList<QByteArrayView> lines = Lines(text);
+    if (lines.size() != VIEW_CELLS)
+        return Result::Failure(QStringLiteral("%1 lines, where the codes of a map are %2 lines")
+                                   .arg(lines.size())
+                                   .arg(VIEW_CELLS));
+    MapGrid read = base ? *base : MapGrid{};
+    for (int row = 0; row < VIEW_CELLS; ++row) {
+        const QByteArrayView line = lines[row];
+        // Long numbers side by side can split more than one way; the line the
+        // base itself exports to is read as the base's row.
+        if (base && line == QByteArrayView(BaseLine(*base, row))) {
+            std::copy_n((*base)[row].begin(), VIEW_CELLS, read[row].begin());
+            continue;
+        }
+        const Split split = SplitCodes(line);
+        if (split.count != 1)
+            return Result::Failure(
+                QStringLiteral("line %1: %2").arg(row + 1).arg(split.count == 0
+                        ? QStringLiteral("cannot be read as %1 codes").arg(VIEW_CELLS)
+                        : QStringLiteral("splits into %1 codes in more than one way").arg(VIEW_CELLS)));
+        for (int column = 0; column < VIEW_CELLS; ++column) {
+            const int value = split.values[column];
+            // Two digits are a code of the game's own where there is one.
+            const bool twoDigits = value >= 0 && value <= 99;
+            std::int16_t tile = std::int16_t(value);
+            if (twoDigits)
+                if (const std::optional<std::int16_t> own = TileOfCode(value))
+                    tile = *own;
+            // Where the base holds the other tile of a shared code, it stays.
+            if (base && CodeTwin(tile) == (*base)[row][column])
+                tile = (*base)[row][column];
+            read[row][column] = tile;
+        }
+    }
+    cells = read;
+    return Result::Ok();
+}
+
+QByteArray EncodeCsv(const MapGrid& cells)
+{
+    QByteArray text;
+    text.reserve(MAP_SIDE * MAP_SIDE * 3);
+    char number[8];
+    for (const auto& row : cells) {
+        for (int column = 0; column < MAP_SIDE; ++column) {
+            if (column > 0)
+                text += ',';
+            const auto [end, error] = std::to_chars(number, number + sizeof number, int(row[column]));
+            text.append(number, end - number);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+Result DecodeCsv(QByteArrayView text, MapGrid& cells)
+{
+    const QList<QByteArrayView> lines = Lines(text);
+    if (lines.size() > MAP_SIDE)
+        return Result::Failure(QStringLiteral("line %1: a map has at most %2 lines").arg(MAP_SIDE + 1).arg(MAP_SIDE));
+    MapGrid read{};
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        qsizetype column = 0;
+        for (qsizetype start = 0; start <= lines[row].size(); ++column) {
+            if (column == MAP_SIDE)
+                return Result::Failure(QStringLiteral("line %1, column %2: a map has at most %3 columns")
+                                           .arg(row + 1)
+                                           .arg(MAP_SIDE + 1)
+                                           .arg(MAP_SIDE));
+            qsizetype end = lines[row].indexOf(',', start);
+            if (end < 0)
+                end = lines[row].size();
+            const QByteArrayView field = lines[row].sliced(start, end - start).trimmed();
+            const std::optional<int> value = Integer(field);
+            if (!value || *value < -32768 || *value > 32767)
+                return Result::Failure(QStringLiteral("line %1, column %2: \"%3\" is not a tile number in -32768..32767")
+                                           .arg(row + 1)
+                                           .arg(column + 1)
+                                           .arg(QString::fromUtf8(field.first(std::min<qsizetype>(field.size(), 20)))));
+            read[row][column] = std::int16_t(*value);
+            start = end + 1;
+        }
+    }
+    cells = read;
+    return Result::Ok();
+}

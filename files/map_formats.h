@@ -1,0 +1,69 @@
+// The map formats beside the editor's own: the game's codes, CSV, and
+// Tiled's TMX and JSON maps. Each reader takes bytes and fills a whole grid,
+// leaving it untouched on failure; each writer gives bytes. Failures carry a
+// message that says what is wrong and where (line, column, cell); the caller
+// names the file.
+#pragma once
+
+#include "result.h"
+
+#include "model/editor_state.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+enum class MapFormat { Dat, Codes, Tmx, Tmj, Csv };
+
+// The format of a file by its extension, case-insensitive: .dat, .txt,
+// .tmx, .tmj or .json, .csv.
+std::optional<MapFormat> FormatOfPath(const QString& path);
+// The format named by --to: dat, codes, tmx, tmj, csv.
+std::optional<MapFormat> FormatOfName(const QString& name);
+// The extension a written map of this format gets, without the dot.
+QString ExtensionOf(MapFormat format);
+
+// The largest text map read; a map of any of the formats is far smaller.
+constexpr qint64 MAX_TEXT_MAP_BYTES = 16 * 1024 * 1024;
+
+// A cell and its value, for messages that name the first cells of a kind.
+struct CellValue {
+    int x;       // column
+    int y;       // row
+    int value;
+};
+// "(x,y) value, (x,y) value and N more", the first few of them.
+QString DescribeCells(const std::vector<CellValue>& cells);
+
+// The game's codes: 15 lines of codes fill rows and columns 0..14; every
+// other cell comes from base, else 0. Codes shared by two tiles read as the
+// one the game places, unless base holds the other one there.
+Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells);
+
+// 101 lines of 101 comma-separated tile numbers, each line ending in LF.
+QByteArray EncodeCsv(const MapGrid& cells);
+// Up to 101 lines of up to 101 numbers in -32768..32767, filling the
+// top-left corner; the rest 0.
+Result DecodeCsv(QByteArrayView text, MapGrid& cells);
+
+// The tile sheet a Tiled map refers to.
+struct TiledTileset {
+    QString image = QStringLiteral("zelkara-sheet.png");  // relative to the map
+    int imageWidth = 96;
+    int imageHeight = 416;
+    int tileCount() const { return (imageWidth / 32) * (imageHeight / 32); }
+};
+
+// A Tiled map, orthogonal, 101 x 101 tiles of 32 x 32, one CSV tile layer,
+// one tileset with firstgid 1: gid = tile + 1, so tile -1 is an empty cell.
+// A cell below -1 has no gid: that is a failure naming the first such cells.
+Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
+Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
+
+// A Tiled map of at most 101 x 101 tiles with one tile layer and at most one
+// tileset; layer data in CSV, XML tiles or base64 (plain, zlib or gzip).
+Result DecodeTmx(QByteArrayView bytes, MapGrid& cells);
+Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);

@@ -1,0 +1,62 @@
+// Maps of any format from files, and into bytes.
+#include "map_io.h"
+
+#include "map_file.h"
+#include "regular_file.h"
+#include "text_export.h"
+
+#include <QFile>
+
+Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
+{
+    const std::optional<MapFormat> format = FormatOfPath(path);
+    if (!format)
+        return Result::Failure(QStringLiteral("not a map format known by its extension "
+                                              "(.dat, .txt, .tmx, .tmj, .json or .csv)"));
+    QFile file;
+    if (Result opened = OpenRegularFile(file, path); !opened)
+        return opened;
+    // A map file is read as the editor loads it: its first 20,402 bytes.
+    const bool dat = *format == MapFormat::Dat;
+    if (!dat && file.size() > MAX_TEXT_MAP_BYTES)
+        return Result::Failure(QStringLiteral("%1 bytes is far too large for a map (at most %2)")
+                                   .arg(file.size())
+                                   .arg(MAX_TEXT_MAP_BYTES));
+    const QByteArray bytes = file.read(dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Result::Failure(file.errorString());
+    if (!dat && bytes.size() > MAX_TEXT_MAP_BYTES)
+        return Result::Failure(QStringLiteral("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
+
+    switch (*format) {
+    case MapFormat::Dat:
+        if (!DecodeMapFile(bytes, cells))
+            return Result::Failure(QStringLiteral("too short for a map: %1 bytes, where a map needs %2")
+                                       .arg(bytes.size())
+                                       .arg(MAP_CELL_BYTES));
+        return Result::Ok();
+    case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
+    case MapFormat::Csv: return DecodeCsv(bytes, cells);
+    case MapFormat::Tmx: return DecodeTmx(bytes, cells);
+    case MapFormat::Tmj: return DecodeTmj(bytes, cells);
+    }
+    return Result::Failure(QStringLiteral("unknown format"));
+}
+
+Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
+{
+    switch (format) {
+    case MapFormat::Dat: {
+        EditorState state;
+        state.ScrollMax = SCROLL_MAX;  // the trailer the editor writes
+        state.MapCells = cells;
+        out = EncodeMapFile(state);
+        return Result::Ok();
+    }
+    case MapFormat::Codes: out = QByteArray::fromStdString(ExportMapText(cells)); return Result::Ok();
+    case MapFormat::Csv: out = EncodeCsv(cells); return Result::Ok();
+    case MapFormat::Tmx: return EncodeTmx(cells, tileset, out);
+    case MapFormat::Tmj: return EncodeTmj(cells, tileset, out);
+    }
+    return Result::Failure(QStringLiteral("unknown format"));
+}

@@ -1,0 +1,460 @@
+// Tiled's TMX and JSON maps.
+#include "map_formats.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr quint32 kFlipBits = 0xF0000000u;  // flipped horizontally, vertically, diagonally; rotated (hexagonal)
+
+// The gids of the grid; cells below -1 have none and are collected.
+std::vector<quint32> GidsOf(const MapGrid& cells, std::vector<CellValue>& noGid)
+{
+    std::vector<quint32> gids;
+    gids.reserve(MAP_SIDE * MAP_SIDE);
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column) {
+            const int tile = cells[row][column];
+            if (tile < -1)
+                noGid.push_back({column, row, tile});
+            gids.push_back(quint32(std::max(tile, -1) + 1));
+        }
+    return gids;
+}
+
+Result NoGidFailure(const std::vector<CellValue>& noGid)
+{
+    return Result::Failure(QStringLiteral("cells below -1 cannot be written as Tiled tiles: %1")
+                               .arg(DescribeCells(noGid)));
+}
+
+// A layer as read: its size, its gids row by row, and where it stood.
+struct Layer {
+    int width = 0;
+    int height = 0;
+    std::vector<quint32> gids;
+};
+
+Result Inflate(QByteArrayView in, bool gzip, qsizetype expected, QByteArray& out)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
+        return Result::Failure(QStringLiteral("cannot start zlib"));
+    // One byte more than the layer needs: a stream that fills it is too long,
+    // however far it would go on.
+    out.resize(expected + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = uInt(in.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const qsizetype produced = qsizetype(stream.total_out);
+    inflateEnd(&stream);
+    if (produced > expected)
+        return Result::Failure(QStringLiteral("the compressed layer data inflates past the layer's %1 bytes")
+                                   .arg(expected));
+    if (status != Z_STREAM_END)
+        return Result::Failure(QStringLiteral("the compressed layer data is broken (%1)")
+                                   .arg(QLatin1String(stream.msg ? stream.msg : "cut short")));
+    out.truncate(produced);
+    return Result::Ok();
+}
+
+// Layer data in one of Tiled's encodings into gids.
+Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QString& compression, Layer& layer)
+{
+    const qsizetype count = qsizetype(layer.width) * layer.height;
+    layer.gids.clear();
+    if (encoding == QLatin1String("csv")) {
+        layer.gids.reserve(count);
+        qsizetype start = 0;
+        const QByteArrayView data = text.trimmed();
+        while (start <= data.size() && !data.isEmpty()) {
+            qsizetype end = data.indexOf(',', start);
+            if (end < 0)
+                end = data.size();
+            const QByteArrayView field = data.sliced(start, end - start).trimmed();
+            bool ok = false;
+            const quint32 gid = field.toUInt(&ok);
+            if (!ok)
+                return Result::Failure(QStringLiteral("value %1 of the layer data, \"%2\", is not a gid")
+                                           .arg(layer.gids.size() + 1)
+                                           .arg(QString::fromUtf8(field.first(std::min<qsizetype>(field.size(), 20)))));
+            if (qsizetype(layer.gids.size()) == count)
+                return Result::Failure(QStringLiteral("the layer data holds more than its %1 cells").arg(count));
+            layer.gids.push_back(gid);
+            start = end + 1;
+        }
+    } else if (encoding == QLatin1String("base64")) {
+        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toByteArray(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return Result::Failure(QStringLiteral("the layer data is not base64"));
+        QByteArray bytes = *decoded;
+        const qsizetype expected = count * 4;
+        if (compression == QLatin1String("zlib") || compression == QLatin1String("gzip")) {
+            QByteArray inflated;
+            if (Result r = Inflate(bytes, compression == QLatin1String("gzip"), expected, inflated); !r)
+                return r;
+            bytes = inflated;
+        } else if (!compression.isEmpty()) {
+            return Result::Failure(QStringLiteral("compression \"%1\" is not supported (only zlib and gzip)")
+                                       .arg(compression));
+        }
+        if (bytes.size() != expected)
+            return Result::Failure(QStringLiteral("the layer data holds %1 bytes, where %2 cells need %3")
+                                       .arg(bytes.size())
+                                       .arg(count)
+                                       .arg(expected));
+        layer.gids.resize(count);
+        for (qsizetype k = 0; k < count; ++k)
+            layer.gids[k] = qFromLittleEndian<quint32>(bytes.constData() + 4 * k);
+        return Result::Ok();
+    } else {
+        return Result::Failure(QStringLiteral("encoding \"%1\" is not supported (only csv and base64)").arg(encoding));
+    }
+    if (qsizetype(layer.gids.size()) != count)
+        return Result::Failure(QStringLiteral("the layer data holds %1 cells, where the layer has %2")
+                                   .arg(layer.gids.size())
+                                   .arg(count));
+    return Result::Ok();
+}
+
+Result CheckSize(int width, int height, const QString& what)
+{
+    if (width < 1 || height < 1 || width > MAP_SIDE || height > MAP_SIDE)
+        return Result::Failure(QStringLiteral("%1 is %2 x %3 tiles, where a map has at most %4 x %4")
+                                   .arg(what)
+                                   .arg(width)
+                                   .arg(height)
+                                   .arg(MAP_SIDE));
+    return Result::Ok();
+}
+
+// The gids of the one layer into the top-left corner of the grid.
+Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
+{
+    MapGrid read{};
+    std::vector<CellValue> flipped, noTileset, tooLarge;
+    for (int row = 0; row < layer.height; ++row)
+        for (int column = 0; column < layer.width; ++column) {
+            const quint32 gid = layer.gids[std::size_t(row) * layer.width + column];
+            if (gid & kFlipBits) {
+                flipped.push_back({column, row, int(gid & ~kFlipBits)});
+                continue;
+            }
+            if (gid == 0) {
+                read[row][column] = -1;
+                continue;
+            }
+            if (gid < firstGid) {
+                noTileset.push_back({column, row, int(gid)});
+                continue;
+            }
+            const quint32 tile = gid - firstGid;
+            if (tile > 32767) {
+                tooLarge.push_back({column, row, int(gid)});
+                continue;
+            }
+            read[row][column] = std::int16_t(tile);
+        }
+    if (!flipped.empty())
+        return Result::Failure(QStringLiteral("flipped or rotated tiles, which the editor cannot show, at %1")
+                                   .arg(DescribeCells(flipped)));
+    if (!noTileset.empty())
+        return Result::Failure(QStringLiteral("gids below the tileset's first gid %1 at %2")
+                                   .arg(firstGid)
+                                   .arg(DescribeCells(noTileset)));
+    if (!tooLarge.empty())
+        return Result::Failure(QStringLiteral("gids whose tile number leaves 16 bits at %1").arg(DescribeCells(tooLarge)));
+    cells = read;
+    return Result::Ok();
+}
+
+QString At(const QXmlStreamReader& xml)
+{
+    return QStringLiteral("line %1").arg(xml.lineNumber());
+}
+
+} // namespace
+
+Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
+{
+    std::vector<CellValue> noGid;
+    const std::vector<quint32> gids = GidsOf(cells, noGid);
+    if (!noGid.empty())
+        return NoGidFailure(noGid);
+
+    QByteArray csv = "\n";
+    csv.reserve(MAP_SIDE * MAP_SIDE * 4);
+    for (std::size_t k = 0; k < gids.size(); ++k) {
+        csv += QByteArray::number(gids[k]);
+        if (k + 1 < gids.size())
+            csv += (k + 1) % MAP_SIDE == 0 ? ",\n" : ",";
+    }
+    csv += '\n';
+
+    out.clear();
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("map"));
+    const QString side = QString::number(MAP_SIDE);
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
+    xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
+    xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
+    xml.writeAttribute(QStringLiteral("width"), side);
+    xml.writeAttribute(QStringLiteral("height"), side);
+    xml.writeAttribute(QStringLiteral("tilewidth"), QStringLiteral("32"));
+    xml.writeAttribute(QStringLiteral("tileheight"), QStringLiteral("32"));
+    xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("2"));
+    xml.writeAttribute(QStringLiteral("nextobjectid"), QStringLiteral("1"));
+    xml.writeStartElement(QStringLiteral("tileset"));
+    xml.writeAttribute(QStringLiteral("firstgid"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("zelkara"));
+    xml.writeAttribute(QStringLiteral("tilewidth"), QStringLiteral("32"));
+    xml.writeAttribute(QStringLiteral("tileheight"), QStringLiteral("32"));
+    xml.writeAttribute(QStringLiteral("tilecount"), QString::number(tileset.tileCount()));
+    xml.writeAttribute(QStringLiteral("columns"), QString::number(tileset.imageWidth / 32));
+    xml.writeEmptyElement(QStringLiteral("image"));
+    xml.writeAttribute(QStringLiteral("source"), tileset.image);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(tileset.imageWidth));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(tileset.imageHeight));
+    xml.writeEndElement();  // tileset
+    xml.writeStartElement(QStringLiteral("layer"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("map"));
+    xml.writeAttribute(QStringLiteral("width"), side);
+    xml.writeAttribute(QStringLiteral("height"), side);
+    xml.writeStartElement(QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
+    xml.writeCharacters(QString::fromLatin1(csv));
+    xml.writeEndElement();  // data
+    xml.writeEndElement();  // layer
+    xml.writeEndElement();  // map
+    xml.writeEndDocument();
+    return Result::Ok();
+}
+
+Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
+{
+    std::vector<CellValue> noGid;
+    const std::vector<quint32> gids = GidsOf(cells, noGid);
+    if (!noGid.empty())
+        return NoGidFailure(noGid);
+    QJsonArray data;
+    for (quint32 gid : gids)
+        data.append(qint64(gid));
+    const QJsonObject layer{
+        {QStringLiteral("data"), data},          {QStringLiteral("height"), MAP_SIDE},
+        {QStringLiteral("id"), 1},               {QStringLiteral("name"), QStringLiteral("map")},
+        {QStringLiteral("opacity"), 1},          {QStringLiteral("type"), QStringLiteral("tilelayer")},
+        {QStringLiteral("visible"), true},       {QStringLiteral("width"), MAP_SIDE},
+        {QStringLiteral("x"), 0},                {QStringLiteral("y"), 0},
+    };
+    const QJsonObject sheet{
+        {QStringLiteral("columns"), tileset.imageWidth / 32}, {QStringLiteral("firstgid"), 1},
+        {QStringLiteral("image"), tileset.image},             {QStringLiteral("imageheight"), tileset.imageHeight},
+        {QStringLiteral("imagewidth"), tileset.imageWidth},   {QStringLiteral("margin"), 0},
+        {QStringLiteral("name"), QStringLiteral("zelkara")},   {QStringLiteral("spacing"), 0},
+        {QStringLiteral("tilecount"), tileset.tileCount()},   {QStringLiteral("tileheight"), 32},
+        {QStringLiteral("tilewidth"), 32},
+    };
+    const QJsonObject map{
+        {QStringLiteral("compressionlevel"), -1},
+        {QStringLiteral("height"), MAP_SIDE},
+        {QStringLiteral("infinite"), false},
+        {QStringLiteral("layers"), QJsonArray{layer}},
+        {QStringLiteral("nextlayerid"), 2},
+        {QStringLiteral("nextobjectid"), 1},
+        {QStringLiteral("orientation"), QStringLiteral("orthogonal")},
+        {QStringLiteral("renderorder"), QStringLiteral("right-down")},
+        {QStringLiteral("tileheight"), 32},
+        {QStringLiteral("tilesets"), QJsonArray{sheet}},
+        {QStringLiteral("tilewidth"), 32},
+        {QStringLiteral("type"), QStringLiteral("map")},
+        {QStringLiteral("version"), QStringLiteral("1.8")},
+        {QStringLiteral("width"), MAP_SIDE},
+    };
+    out = QJsonDocument(map).toJson(QJsonDocument::Compact);
+    out += '\n';
+    return Result::Ok();
+}
+
+Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
+{
+    QXmlStreamReader xml(bytes.toByteArray());
+    int tilesets = 0, layers = 0;
+    quint32 firstGid = 1;
+    Layer layer;
+    bool sawMap = false;
+    QStringList open;  // the elements enclosing the reader's place
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (!open.isEmpty())
+                open.removeLast();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const bool inData = !open.isEmpty() && open.last() == QLatin1String("data");
+        open << name;
+        if (name == QLatin1String("map") && !sawMap) {
+            sawMap = true;
+            if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
+                return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(At(xml)));
+            if (Result r = CheckSize(attributes.value(QLatin1String("width")).toInt(),
+                                     attributes.value(QLatin1String("height")).toInt(),
+                                     QStringLiteral("%1: the map").arg(At(xml)));
+                !r)
+                return r;
+        } else if (name == QLatin1String("tileset")) {
+            if (++tilesets > 1)
+                return Result::Failure(QStringLiteral("%1: a second tileset; a map of the editor has one").arg(At(xml)));
+            bool ok = false;
+            firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
+            if (!ok || firstGid == 0)
+                return Result::Failure(QStringLiteral("%1: the tileset has no firstgid").arg(At(xml)));
+        } else if (name == QLatin1String("layer")) {
+            if (++layers > 1)
+                return Result::Failure(QStringLiteral("%1: a second tile layer (\"%2\"); a map of the editor has one")
+                                           .arg(At(xml), attributes.value(QLatin1String("name")).toString()));
+            layer.width = attributes.value(QLatin1String("width")).toInt();
+            layer.height = attributes.value(QLatin1String("height")).toInt();
+            if (Result r = CheckSize(layer.width, layer.height, QStringLiteral("%1: the layer").arg(At(xml))); !r)
+                return r;
+        } else if (name == QLatin1String("chunk")) {
+            return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(At(xml)));
+        } else if (name == QLatin1String("data") && layers == 1 && layer.gids.empty()) {
+            const QString encoding = attributes.value(QLatin1String("encoding")).toString();
+            if (encoding.isEmpty())
+                continue;  // one <tile gid=…/> a cell follows
+            const QString compression = attributes.value(QLatin1String("compression")).toString();
+            const qint64 line = xml.lineNumber();
+            const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            open.removeLast();
+            if (xml.hasError())
+                break;
+            if (Result r = DecodeLayerData(text.toLatin1(), encoding, compression, layer); !r)
+                return Result::Failure(QStringLiteral("line %1: %2").arg(line).arg(r.message()));
+        } else if (name == QLatin1String("tile") && inData) {
+            if (qsizetype(layer.gids.size()) == qsizetype(layer.width) * layer.height)
+                return Result::Failure(QStringLiteral("%1: the layer data holds more than its %2 cells")
+                                           .arg(At(xml))
+                                           .arg(layer.width * layer.height));
+            layer.gids.push_back(attributes.value(QLatin1String("gid")).toUInt());
+        }
+    }
+    if (xml.hasError())
+        return Result::Failure(QStringLiteral("line %1, column %2: %3")
+                                   .arg(xml.lineNumber())
+                                   .arg(xml.columnNumber())
+                                   .arg(xml.errorString()));
+    if (!sawMap)
+        return Result::Failure(QStringLiteral("not a Tiled map: no <map> element"));
+    if (layers == 0)
+        return Result::Failure(QStringLiteral("the map has no tile layer"));
+    if (qsizetype(layer.gids.size()) != qsizetype(layer.width) * layer.height)
+        return Result::Failure(QStringLiteral("the layer data holds %1 cells, where the layer has %2")
+                                   .arg(layer.gids.size())
+                                   .arg(layer.width * layer.height));
+    return FillFromGids(layer, firstGid, cells);
+}
+
+namespace {
+
+// Finds the tile layers among the layers and their groups.
+Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonObject>& found)
+{
+    if (depth > 32)
+        return Result::Failure(QStringLiteral("layer groups nested more than 32 deep"));
+    for (const QJsonValue& value : layers) {
+        const QJsonObject layer = value.toObject();
+        const QString type = layer.value(QLatin1String("type")).toString();
+        if (type == QLatin1String("tilelayer")) {
+            found.push_back(layer);
+        } else if (type == QLatin1String("group")) {
+            if (Result r = CollectTileLayers(layer.value(QLatin1String("layers")).toArray(), depth + 1, found); !r)
+                return r;
+        }
+        if (found.size() > 1)
+            return Result::Failure(QStringLiteral("a second tile layer (\"%1\"); a map of the editor has one")
+                                       .arg(found[1].value(QLatin1String("name")).toString()));
+    }
+    return Result::Ok();
+}
+
+} // namespace
+
+Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return Result::Failure(QStringLiteral("offset %1: %2").arg(error.offset).arg(error.errorString()));
+    const QJsonObject map = document.object();
+    if (map.value(QLatin1String("type")).toString() != QLatin1String("map") && !map.contains(QLatin1String("layers")))
+        return Result::Failure(QStringLiteral("not a Tiled map: no \"layers\""));
+    if (map.value(QLatin1String("infinite")).toBool())
+        return Result::Failure(QStringLiteral("an infinite map has no fixed size"));
+    if (Result r = CheckSize(map.value(QLatin1String("width")).toInt(), map.value(QLatin1String("height")).toInt(),
+                             QStringLiteral("the map"));
+        !r)
+        return r;
+    const QJsonArray tilesets = map.value(QLatin1String("tilesets")).toArray();
+    if (tilesets.size() > 1)
+        return Result::Failure(QStringLiteral("tileset 2 (\"%1\"): a map of the editor has one tileset")
+                                   .arg(tilesets[1].toObject().value(QLatin1String("name")).toString()));
+    const qint64 firstGid = tilesets.isEmpty() ? 1 : tilesets[0].toObject().value(QLatin1String("firstgid")).toInteger(0);
+    if (firstGid < 1 || firstGid > 0xFFFFFFF)
+        return Result::Failure(QStringLiteral("the tileset has no firstgid"));
+
+    std::vector<QJsonObject> found;
+    if (Result r = CollectTileLayers(map.value(QLatin1String("layers")).toArray(), 0, found); !r)
+        return r;
+    if (found.empty())
+        return Result::Failure(QStringLiteral("the map has no tile layer"));
+    const QJsonObject& source = found.front();
+    const QString where = QStringLiteral("layer \"%1\"").arg(source.value(QLatin1String("name")).toString());
+    if (source.contains(QLatin1String("chunks")))
+        return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(where));
+    Layer layer;
+    layer.width = source.value(QLatin1String("width")).toInt();
+    layer.height = source.value(QLatin1String("height")).toInt();
+    if (Result r = CheckSize(layer.width, layer.height, where); !r)
+        return r;
+    const QJsonValue data = source.value(QLatin1String("data"));
+    if (data.isString()) {
+        if (Result r = DecodeLayerData(data.toString().toLatin1(), source.value(QLatin1String("encoding")).toString(),
+                                       source.value(QLatin1String("compression")).toString(), layer);
+            !r)
+            return Result::Failure(QStringLiteral("%1: %2").arg(where, r.message()));
+    } else {
+        const QJsonArray values = data.toArray();
+        if (values.size() != qsizetype(layer.width) * layer.height)
+            return Result::Failure(QStringLiteral("%1: the layer data holds %2 cells, where the layer has %3")
+                                       .arg(where)
+                                       .arg(values.size())
+                                       .arg(layer.width * layer.height));
+        layer.gids.reserve(values.size());
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            const double gid = values[k].toDouble(-1);
+            if (gid < 0 || gid > 4294967295.0 || gid != double(quint32(gid)))
+                return Result::Failure(QStringLiteral("%1: value %2 of the layer data is not a gid").arg(where).arg(k + 1));
+            layer.gids.push_back(quint32(gid));
+        }
+    }
+    return FillFromGids(layer, quint32(firstGid), cells);
+}
