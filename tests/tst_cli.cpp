@@ -1,0 +1,433 @@
+// zelkara-cli as scripts and map makers run it: where outputs go, what a
+// batch does with a bad input, the error of each malformed input, the
+// placement rules on one small map per rule, diff, render against the
+// editor's own view, git showing map changes through it, help and version,
+// and no Widgets and no display needed.
+#include "fixtures.h"
+
+#include "files/map_file.h"
+#include "files/text_export.h"
+#include "ui/form1.h"
+#include "ui/picturebox.h"
+#include "ui/tilesheet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(MapGrid)
+
+namespace {
+
+const QString kCli = QStringLiteral(ZELKARA_BUILD_DIR "/cli/zelkara-cli");
+
+struct Ran {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs the command in a folder, with no display and no platform chosen.
+Ran Cli(const QStringList& arguments, const QString& folder = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(kCli, arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+bool WriteMap(const QString& path, const MapGrid& cells)
+{
+    EditorState state;
+    state.ScrollMax = SCROLL_MAX;
+    state.MapCells = cells;
+    return WriteAll(path, EncodeMapFile(state));
+}
+
+MapGrid ReadDat(const QString& path)
+{
+    MapGrid cells{};
+    cells[0][0] = -999;
+    (void)DecodeMapFile(ReadAll(path), cells);
+    return cells;
+}
+
+// Every cell a tile of the sheet, all different near the corner.
+MapGrid Varied()
+{
+    MapGrid cells{};
+    for (int r = 0; r < MAP_SIDE; ++r)
+        for (int c = 0; c < MAP_SIDE; ++c)
+            cells[r][c] = std::int16_t((r * 5 + c * 2) % 39);
+    return cells;
+}
+
+MapGrid With(std::initializer_list<std::array<int, 3>> cells)  // x, y, tile
+{
+    MapGrid grid{};
+    for (const auto& c : cells)
+        grid[c[1]][c[0]] = std::int16_t(c[2]);
+    return grid;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpAndVersion()
+    {
+        const Ran help = Cli({"--help"});
+        QCOMPARE(help.status, 0);
+        for (const char* word : {"Usage: zelkara-cli", "convert", "render", "check", "diff", "Exit status"})
+            QVERIFY2(help.out.contains(word), word);
+        const Ran version = Cli({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("zelkara-cli 2.01\n"));
+        for (const char* sub : {"convert", "render", "check", "diff"}) {
+            const Ran subHelp = Cli({sub, "--help"});
+            QCOMPARE(subHelp.status, 0);
+            QVERIFY(subHelp.out.startsWith("Usage: zelkara-cli " + QByteArray(sub)));
+        }
+        for (const QStringList& wrong : {QStringList{}, QStringList{"paint"}, QStringList{"convert", "x.dat"},
+                                         QStringList{"convert", "--to", "png", "x.dat"}, QStringList{"diff", "a.dat"},
+                                         QStringList{"check", "--floor", "1,x", "a.dat"}, QStringList{"render", "--nope"}}) {
+            const Ran ran = Cli(wrong);
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.startsWith("zelkara-cli: "), qPrintable(ran.err));
+        }
+    }
+
+    // It links Qt Core and Gui only, and runs with no display at all.
+    void noWidgetsNoDisplay()
+    {
+        QProcess ldd;
+        ldd.start("ldd", {kCli});
+        QVERIFY(ldd.waitForFinished());
+        const QByteArray libraries = ldd.readAllStandardOutput();
+        QVERIFY(libraries.contains("libQt6Gui"));
+        QVERIFY2(!libraries.contains("libQt6Widgets"), libraries.constData());
+        QTemporaryDir dir;
+        QVERIFY(WriteMap(dir.filePath("m.dat"), Varied()));
+        QCOMPARE(Cli({"render", "m.dat"}, dir.path()).status, 0);
+        QVERIFY(!QImage(dir.filePath("m.png")).isNull());
+    }
+
+    // Where each output goes, and what is refused.
+    void outputs()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = Varied();
+        QVERIFY(WriteMap(d.filePath("a.dat"), cells));
+        QVERIFY(WriteMap(d.filePath("b.DAT"), cells));
+
+        QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.DAT"}, d.path()).status, 0);  // beside each input
+        QVERIFY(QFile::exists(d.filePath("a.csv")) && QFile::exists(d.filePath("b.csv")));
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "one.dat", "a.csv"}, d.path()).status, 0);
+        QVERIFY(ReadDat(d.filePath("one.dat")) == cells);
+        QCOMPARE(Cli({"convert", "--to", "tmj", "-o", "new/deeper/", "a.dat", "b.DAT"}, d.path()).status, 0);
+        QVERIFY(QFile::exists(d.filePath("new/deeper/a.tmj")) && QFile::exists(d.filePath("new/deeper/b.tmj")));
+
+        const Ran toStdout = Cli({"convert", "--to", "codes", "-o", "-", "a.dat"}, d.path());
+        QCOMPARE(toStdout.status, 0);
+        QCOMPARE(toStdout.out, QByteArray::fromStdString(ExportMapText(cells)));  // byte for byte the export
+
+        const QByteArray before = ReadAll(d.filePath("a.dat"));
+        const Ran own = Cli({"convert", "--to", "dat", "a.dat"}, d.path());
+        QCOMPARE(own.status, 2);
+        QVERIFY2(own.err.contains("a.dat: the output") && own.err.contains("its own input"), qPrintable(own.err));
+        QCOMPARE(ReadAll(d.filePath("a.dat")), before);
+        QCOMPARE(Cli({"convert", "--to", "csv", "-o", "-", "a.dat", "b.DAT"}, d.path()).status, 2);
+        QCOMPARE(Cli({"convert", "--to", "csv", "-o", "plain.csv", "a.dat", "b.DAT"}, d.path()).status, 2);
+        QVERIFY(!QFile::exists(d.filePath("plain.csv")));
+        QVERIFY(QFile::link("/dev/null", d.filePath("null.csv")));
+        const Ran device = Cli({"convert", "--to", "csv", "-o", "null.csv", "a.dat"}, d.path());
+        QCOMPARE(device.status, 2);
+        QVERIFY2(device.err.contains("character device"), qPrintable(device.err));
+    }
+
+    // One bad input among good ones: the good are written, the bad named,
+    // the count given, and the status says something failed.
+    void batchGoesOnPastABadInput()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("good1.dat"), Varied()));
+        QVERIFY(WriteAll(d.filePath("bad.dat"), QByteArray(100, '\0')));
+        QVERIFY(WriteMap(d.filePath("good2.dat"), With({{3, 3, 7}})));
+        const Ran ran = Cli({"convert", "--to", "tmx", "-o", "out/", "good1.dat", "bad.dat", "good2.dat"}, d.path());
+        QCOMPARE(ran.status, 2);
+        QVERIFY(QFile::exists(d.filePath("out/good1.tmx")) && QFile::exists(d.filePath("out/good2.tmx")));
+        QVERIFY(!QFile::exists(d.filePath("out/bad.tmx")));
+        QVERIFY(QFile::exists(d.filePath("out/zelkara-sheet.png")));
+        const QStringList lines = ran.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], "zelkara-cli: bad.dat: too short for a map: 100 bytes, where a map needs 20402");
+        QCOMPARE(lines[1], "zelkara-cli: 2 done, 1 failed");
+        QVERIFY(!ran.err.contains('\r'));  // no progress line into a pipe
+    }
+
+    // On a terminal a progress line shows while it works and is cleared.
+    void progressOnATerminal()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("a.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("b.dat"), Varied()));
+        QProcess script;  // util-linux script gives the command a terminal
+        script.setWorkingDirectory(d.path());
+        script.start("script", {"-qec", kCli + " convert --to csv a.dat b.dat", "/dev/null"});
+        QVERIFY(script.waitForFinished(20000));
+        const QByteArray seen = script.readAllStandardOutput();
+        QVERIFY2(seen.contains("[1/2] a.dat") && seen.contains("[2/2] b.dat"), seen.constData());
+        QVERIFY(seen.contains("\r\033[K"));
+        QVERIFY(QFile::exists(d.filePath("b.csv")));
+    }
+
+    // Each malformed input: status 2, the file and the place named, nothing written.
+    void malformedInputs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("short map") << "a.dat" << QByteArray(20401, '\0') << "20401 bytes";
+        QTest::newRow("codes") << "a.txt" << QByteArray("0101\r\n") << "1 lines";
+        QTest::newRow("csv") << "a.csv" << QByteArray("1,2\n3,-40000\n") << "line 2, column 2";
+        QTest::newRow("tmx") << "a.tmx" << QByteArray("<map width=\"200\" height=\"3\"/>") << "line 1: the map is 200 x 3";
+        QTest::newRow("json") << "a.JSON" << QByteArray("{\"width\": 3,") << "offset";
+        QTest::newRow("unknown extension") << "a.map" << QByteArray("x") << "not a map format";
+    }
+
+    void malformedInputs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(name), bytes));
+        for (const QStringList& command : {QStringList{"convert", "--to", "csv", "-o", "out/"},
+                                           QStringList{"render", "-o", "out/"}, QStringList{"check"}}) {
+            const Ran ran = Cli(command + QStringList{name}, dir.path());
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.startsWith("zelkara-cli: " + name + ": ") && ran.err.contains(reason), qPrintable(ran.err));
+            QVERIFY(QDir(dir.filePath("out")).isEmpty());
+        }
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<MapGrid>("cells");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("status");
+        QTest::newRow("clean") << With({{1, 1, 1}, {4, 4, 15}, {5, 5, 27}, {6, 6, 29}}) << QStringList() << "" << 0;
+        QTest::newRow("floor-at-1-1") << With({{1, 1, 4}}) << QStringList()
+                                      << "m.dat:1:1: floor-at-1-1: tile 4 lies under treasures and people; only floor "
+                                         "(0, 1, 2) belongs here\n"
+                                      << 1;
+        QTest::newRow("floor list") << With({{1, 1, 8}}) << QStringList{"--floor", "0,1,2,8"} << "" << 0;
+        QTest::newRow("enemy-limit")
+            << With({{0, 0, 27}, {1, 0, 27}, {2, 0, 27}, {3, 0, 27}, {4, 0, 27}, {14, 14, 27}, {0, 14, 27}})
+            << QStringList()
+            << "m.dat:0:14: enemy-limit: enemy 6 of at most 5\nm.dat:14:14: enemy-limit: enemy 7 of at most 5\n" << 1;
+        QTest::newRow("top-left-frame") << With({{7, 2, 19}, {2, 7, 36}}) << QStringList()
+                                        << "m.dat:7:2: top-left-frame: tile 19 is a frame of the player; place its "
+                                           "top-left frame, tile 15\nm.dat:2:7: top-left-frame: tile 36 is a frame of "
+                                           "the slime; place its top-left frame, tile 27\n"
+                                        << 1;
+        QTest::newRow("no-code") << With({{9, 3, 35}, {20, 20, 35}}) << QStringList()
+                                 << "m.dat:9:3: no-code: tile 35 has no code of its own; the game receives \"35\"\n"
+                                 << 1;
+    }
+
+    void check()
+    {
+        QFETCH(MapGrid, cells);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, expected);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        QVERIFY(WriteMap(dir.filePath("m.dat"), cells));
+        const Ran ran = Cli(QStringList{"check"} + extra + QStringList{"m.dat"}, dir.path());
+        QCOMPARE(ran.status, status);
+        QCOMPARE(QString::fromUtf8(ran.out), expected);
+        QVERIFY(ran.err.isEmpty());
+    }
+
+    void checkJson()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteMap(dir.filePath("m.dat"), With({{1, 1, 30}})));
+        QVERIFY(WriteAll(dir.filePath("broken.csv"), "x"));
+        const Ran ran = Cli({"check", "--json", "m.dat", "broken.csv"}, dir.path());
+        QCOMPARE(ran.status, 2);
+        const QJsonArray inputs = QJsonDocument::fromJson(ran.out).object().value("inputs").toArray();
+        QCOMPARE(inputs.size(), 2);
+        const QJsonArray findings = inputs[0].toObject().value("findings").toArray();
+        QCOMPARE(findings.size(), 2);
+        const QJsonObject first = findings[0].toObject();
+        QCOMPARE(first.value("x").toInt(), 1);
+        QCOMPARE(first.value("y").toInt(), 1);
+        QCOMPARE(first.value("rule").toString(), "floor-at-1-1");
+        QCOMPARE(first.value("tile").toInt(), 30);
+        QCOMPARE(findings[1].toObject().value("rule").toString(), "top-left-frame");
+        QCOMPARE(inputs[1].toObject().value("path").toString(), "broken.csv");
+        QVERIFY(inputs[1].toObject().value("error").toString().contains("line 1, column 1"));
+    }
+
+    void diff()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        MapGrid a = Varied(), b = a;
+        b[0][3] = -1;
+        b[100][2] = 32767;
+        QVERIFY(WriteMap(d.filePath("a.dat"), a));
+        QVERIFY(WriteMap(d.filePath("b.dat"), b));
+        QCOMPARE(Cli({"convert", "--to", "tmx", "b.dat"}, d.path()).status, 0);
+        const Ran ran = Cli({"diff", "a.dat", "b.tmx"}, d.path());
+        QCOMPARE(ran.status, 1);
+        QCOMPARE(ran.out, QByteArray("3,0: 6 -> -1\n2,100: 36 -> 32767\n"));
+        const Ran json = Cli({"diff", "--json", "a.dat", "b.dat"}, d.path());
+        QCOMPARE(json.status, 1);
+        const QJsonArray differences = QJsonDocument::fromJson(json.out).object().value("differences").toArray();
+        QCOMPARE(differences.size(), 2);
+        QCOMPARE(differences[1].toObject().value("new").toInt(), 32767);
+        QCOMPARE(Cli({"diff", "a.dat", "a.dat"}, d.path()).status, 0);
+        QCOMPARE(Cli({"diff", "a.dat", "missing.dat"}, d.path()).status, 2);
+    }
+
+    // Codes round trip through the command, over their map and without one.
+    void codesThroughTheCommand()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        MapGrid cells = Varied();
+        cells[2][2] = 16;
+        cells[2][3] = 17;
+        cells[2][4] = 18;
+        QVERIFY(WriteMap(d.filePath("m.dat"), cells));
+        QCOMPARE(Cli({"convert", "--to", "codes", "m.dat"}, d.path()).status, 0);
+        QCOMPARE(Cli({"convert", "--to", "dat", "--base", "m.dat", "-o", "over.dat", "m.txt"}, d.path()).status, 0);
+        QVERIFY(ReadDat(d.filePath("over.dat")) == cells);
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "bare.dat", "m.txt"}, d.path()).status, 0);
+        const MapGrid bare = ReadDat(d.filePath("bare.dat"));
+        QCOMPARE(bare[2][2], 15);
+        QCOMPARE(bare[2][3], 27);
+        QCOMPARE(bare[2][4], 29);
+        QCOMPARE(bare[20][20], 0);
+    }
+
+    // The Tiled map names its sheet: the built-in one written beside it, or
+    // the given image by a path relative to the map; cells outside the sheet
+    // are written and warned about.
+    void tiledSheet()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkpath("sheets") && d.mkpath("maps"));
+        QImage sheet(96, 64, QImage::Format_RGB32);
+        sheet.fill(Qt::red);
+        QVERIFY(sheet.save(d.filePath("sheets/mine.png")));
+        QVERIFY(WriteMap(d.filePath("m.dat"), With({{1, 0, 6}, {2, 0, 39}})));
+        const Ran ran = Cli({"convert", "--to", "tmx", "--sheet", "sheets/mine.png", "-o", "maps/", "m.dat"}, d.path());
+        QCOMPARE(ran.status, 0);
+        const QByteArray tmx = ReadAll(d.filePath("maps/m.tmx"));
+        QVERIFY2(tmx.contains("<image source=\"../sheets/mine.png\" width=\"96\" height=\"64\"/>"), tmx.left(600));
+        QVERIFY(tmx.contains("tilecount=\"6\""));
+        QVERIFY(!QFile::exists(d.filePath("maps/zelkara-sheet.png")));
+        QVERIFY2(ran.err.contains("m.dat: warning: cells outside the tile sheet, which Tiled shows empty: (1,0) 6, (2,0) 39"),
+                 qPrintable(ran.err));
+        QCOMPARE(Cli({"convert", "--to", "tmj", "m.dat"}, d.path()).status, 0);
+        QCOMPARE(QImage(d.filePath("zelkara-sheet.png")), BuiltInTileSheet().convertToFormat(QImage::Format_RGB32)
+                                                             .convertToFormat(QImage(d.filePath("zelkara-sheet.png")).format()));
+        QVERIFY(WriteMap(d.filePath("low.dat"), With({{4, 4, -2}})));
+        const Ran low = Cli({"convert", "--to", "tmx", "low.dat"}, d.path());
+        QCOMPARE(low.status, 2);
+        QVERIFY2(low.err.contains("low.dat: cells below -1 cannot be written as Tiled tiles: (4,4) -2"), qPrintable(low.err));
+        QVERIFY(!QFile::exists(d.filePath("low.tmx")));
+    }
+
+    // render draws the top-left 15 x 15 cells pixel for pixel as the
+    // editor's view shows them at scroll (0, 0), tiles outside the sheet
+    // included; --whole the whole map with the same tiles.
+    void renderIsTheEditorsView()
+    {
+        QTemporaryDir dir;
+        MapGrid cells = Varied();
+        const std::int16_t odd[] = {-1, -3075, 39, 3072, 32767, -32768};
+        for (int k = 0; k < 6; ++k)
+            cells[k][14 - k] = odd[k];
+        const QString map = dir.filePath("m.dat");
+        QVERIFY(WriteMap(map, cells));
+        QCOMPARE(Cli({"render", "m.dat"}, dir.path()).status, 0);
+        QCOMPARE(Cli({"render", "--whole", "-o", "whole.png", "m.dat"}, dir.path()).status, 0);
+        const QImage rendered = QImage(dir.filePath("m.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage whole = QImage(dir.filePath("whole.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(rendered.size(), QSize(480, 480));
+        QCOMPARE(whole.size(), QSize(3232, 3232));
+
+        EditorState state;
+        Form1 form(state, BuiltInTileSheet());
+        form.Load();
+        form.common().answerWith([&](CommonDialog::Kind) { return map; });
+        form.LoadMap();
+        const QImage view = form.findChild<PictureBox*>("picB")->image();
+        QCOMPARE(rendered, view);
+        QCOMPARE(whole.copy(0, 0, 480, 480), view);
+        const QImage palette = form.findChild<PictureBox*>("picA")->image();
+        QCOMPARE(whole.copy(100 * 32, 100 * 32, 32, 32), palette.copy(TileBlock(cells[100][100]).x(),
+                                                                       TileBlock(cells[100][100]).y(), 32, 32));
+    }
+
+    // git shows a changed map as the changed lines of its CSV.
+    void gitDiffThroughTextconv()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        auto git = [&](const QStringList& arguments) {
+            QProcess p;
+            p.setWorkingDirectory(d.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("GIT_CONFIG_NOSYSTEM", "1");
+            env.insert("HOME", d.path());
+            p.setProcessEnvironment(env);
+            p.start("git", arguments);
+            p.waitForFinished(20000);
+            return p.readAllStandardOutput();
+        };
+        git({"init", "-q"});
+        git({"config", "user.email", "maps@zelkara.org"});
+        git({"config", "user.name", "Map maker"});
+        git({"config", "diff.zelkara.textconv", kCli + " convert --to csv -o -"});
+        QVERIFY(WriteAll(d.filePath(".gitattributes"), "*.dat diff=zelkara\n"));
+        MapGrid cells{};
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        git({"add", "."});
+        git({"commit", "-qm", "castle"});
+        cells[2][5] = 7;
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        const QByteArray shown = git({"diff"});
+        QVERIFY2(shown.contains("-0,0,0,0,0,0,0,0,") && shown.contains("+0,0,0,0,0,7,0,0,"), shown.constData());
+        QVERIFY(!shown.contains("Binary files"));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
