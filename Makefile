@@ -27,6 +27,7 @@ bench: build
 	@$(BUILD)/bench/zelkara_bench
 	@tools/bench-coldstart $(BUILD)
 	@$(BUILD)/bench/zelkara_soak
+	@$(BUILD)/bench/clibench $(BUILD)
 
 package: build
 	@cd $(BUILD) && cpack

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -29,6 +30,7 @@ constexpr int kFound = 1;
 constexpr int kTrouble = 2;
 
 const QString kSheetPng = QStringLiteral("zelkara-sheet.png");
+constexpr int kPngQuality = 80;
 
 // One parser a subcommand: its options, its help, its usage errors.
 class Parser {
@@ -177,27 +179,16 @@ Result WriteOutput(const QString& path, const QByteArray& bytes)
     return Result::Ok();
 }
 
-// The colours of the palette, when they fit an 8-bit colour table.
-QList<QRgb> ColourTable(const QImage& palette)
-{
-    QSet<QRgb> seen{DEFAULT_BACKGROUND};
-    for (int y = 0; y < palette.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(palette.constScanLine(y));
-        for (int x = 0; x < palette.width(); ++x) {
-            seen.insert(line[x] | 0xff000000u);
-            if (seen.size() > 256)
-                return {};
-        }
-    }
-    return QList<QRgb>(seen.begin(), seen.end());
-}
-
 QByteArray Png(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Qt's PNG quality sets zlib's effort. Its default compresses hard for
+    // little gain on tile maps; this one writes 8-bit maps still well under
+    // half of what tmxrasterizer writes, several times faster.
+    writer.setQuality(kPngQuality);
     writer.write(image);
     return bytes;
 }
@@ -206,6 +197,9 @@ QByteArray Png(const QImage& image)
 Result LoadSheet(const QCommandLineParser& parser, QImage& sheet)
 {
     if (!parser.isSet(kSheet)) {
+        // The built-in sheet is a bitmap and the outputs are PNG, both read
+        // and written by Qt Gui itself: no image plugin needs to be looked for.
+        QCoreApplication::setLibraryPaths({});
         sheet = BuiltInTileSheet();
         return Result::Ok();
     }
@@ -339,19 +333,20 @@ int Render(const QStringList& arguments)
         return kTrouble;
     }
     // The sheet as the palette holds it, so that every copy is the editor's.
-    const QImage palette = PaletteImage(sheet, QSize(PALETTE_WIDTH, PALETTE_HEIGHT), DEFAULT_BACKGROUND);
-    const int side = parser.isSet(whole) ? MAP_SIDE : VIEW_CELLS;
-    // A sheet of at most 256 colours is drawn in 8 bits a pixel, with the
+    // A sheet of at most 255 colours is drawn in 8 bits a pixel, with the
     // same copies: the same pixels, and a quarter of the data to compress.
-    const QList<QRgb> colours = ColourTable(palette);
-    const QImage source = colours.isEmpty()
-        ? palette
-        : palette.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
-    const uint background = colours.isEmpty() ? DEFAULT_BACKGROUND : uint(colours.indexOf(DEFAULT_BACKGROUND));
+    const QSize paletteSize(PALETTE_WIDTH, PALETTE_HEIGHT);
+    QImage source = IndexedPaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
+    uint background = uint(source.colorCount() - 1);  // the last colour of the table
+    if (source.isNull()) {
+        source = PaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
+        background = DEFAULT_BACKGROUND;
+    }
+    const int side = parser.isSet(whole) ? MAP_SIDE : VIEW_CELLS;
 
     Batch batch(inputs.size());
     QImage image(side * TILE_PX, side * TILE_PX, source.format());
-    image.setColorTable(colours);
+    image.setColorTable(source.colorTable());
     for (const QString& input : inputs) {
         batch.starting(input);
         MapGrid cells{};

@@ -7,9 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // A batch reads and writes maps of the same size over and over: keep the
+    // memory freed by one map for the next instead of giving it back.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelkara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));

@@ -209,18 +209,17 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
 
 QByteArray EncodeCsv(const MapGrid& cells)
 {
-    QByteArray text;
-    text.reserve(MAP_SIDE * MAP_SIDE * 3);
-    char number[8];
+    // At most 7 characters a cell ("-32768,"), written in place.
+    QByteArray text(MAP_SIDE * MAP_SIDE * 7, Qt::Uninitialized);
+    char* out = text.data();
+    char* const end = out + text.size();
     for (const auto& row : cells) {
         for (int column = 0; column < MAP_SIDE; ++column) {
-            if (column > 0)
-                text += ',';
-            const auto [end, error] = std::to_chars(number, number + sizeof number, int(row[column]));
-            text.append(number, end - number);
+            out = std::to_chars(out, end, int(row[column])).ptr;
+            *out++ = column + 1 < MAP_SIDE ? ',' : '\n';
         }
-        text += '\n';
     }
+    text.truncate(out - text.data());
     return text;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
 {
     const std::optional<MapFormat> format = FormatOfPath(path);
@@ -22,7 +24,9 @@ Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
         return Result::Failure(QStringLiteral("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
-    const QByteArray bytes = file.read(dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1);
+    // Read to the size found, not to the limit: a buffer of the limit would
+    // be taken, and given back, for every map of a batch.
+    const QByteArray bytes = file.read(dat ? qint64(MAP_CELL_BYTES) : std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(file.errorString());
     if (!dat && bytes.size() > MAX_TEXT_MAP_BYTES)

@@ -10,6 +10,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 constexpr quint32 kFlipBits = 0xF0000000u;  // flipped horizontally, vertically, diagonally; rotated (hexagonal)
@@ -74,23 +77,28 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
     layer.gids.clear();
     if (encoding == QLatin1String("csv")) {
         layer.gids.reserve(count);
-        qsizetype start = 0;
-        const QByteArrayView data = text.trimmed();
-        while (start <= data.size() && !data.isEmpty()) {
-            qsizetype end = data.indexOf(',', start);
-            if (end < 0)
-                end = data.size();
-            const QByteArrayView field = data.sliced(start, end - start).trimmed();
-            bool ok = false;
-            const quint32 gid = field.toUInt(&ok);
-            if (!ok)
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        while (at < end && blank(*at))
+            ++at;
+        while (at < end) {
+            quint32 gid = 0;
+            const auto [next, error] = std::from_chars(at, end, gid);
+            const char* after = next;
+            while (after < end && blank(*after))
+                ++after;
+            if (error != std::errc() || (after < end && *after != ','))
                 return Result::Failure(QStringLiteral("value %1 of the layer data, \"%2\", is not a gid")
                                            .arg(layer.gids.size() + 1)
-                                           .arg(QString::fromUtf8(field.first(std::min<qsizetype>(field.size(), 20)))));
+                                           .arg(QString::fromLatin1(at, std::min<qsizetype>(end - at, 20))
+                                                    .section(QLatin1Char(','), 0, 0)));
             if (qsizetype(layer.gids.size()) == count)
                 return Result::Failure(QStringLiteral("the layer data holds more than its %1 cells").arg(count));
             layer.gids.push_back(gid);
-            start = end + 1;
+            at = after < end ? after + 1 : end;
+            while (at < end && blank(*at))
+                ++at;
         }
     } else if (encoding == QLatin1String("base64")) {
         const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toByteArray(),

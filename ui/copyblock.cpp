@@ -3,6 +3,7 @@
 
 #include "tilesheet.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -94,5 +95,42 @@ QImage PaletteImage(const QImage& picture, QSize size, QRgb background)
     QPainter painter(&image);
     painter.drawImage(0, 0, visible.convertToFormat(QImage::Format_RGB32));
     painter.end();
+    return image;
+}
+
+QImage IndexedPaletteImage(const QImage& picture, QSize size, QRgb background)
+{
+    QList<QRgb> colours;
+    QImage indexed;
+    if (picture.format() == QImage::Format_Indexed8) {
+        indexed = picture;
+        for (QRgb colour : picture.colorTable())
+            colours << (colour | 0xff000000u);  // as the RGB32 palette has it: opaque
+    } else {
+        // Few colours in another format: a table of them, in order of first use.
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> index;
+        for (int y = 0; y < rgb.height() && colours.size() <= 255; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width() && colours.size() <= 255; ++x)
+                if (!index.contains(line[x])) {
+                    index.insert(line[x], int(colours.size()));
+                    colours << line[x];
+                }
+        }
+        if (colours.size() > 255)
+            return {};
+        indexed = rgb.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+    }
+    if (colours.size() > 255)
+        return {};
+    const uchar outside = uchar(colours.size());
+    colours << (background | 0xff000000u);
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable(colours);
+    image.fill(outside);
+    const int width = std::min(size.width(), indexed.width());
+    for (int y = 0; y < std::min(size.height(), indexed.height()); ++y)
+        std::memcpy(image.scanLine(y), indexed.constScanLine(y), size_t(width));
     return image;
 }

@@ -27,3 +27,8 @@ void DrawCells(QImage& dest, const MapGrid& cells, int firstRow, int firstColumn
 // background colour, opaque RGB32, so that tile copies are straight
 // scan-line copies.
 QImage PaletteImage(const QImage& picture, QSize size, QRgb background);
+
+// The same in 8 bits a pixel, for a picture of at most 255 colours: its
+// colour table, opaque, with the background after it. A null image when
+// the picture has more colours.
+QImage IndexedPaletteImage(const QImage& picture, QSize size, QRgb background);

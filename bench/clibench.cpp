@@ -1,0 +1,182 @@
+// zelkara-cli against the general editors' own command lines, side by side
+// in one run: Tiled's --export-map for conversion, one map and a batch of
+// 100, and tmxrasterizer for drawing, a whole map and the 15 x 15 block.
+// Each command is started from this small program and timed from fork to
+// exit, with its peak resident memory; the figures are ratios of medians.
+//   clibench BUILD_DIR [RUNS]
+#include "figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Measured {
+    double ms = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+Measured RunOnce(const std::vector<std::string>& command, const fs::path& folder)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    Measured m;
+    m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    m.peakKiB = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m;
+}
+
+template <typename T>
+T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Figures {
+    double ms;
+    long peakKiB;
+};
+
+// Median time and peak memory over runs; stops the benchmark on a failure.
+Figures Measure(const char* name, const std::vector<std::string>& command, const fs::path& folder, int runs)
+{
+    std::vector<double> ms;
+    std::vector<long> kib;
+    for (int k = 0; k < runs; ++k) {
+        const Measured m = RunOnce(command, folder);
+        if (m.status != 0) {
+            std::fprintf(stderr, "clibench: %s failed (status %d)\n", name, m.status);
+            std::exit(2);
+        }
+        ms.push_back(m.ms);
+        kib.push_back(m.peakKiB);
+    }
+    const Figures f{Median(ms), Median(kib)};
+    std::printf("  %-58s %9.1f ms  peak %7ld KiB\n", name, f.ms, f.peakKiB);
+    return f;
+}
+
+// A 15 x 15 Tiled map of the tiles of the built-in sheet.
+void WriteViewTmx(const fs::path& path)
+{
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+           "renderorder=\"right-down\" width=\"15\" height=\"15\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
+           " <tileset firstgid=\"1\" name=\"zelkara\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"39\" columns=\"3\">\n"
+           "  <image source=\"zelkara-sheet.png\" width=\"96\" height=\"416\"/>\n </tileset>\n"
+           " <layer id=\"1\" name=\"map\" width=\"15\" height=\"15\">\n  <data encoding=\"csv\">\n";
+    for (int k = 0; k < 225; ++k)
+        out << (k * 7 % 39 + 1) << (k == 224 ? "\n" : (k % 15 == 14 ? ",\n" : ","));
+    out << "</data>\n </layer>\n</map>\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: clibench BUILD_DIR [RUNS]\n");
+        return 2;
+    }
+    const std::string cli = fs::absolute(fs::path(argv[1]) / "cli/zelkara-cli");
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char work[] = "/tmp/clibench-XXXXXX";
+    const fs::path folder = mkdtemp(work);
+    setenv("HOME", folder.c_str(), 1);  // Tiled keeps its settings there
+
+    // 100 maps of the built-in sheet's tiles, as Tiled maps, and their sheet.
+    {
+        std::ofstream csv(folder / "seed.csv");
+        for (int r = 0; r < 101; ++r)
+            for (int c = 0; c < 101; ++c)
+                csv << ((r * 5 + c * 3 + r * c) % 39) << (c == 100 ? "\n" : ",");
+    }
+    std::vector<std::string> batch = {cli, "convert", "--to", "tmx", "-o", "maps/"};
+    for (int k = 0; k < 100; ++k) {
+        const std::string name = std::string("m").append(std::to_string(k)).append(".csv");
+        fs::copy_file(folder / "seed.csv", folder / name);
+        batch.push_back(name);
+    }
+    if (RunOnce(batch, folder).status != 0) {
+        std::fprintf(stderr, "clibench: the maps could not be made\n");
+        return 2;
+    }
+    fs::copy_file(folder / "maps/zelkara-sheet.png", folder / "zelkara-sheet.png");
+    WriteViewTmx(folder / "view.tmx");
+
+    std::printf("zelkara-cli and Tiled side by side, medians of %d runs:\n", runs);
+    const Figures convert = Measure("zelkara-cli convert --to csv (one .tmx)",
+                                    {cli, "convert", "--to", "csv", "-o", "ours.csv", "maps/m0.tmx"}, folder, runs);
+    const Figures tiled = Measure("tiled --export-map csv (one .tmx)",
+                                  {"tiled", "--export-map", "csv", "maps/m0.tmx", "theirs.csv"}, folder, runs);
+
+    std::vector<std::string> hundred = {cli, "convert", "--to", "csv", "-o", "csv/"};
+    for (int k = 0; k < 100; ++k)
+        hundred.push_back("maps/m" + std::to_string(k) + ".tmx");
+    const Figures ourBatch = Measure("zelkara-cli convert, 100 maps in one call", hundred, folder, 3);
+    double tiledBatchMs = 0;
+    for (int k = 0; k < 100; ++k)
+        tiledBatchMs += RunOnce({"tiled", "--export-map", "csv", "maps/m" + std::to_string(k) + ".tmx",
+                                 "t" + std::to_string(k) + ".csv"},
+                                folder)
+                            .ms;
+    std::printf("  %-58s %9.1f ms\n", "100 calls of tiled --export-map csv", tiledBatchMs);
+
+    const Figures renderWhole = Measure("zelkara-cli render --whole (3232 x 3232)",
+                                        {cli, "render", "--whole", "-o", "ours.png", "maps/m0.tmx"}, folder, runs);
+    const Figures rasterWhole = Measure("tmxrasterizer (3232 x 3232)", {"tmxrasterizer", "maps/m0.tmx", "theirs.png"},
+                                        folder, runs);
+    const Figures renderView = Measure("zelkara-cli render (480 x 480)", {cli, "render", "-o", "view.png", "view.tmx"},
+                                       folder, runs);
+    const Figures rasterView = Measure("tmxrasterizer of a 15 x 15 map (480 x 480)",
+                                       {"tmxrasterizer", "view.tmx", "view-theirs.png"}, folder, runs);
+    const double pngRatio = double(fs::file_size(folder / "ours.png")) / double(fs::file_size(folder / "theirs.png"));
+
+    PrintFiguresHeading("zelkara-cli / Tiled (medians of the same run)");
+    bool ok = PrintFigure("one .tmx to .csv / tiled --export-map", convert.ms / tiled.ms, target::ConvertPerTiledExport);
+    ok &= PrintFigure("100 maps in one convert call / 100 tiled --export-map calls", ourBatch.ms / tiledBatchMs,
+                      target::BatchOf100PerTiledExports, 3);
+    ok &= PrintFigure("render --whole / tmxrasterizer of the same .tmx", renderWhole.ms / rasterWhole.ms,
+                      target::RenderWholePerTmxrasterizer);
+    ok &= PrintFigure("render (480 x 480) / tmxrasterizer of a 15 x 15 .tmx", renderView.ms / rasterView.ms,
+                      target::RenderViewPerTmxrasterizer);
+    ok &= PrintFigure("peak memory of convert / of tiled --export-map", double(convert.peakKiB) / double(tiled.peakKiB),
+                      target::ConvertMemoryPerTiled);
+    ok &= PrintFigure("peak memory of render --whole / of tmxrasterizer",
+                      double(renderWhole.peakKiB) / double(rasterWhole.peakKiB), target::RenderMemoryPerTmxrasterizer);
+    ok &= PrintFigure("PNG of render --whole / PNG of tmxrasterizer (bytes)", pngRatio, target::PngSizePerTmxrasterizer);
+    fs::remove_all(folder);
+    return ok ? 0 : 1;
+}
