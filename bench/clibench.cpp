@@ -56,6 +56,14 @@ Measured RunOnce(const std::vector<std::string>& command, const fs::path& folder
     return m;
 }
 
+// "prefix" k "suffix", for the numbered maps.
+std::string Numbered(const char* prefix, int k, const char* suffix)
+{
+    std::string name(prefix);
+    name.append(std::to_string(k)).append(suffix);
+    return name;
+}
+
 template <typename T>
 T Median(std::vector<T> values)
 {
@@ -125,7 +133,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> batch = {cli, "convert", "--to", "tmx", "-o", "maps/"};
     for (int k = 0; k < 100; ++k) {
-        const std::string name = std::string("m").append(std::to_string(k)).append(".csv");
+        const std::string name = Numbered("m", k, ".csv");
         fs::copy_file(folder / "seed.csv", folder / name);
         batch.push_back(name);
     }
@@ -144,12 +152,12 @@ int main(int argc, char** argv)
 
     std::vector<std::string> hundred = {cli, "convert", "--to", "csv", "-o", "csv/"};
     for (int k = 0; k < 100; ++k)
-        hundred.push_back("maps/m" + std::to_string(k) + ".tmx");
+        hundred.push_back(Numbered("maps/m", k, ".tmx"));
     const Figures ourBatch = Measure("zelkara-cli convert, 100 maps in one call", hundred, folder, 3);
     double tiledBatchMs = 0;
     for (int k = 0; k < 100; ++k)
-        tiledBatchMs += RunOnce({"tiled", "--export-map", "csv", "maps/m" + std::to_string(k) + ".tmx",
-                                 "t" + std::to_string(k) + ".csv"},
+        tiledBatchMs += RunOnce({"tiled", "--export-map", "csv", Numbered("maps/m", k, ".tmx"),
+                                 Numbered("t", k, ".csv")},
                                 folder)
                             .ms;
     std::printf("  %-58s %9.1f ms\n", "100 calls of tiled --export-map csv", tiledBatchMs);

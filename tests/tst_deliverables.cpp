@@ -99,7 +99,8 @@ private slots:
         const Ran installed = Run("cmake", {"--install", kBuild, "--prefix", stage.path()});
         QVERIFY2(installed.exitCode == 0, qPrintable(installed.output));
         const QDir root(stage.path());
-        for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "share/applications/zelkara.desktop",
+        for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "bin/zelkara-cli", "share/man/man1/zelkara-cli.1.gz",
+                                 "share/applications/zelkara.desktop",
                                  "share/applications/zelkara2.desktop", "share/icons/hicolor/32x32/apps/zelkara.png",
                                  "share/metainfo/org.zelkara.Zelkara.metainfo.xml"})
             QVERIFY2(QFile::exists(root.filePath(file)), file);
@@ -143,12 +144,17 @@ private slots:
         const QString root = out.filePath("root");
         const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
         QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
-        for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/share/applications/zelkara.desktop",
+        for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/bin/zelkara-cli",
+                                 "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/applications/zelkara.desktop",
                                  "usr/share/doc/zelkara/copyright", "usr/share/doc/zelkara/changelog.gz"})
             QVERIFY2(QFile::exists(root + "/" + file), file);
 
-        XSession x;
+        // The command runs from the package as it is, with no display.
         QTemporaryDir work;
+        const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
+        QCOMPARE(version.output, QString("zelkara-cli 2.01\n"));
+
+        XSession x;
         QProcess zelkara;
         x.start(zelkara, root + "/usr/bin/Zelkara", work.path());
         QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "the installed Zelkara showed no window");
