@@ -4,6 +4,7 @@
 #include "regular_file.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -15,10 +16,11 @@ namespace {
 // always held under the first file number.
 constexpr std::int16_t kMapFileNumber = 1;
 
-// "<what> "<path>": <reason>", as the window shows it.
-Result Failure(const char* what, const QString& path, const QString& reason)
+// A sentence naming the path and the reason, in the editor's language where
+// it has one.
+Result Failure(const char* sentence, const QString& path, const QString& reason)
 {
-    return Result::Failure(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
+    return Result::Failure(QCoreApplication::translate("MapFile", sentence).arg(path, reason));
 }
 
 } // namespace
@@ -51,26 +53,26 @@ Result WriteMapFile(const std::string& path, EditorState& state)
     const QString name = QString::fromStdString(path);
     state.FileNumber = kMapFileNumber;
     if (const Result target = CheckSaveTarget(name); !target)
-        return Failure("Cannot save to", name, target.message());
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot save to \"%1\": %2"), name, target.message());
     QSaveFile file(name);
     // Over a writable map in a folder the user may not write, the temporary
     // file cannot be made; writing the map in place is then the only way.
     file.setDirectWriteFallback(true);
     // Unbuffered, so that a write the disk refuses fails here, with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure("Cannot save to", name, file.errorString());
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot save to \"%1\": %2"), name, file.errorString());
     // A write the disk cuts short reports no error; the next one says why.
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
         if (n <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            return Failure("Cannot write", name, reason);
+            return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot write \"%1\": %2"), name, reason);
         }
         written += n;
     }
     if (!file.commit())
-        return Failure("Cannot save", name, file.errorString());
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot save \"%1\": %2"), name, file.errorString());
     return Result::Ok();
 }
 
@@ -80,15 +82,15 @@ Result ReadMapFile(const std::string& path, EditorState& state)
     state.FileNumber = kMapFileNumber;
     QFile file;
     if (const Result opened = OpenRegularFile(file, name); !opened)
-        return Failure("Cannot open", name, opened.message());
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot open \"%1\": %2"), name, opened.message());
 
     // Read into a buffer first: the grid changes only once the whole map is in.
     const QByteArray bytes = file.read(MAP_CELL_BYTES);
     if (file.error() != QFileDevice::NoError)
-        return Failure("Cannot read", name, file.errorString());
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot read \"%1\": %2"), name, file.errorString());
     if (!DecodeMapFile(bytes, state.MapCells))
-        return Failure("Cannot load", name,
-                       QStringLiteral("too short for a map: %1 bytes, where a map needs %2")
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot load \"%1\": %2"), name,
+                       QCoreApplication::translate("MapFile", "too short for a map: %1 bytes, where a map needs %2")
                            .arg(bytes.size())
                            .arg(MAP_CELL_BYTES));
     return Result::Ok();

@@ -1,6 +1,8 @@
 // Opening only regular files.
 #include "regular_file.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,16 +23,16 @@ QString NotRegular(mode_t mode)
     if (S_ISREG(mode))
         return {};
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a directory, not a file");
+        return QCoreApplication::translate("RegularFile", "it is a directory, not a file");
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+        return QCoreApplication::translate("RegularFile", "it is a named pipe (FIFO), not a regular file");
     if (S_ISCHR(mode))
-        return QStringLiteral("it is a character device, not a regular file");
+        return QCoreApplication::translate("RegularFile", "it is a character device, not a regular file");
     if (S_ISBLK(mode))
-        return QStringLiteral("it is a block device, not a regular file");
+        return QCoreApplication::translate("RegularFile", "it is a block device, not a regular file");
     if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket, not a regular file");
-    return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("RegularFile", "it is a socket, not a regular file");
+    return QCoreApplication::translate("RegularFile", "it is not a regular file");
 }
 
 } // namespace
@@ -39,7 +41,7 @@ Result OpenRegularFile(QFile& file, const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
-        return Result::Failure(QStringLiteral("no file name given"));
+        return Result::Failure(QCoreApplication::translate("RegularFile", "no file name given"));
     // Non-blocking, so that opening a named pipe returns at once; the type is
     // then taken from what was opened, not from an earlier look at the path.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

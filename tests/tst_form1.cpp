@@ -2,12 +2,18 @@
 // captions, palette and view tracking, painting, pen sizes, scrolling, fill,
 // export, save and load through the dialog layer, failures, quit.
 #include "ui/form1.h"
+#include "ui/startup.h"
+#include "files/text_export.h"
 #include "files/map_file.h"
 #include "ui/picturebox.h"
 #include "ui/tilesheet.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTextCursor>
+#include <QWheelEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -35,12 +41,15 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts << box->text() + "\n" + box->informativeText();
+                for (const QAbstractButton* button : box->buttons())
+                    buttons << button->text();
                 box->accept();
             }
         });
         m_timer.start();
     }
     QStringList texts;
+    QStringList buttons;
 
 private:
     QTimer m_timer;
@@ -557,6 +566,204 @@ private slots:
         QVERIFY2(messages.texts[0].contains("20401 bytes"), qPrintable(messages.texts[0]));
         QVERIFY(w.state.MapCells == before);
         QCOMPARE(w.view()->image(), shown);
+    }
+
+    // Undo and redo through their keys: one step a left-button stroke (its
+    // cells anywhere), one a fill, one a load; the cells come back exactly
+    // and the view is redrawn.
+    void undoAndRedoOfStrokesFillsAndLoads()
+    {
+        Window w;
+        const MapGrid start = w.state.MapCells;
+        const QImage startView = w.view()->image().copy();
+        w.selectTile(5);
+        w.choosePen(2);
+        // A stroke that leaves the view to the right: cells 14..16 of rows 3 and 4.
+        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(13, 3));
+        for (int x : {14 * 32 + 16, 15 * 32 + 10})
+            QTest::mouseMove(w.view(), QPoint(x, 3 * 32 + 16));
+        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, QPoint(15 * 32 + 10, 3 * 32 + 16));
+        QCOMPARE(w.state.MapCells[3][16], 5);
+        const MapGrid afterStroke = w.state.MapCells;
+        const QImage strokeView = w.view()->image().copy();
+        QCOMPARE(w.form.undoStack().count(), 1);
+
+        w.selectTile(8);
+        QTest::mouseClick(w.find("Command2"), Qt::LeftButton);  // the fill
+        const MapGrid afterFill = w.state.MapCells;
+        QCOMPARE(afterFill[0][0], 8);
+        QCOMPARE(w.form.undoStack().count(), 2);
+
+        // Selection, pen size and scrolling are not steps.
+        w.selectTile(2);
+        w.choosePen(3);
+        ClickArrow(w.find<QScrollBar>("scrX"), true);
+        ClickArrow(w.find<QScrollBar>("scrX"), false);
+        QCOMPARE(w.form.undoStack().count(), 2);
+
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == afterStroke);
+        QCOMPARE(w.view()->image(), strokeView);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == start);
+        QCOMPARE(w.view()->image(), startView);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+        QVERIFY(w.state.MapCells == start);
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == afterStroke);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.state.MapCells == afterFill);
+        QCOMPARE(w.viewCell(0, 0), w.tile(8));
+
+        // A new edit after an undo drops the steps that could be redone.
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        w.selectTile(1);
+        QTest::mouseMove(w.view(), CellCentre(0, 0));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(0, 0));
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[0][0], 1);
+        QCOMPARE(w.state.MapCells[5][5], afterStroke[5][5]);
+
+        // A load is one step too.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("other.dat");
+        EditorState other;
+        other.ScrollMax = 5;
+        other.MapCells[90][90] = 33;
+        QVERIFY(WriteMapFile(path.toStdString(), other));
+        const MapGrid beforeLoad = w.state.MapCells;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+        QCOMPARE(w.state.MapCells[90][90], 33);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == beforeLoad);
+    }
+
+    // However long the editor runs, the steps kept are bounded.
+    void undoStepsAreBounded()
+    {
+        Window w;
+        w.selectTile(4);
+        for (int k = 0; k < Form1::UNDO_STEPS + 50; ++k) {
+            const QPoint at = CellCentre(k % 15, (k / 15) % 15);
+            w.state.MapCells[(k / 15) % 15][k % 15] = 0;  // so that each click changes a cell
+            QTest::mouseMove(w.view(), at);
+            QTest::mouseClick(w.view(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(w.form.undoStack().count(), Form1::UNDO_STEPS);
+    }
+
+    // The wheel over the view moves the scroll bars a step a notch: down and
+    // up the vertical one, across with Shift or a horizontal wheel.
+    void wheelScrollsTheView()
+    {
+        Window w;
+        auto* scrX = w.find<QScrollBar>("scrX");
+        auto* scrY = w.find<QScrollBar>("scrY");
+        auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers = {}) {
+            QWheelEvent event(QPointF(100, 100), w.view()->mapToGlobal(QPointF(100, 100)), QPoint(), delta,
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.view(), &event);
+        };
+        wheel({0, -120});
+        wheel({0, -120});
+        QCOMPARE(scrY->value(), 2);
+        QCOMPARE(w.state.ScrollY, 2);
+        QCOMPARE(w.label(1), "2");  // redrawn, labels included
+        wheel({0, 120});
+        QCOMPARE(w.state.ScrollY, 1);
+        wheel({0, -120}, Qt::ShiftModifier);
+        QCOMPARE(w.state.ScrollX, 1);
+        wheel({-120, 0});
+        QCOMPARE(w.state.ScrollX, 2);
+        wheel({0, -60});  // half a notch does nothing yet
+        QCOMPARE(w.state.ScrollY, 1);
+        wheel({0, -60});
+        QCOMPARE(w.state.ScrollY, 2);
+        for (int k = 0; k < 10; ++k)
+            wheel({0, -120});
+        QCOMPARE(w.state.ScrollY, 5);  // never past the maximum
+        QCOMPARE(scrX->value(), 2);
+    }
+
+    // Real key presses: Tab leaves the text box for the buttons after it,
+    // and the scroll bars' arrow keys go the way they point.
+    void keyboard()
+    {
+        Window w;
+        w.form.activateWindow();
+        auto* text = w.find<QPlainTextEdit>("Text1");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.find("Command1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.find("Command2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.find("Command1"));
+        QVERIFY(!text->toPlainText().contains('\t'));
+
+        auto* scrX = w.find<QScrollBar>("scrX");
+        auto* scrY = w.find<QScrollBar>("scrY");
+        scrX->setFocus();
+        QTest::keyClick(scrX, Qt::Key_Right);
+        QTest::keyClick(scrX, Qt::Key_Right);
+        QCOMPARE(w.state.ScrollX, 2);
+        QTest::keyClick(scrX, Qt::Key_Left);
+        QCOMPARE(w.state.ScrollX, 1);
+        scrY->setFocus();
+        QTest::keyClick(scrY, Qt::Key_Down);
+        QCOMPARE(w.state.ScrollY, 1);
+        QTest::keyClick(scrY, Qt::Key_Up);
+        QCOMPARE(w.state.ScrollY, 0);
+        // The wheel over the horizontal bar keeps its direction: down goes right.
+        QWheelEvent event(QPointF(50, 8), scrX->mapToGlobal(QPointF(50, 8)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scrX, &event);
+        QCOMPARE(w.state.ScrollX, 2);
+    }
+
+    // What is copied from the text box ends its lines in CR LF, as the export does.
+    void copiedExportKeepsItsLineEnds()
+    {
+        Window w;
+        w.state.MapCells[0][0] = 100;
+        QTest::mouseClick(w.find("Command1"), Qt::LeftButton);
+        auto* text = w.find<QPlainTextEdit>("Text1");
+        QCOMPARE(text->blockCount(), 16);  // 15 lines, and the empty one after the last line end
+        text->selectAll();
+        text->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(ExportMapText(w.state.MapCells)));
+        QTextCursor cursor(text->document());  // the end of line 2 (it starts at 32) and the start of line 3
+        cursor.setPosition(40);
+        cursor.setPosition(70, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        text->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString("0101010101010101010101\r\n0101010"));
+    }
+
+    // With Japanese installed, as the programs start, the window's reasons and
+    // Qt's own buttons are Japanese; the system's reason may stay as it is.
+    void japanese()
+    {
+        InstallJapanese(*QCoreApplication::instance());
+        Window w;
+        QTemporaryDir dir;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("missing.dat"); });
+        MessageBoxCatcher messages;
+        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains("「" + dir.filePath("missing.dat") + "」を開けません"),
+                 qPrintable(messages.texts[0]));
+        QCOMPARE(messages.buttons.value(0), "OK");
+        QFileDialog dialog(&w.form);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList captions;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            captions << button->text();
+        QVERIFY2(captions.contains("キャンセル"), qPrintable(captions.join(',')));
+        EditorState sink;
+        const Result shortMap = ReadMapFile(dir.filePath("missing.dat").toStdString(), sink);
+        QVERIFY(shortMap.message().contains("を開けません"));
     }
 
     void quitEndsTheProgram()

@@ -89,22 +89,22 @@ private slots:
         QImage sheet(96, 416, QImage::Format_RGB32);
         sheet.fill(Qt::darkGreen);
 
-        QTest::newRow("missing") << QByteArray() << "missing" << "does not exist";
-        QTest::newRow("only MAP.BMP") << bmp << "upper case" << "case-sensitive";
-        QTest::newRow("zero bytes") << QByteArray("") << "file" << "not an image";
-        QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << "file" << "truncated";
-        QTest::newRow("cut off, no length in the header") << noLength << "file" << "truncated";
+        QTest::newRow("missing") << QByteArray() << "missing" << "がありません";
+        QTest::newRow("only MAP.BMP") << bmp << "upper case" << "「MAP.BMP」はありますが、ファイル名の大文字と小文字は区別されます";
+        QTest::newRow("zero bytes") << QByteArray("") << "file" << "読み込める画像ではありません";
+        QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << "file" << "途中で切れています";
+        QTest::newRow("cut off, no length in the header") << noLength << "file" << "途中で切れています";
         QTest::newRow("text behind a bitmap signature") << QByteArray("BM this is text, not a bitmap") << "file"
-                                                        << "cannot be loaded";
-        QTest::newRow("not an image") << QByteArray("plain text") << "file" << "not an image";
-        QTest::newRow("100,000 x 100,000 header") << BmpHeader(100000, 100000) << "file" << "too large";
-        QTest::newRow("20,000 x 20,000 header") << BmpHeader(20000, 20000) << "file" << "too large";
-        QTest::newRow("8,192 x 8,192 header") << BmpHeader(8192, 8192) << "file" << "too large";
-        QTest::newRow("valid, 4200 x 4200") << Encoded(large, "BMP") << "file" << "at most 16,777,216 pixels";
-        QTest::newRow("a folder") << QByteArray() << "folder" << "directory";
-        QTest::newRow("a named pipe") << QByteArray() << "fifo" << "named pipe";
-        QTest::newRow("a link to /dev/zero") << QByteArray() << "link" << "character device";
-        QTest::newRow("started in a deleted folder") << bmp << "deleted folder" << "no longer exists";
+                                                        << "をロードできません";
+        QTest::newRow("not an image") << QByteArray("plain text") << "file" << "読み込める画像ではありません";
+        QTest::newRow("100,000 x 100,000 header") << BmpHeader(100000, 100000) << "file" << "大きすぎます";
+        QTest::newRow("20,000 x 20,000 header") << BmpHeader(20000, 20000) << "file" << "大きすぎます";
+        QTest::newRow("8,192 x 8,192 header") << BmpHeader(8192, 8192) << "file" << "大きすぎます";
+        QTest::newRow("valid, 4200 x 4200") << Encoded(large, "BMP") << "file" << "全体で 16,777,216 ピクセル";
+        QTest::newRow("a folder") << QByteArray() << "folder" << "フォルダーです";
+        QTest::newRow("a named pipe") << QByteArray() << "fifo" << "名前付きパイプ";
+        QTest::newRow("a link to /dev/zero") << QByteArray() << "link" << "キャラクターデバイス";
+        QTest::newRow("started in a deleted folder") << bmp << "deleted folder" << "もう存在しません";
         QTest::newRow("a PNG under that name") << Encoded(sheet, "PNG") << "file" << "";
         QTest::newRow("1 x 1") << Encoded(dot, "BMP") << "file" << "";
         QTest::newRow("a proper sheet") << bmp << "file" << "";
@@ -149,11 +149,46 @@ private slots:
         QVERIFY(took.elapsed() < 5000);
         QVERIFY(run.exited);  // an exit, not a crash
         QCOMPARE(run.status, 1);
-        QVERIFY2(message.contains("\"map.bmp\""), qPrintable(message));
+        // In Japanese, as the window is: the folder, the file and the reason.
+        QVERIFY2(message.contains("タイルシート「map.bmp」がないため起動できません"), qPrintable(message));
         if (kind != "deleted folder")
-            QVERIFY2(message.contains("\"map.bmp\" in " + folder), qPrintable(message));
+            QVERIFY2(message.contains(folder + " のタイルシート「map.bmp」"), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
     }
+
+    // Without a display either program says so in one line and ends, where
+    // Qt alone would abort.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("Zelkara") << "Zelkara" << "" << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("Zelkara2") << "Zelkara2" << "" << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("Zelkara on xcb") << "Zelkara" << "xcb" << "DISPLAY is not set";
+    }
+
+    void noDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, platform);
+        QFETCH(QString, missing);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, {});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(said, program + ": the editor needs a graphical display, and " + missing + ".\n");
+    }
+
 
     // With a display, the message shows in a box, and no editor window appears.
     void missingSheetOnADisplay()

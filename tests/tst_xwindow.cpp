@@ -1,9 +1,12 @@
 // Zelkara as a person uses it, in a real X window on a virtual display:
 // paint with the mouse, save through the real file dialog by typing a path,
-// check the saved bytes; quit by the button and by closing the window.
+// check the saved bytes; undo and redo, the wheel, Tab and the arrow keys
+// with real keys and wheel clicks; copy the export through the real
+// clipboard; quit by the button and by closing the window.
 #include "xsession.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -19,6 +22,39 @@ QStringList At(const QRect& window, int x, int y)
     const int menuBar = window.height() - 608;
     return {QString::number(x), QString::number(y + menuBar)};
 }
+
+// Screenshots of the window, for what a person sees of the view.
+class Shots {
+public:
+    Shots(const XSession& x, const QString& window, const QString& folder) : m_x(x), m_window(window), m_folder(folder)
+    {
+        m_menuBar = x.geometry(window).height() - 608;
+    }
+
+    QImage take()
+    {
+        QTest::qWait(250);
+        const QString path = m_folder + QStringLiteral("/shot%1.png").arg(m_count++);
+        m_x.run(kBuild + "/tests/xshot", {path, m_window});
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The inside of a view cell and of a palette tile: the red frames over
+    // the cells under the pointer fall on their edges.
+    QImage cell(const QImage& shot, int column, int row) const
+    {
+        return shot.copy(8 + column * 32 + 1, m_menuBar + 8 + row * 32 + 1, 30, 30);
+    }
+    QImage tile(const QImage& shot, int t) const
+    {
+        return shot.copy(512 + (t % 3) * 32 + 1, m_menuBar + 8 + (t / 3) * 32 + 1, 30, 30);
+    }
+
+private:
+    const XSession& m_x;
+    QString m_window, m_folder;
+    int m_menuBar = 0, m_count = 0;
+};
 
 } // namespace
 
@@ -77,6 +113,70 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
         QCOMPARE(zelkara.exitStatus(), QProcess::NormalExit);
         QCOMPARE(zelkara.exitCode(), 0);
+    }
+
+    void undoWheelKeysAndClipboard()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        QProcess zelkara;
+        x.start(zelkara, kBuild + "/ui/Zelkara", dir.path());
+        const QString window = x.waitForWindow("Zelkara");
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        const QRect frame = x.geometry(window);
+        auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
+        auto click = [&](int cx, int cy) {
+            move(cx, cy);
+            x.xdotool({"click", "1"});
+        };
+        auto key = [&](const char* keys) { x.xdotool({"key", "--window", window, keys}); };
+        Shots shots(x, window, dir.path());
+        const QImage grass = shots.cell(shots.take(), 0, 1);
+
+        // The crate (tile 5) at map cell column 0, row 1.
+        click(512 + 80, 8 + 48);
+        click(8 + 16, 8 + 32 + 16);
+        QImage shot = shots.take();
+        const QImage crate = shots.tile(shot, 5);
+        QCOMPARE(shots.cell(shot, 0, 1), crate);
+
+        // A notch down scrolls the view a row down; a notch up brings it back.
+        move(8 + 200, 8 + 200);
+        x.xdotool({"click", "5"});
+        QCOMPARE(shots.cell(shots.take(), 0, 0), crate);
+        x.xdotool({"click", "4"});
+        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+
+        key("ctrl+z");
+        QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
+        key("ctrl+y");
+        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+
+        // The right arrow of scrX scrolls one column and takes the focus;
+        // Left goes back.
+        click(8 + 481 - 6, 488 + 8);
+        QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
+        key("Left");
+        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+
+        // The export, copied out of the box by the keys, keeps its CR LF.
+        click(72 + 52, 544 + 12);
+        click(616 + 60, 8 + 300);
+        key("ctrl+a");
+        key("ctrl+c");
+        QTest::qWait(300);
+        QByteArray expected = (QByteArray("01").repeated(15) + "\r\n").repeated(15);
+        expected.replace(32, 2, "06");
+        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected);
+
+        // Tab leaves the box: twice reaches the fill button, and Space presses it.
+        key("Tab");
+        key("Tab");
+        key("space");
+        QCOMPARE(shots.cell(shots.take(), 7, 7), crate);
+
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
     }
 
     void closingTheWindowEndsTheProgram()

@@ -58,14 +58,16 @@ public:
         process.start();
     }
 
-    // Runs a command on the display and returns what it printed.
-    QByteArray run(const QString& program, const QStringList& arguments) const
+    // Runs a command on the display and returns what it printed, trimmed
+    // unless asked for the bytes as they are.
+    QByteArray run(const QString& program, const QStringList& arguments, bool trimmed = true) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(program, arguments);
         process.waitForFinished(20000);
-        return process.readAllStandardOutput().trimmed();
+        const QByteArray out = process.readAllStandardOutput();
+        return trimmed ? out.trimmed() : out;
     }
 
     QByteArray xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }

@@ -1,11 +1,13 @@
 // The editor's window and the routing of every user event.
 #include "form1.h"
 
+#include "exporttextbox.h"
 #include "picturebox.h"
 #include "tilesheet.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
+#include "model/cell_changes.h"
 #include "model/editing.h"
 
 #include <QAction>
@@ -17,8 +19,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <functional>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QUndoCommand>
 
 namespace {
 
@@ -63,9 +70,62 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height)
     return widget;
 }
 
+// A scroll bar whose arrow keys go the way the arrows point: Right and Down
+// increase the value, Left and Up decrease it. Qt's scroll bar inverts its
+// controls so that the wheel scrolls the usual way, which turns the
+// horizontal keys around; the wheel keeps its direction here.
+class ScrollBarWithArrowKeys : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (orientation() == Qt::Horizontal && event->modifiers() == Qt::NoModifier
+            && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+            event->accept();
+            return;
+        }
+        QScrollBar::keyPressEvent(event);
+    }
+};
+
+// One undo step: the cells an edit changed. It is pushed after the edit, so
+// its first redo has nothing to do.
+class CellsStep : public QUndoCommand {
+public:
+    CellsStep(std::vector<CellChange> changes, MapGrid& cells, std::function<void()> redraw)
+        : m_changes(std::move(changes)), m_cells(cells), m_redraw(std::move(redraw))
+    {
+    }
+
+    void undo() override
+    {
+        RestoreBefore(m_cells, m_changes);
+        m_redraw();
+    }
+
+    void redo() override
+    {
+        if (m_done) {
+            m_done = false;
+            return;
+        }
+        RestoreAfter(m_cells, m_changes);
+        m_redraw();
+    }
+
+private:
+    std::vector<CellChange> m_changes;
+    MapGrid& m_cells;
+    std::function<void()> m_redraw;
+    bool m_done = true;
+};
+
 QScrollBar* ScrollBar(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* bar = new QScrollBar(orientation, parent);
+    auto* bar = new ScrollBarWithArrowKeys(orientation, parent);
     bar->setRange(0, 100);  // the start sequence sets the real maximum
     bar->setSingleStep(1);
     bar->setPageStep(1);
@@ -111,7 +171,7 @@ void Form1::buildControls(const QImage& tileSheet)
     m_shaA = m_view.picA->addShape(QRect(128, 24, 32, 32));
     m_view.picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);
 
-    m_text1 = Place(new QPlainTextEdit(QStringLiteral("Text1"), client), "Text1", 616, 8, 129, 417);
+    m_text1 = Place(new ExportTextBox(QStringLiteral("Text1"), client), "Text1", 616, 8, 129, 417);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_label2 = Place(new QLabel(QString::fromUtf8(kUsage), client), "Label2", 512, 432, 233, 129);
@@ -191,6 +251,9 @@ void Form1::connectHandlers()
     connect(m_view.picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
     connect(m_view.picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
     connect(m_view.picB, &PictureBox::clicked, this, &Form1::picB_Click);
+    connect(m_view.picB, &PictureBox::leftPressed, this, &Form1::beginStroke);
+    connect(m_view.picB, &PictureBox::leftReleased, this, &Form1::endStroke);
+    connect(m_view.picB, &PictureBox::wheelTurned, this, &Form1::picB_Wheel);
 
     // Scroll comes at every movement of a dragged thumb (the value follows
     // it), Change after an arrow or page click and once more when the thumb
@@ -209,6 +272,45 @@ void Form1::connectHandlers()
     connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(m_com3, &QPushButton::clicked, this, &Form1::com3_Click);
+
+    // Undo and redo have keys only: no control, no menu item.
+    m_undo.setUndoLimit(UNDO_STEPS);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::undo);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::redo);
+}
+
+void Form1::recordStep(const MapGrid& before)
+{
+    std::vector<CellChange> changes = ChangedCells(before, m_state.MapCells);
+    if (!changes.empty())
+        m_undo.push(new CellsStep(std::move(changes), m_state.MapCells, [this] { Redraw(); }));
+}
+
+void Form1::beginStroke()
+{
+    m_strokeBefore = std::make_unique<MapGrid>(m_state.MapCells);
+}
+
+void Form1::endStroke()
+{
+    if (!m_strokeBefore)
+        return;
+    const std::unique_ptr<MapGrid> before = std::move(m_strokeBefore);
+    recordStep(*before);
+}
+
+void Form1::undo()
+{
+    if (!m_strokeBefore)  // not in the middle of a stroke
+        m_undo.undo();
+}
+
+void Form1::redo()
+{
+    if (!m_strokeBefore)
+        m_undo.redo();
 }
 
 void Form1::Load()
@@ -259,6 +361,21 @@ void Form1::picB_Click()
     Redraw();
 }
 
+void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
+{
+    // A horizontal wheel, or the wheel with Shift, scrolls across; one step a
+    // notch, through the scroll bar, as a click on its arrow would.
+    const bool across = angleDelta.x() != 0 || (modifiers & Qt::ShiftModifier);
+    const int delta = angleDelta.x() != 0 ? angleDelta.x() : angleDelta.y();
+    int& rest = across ? m_wheelRest.rx() : m_wheelRest.ry();
+    rest += delta;
+    QScrollBar* bar = across ? m_scrX : m_scrY;
+    for (; rest >= 120; rest -= 120)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    for (; rest <= -120; rest += 120)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
 void Form1::scrX_Change()
 {
     m_state.ScrollX = static_cast<std::int16_t>(m_scrX->value());
@@ -288,7 +405,9 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    const MapGrid before = m_state.MapCells;
     FillScreen(m_state);
+    recordStep(before);
     Redraw();
     previewTileZeroAndSetScrollMax();
     // The fill leaves a 1 x 1 pen; the buttons and the frame show it too.
@@ -317,10 +436,12 @@ void Form1::LoadMap()
     if (!m_common.ShowOpen())
         return;
     m_state.MapPath = m_common.FileName.toStdString();
+    const MapGrid before = m_state.MapCells;
     if (const Result read = ReadMapFile(m_state.MapPath, m_state); !read) {
         showFailure(QStringLiteral("マップを読み込めませんでした。"), read.message());
         return;
     }
+    recordStep(before);
     Redraw();
 }
 

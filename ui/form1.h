@@ -11,6 +11,10 @@
 #include "model/editor_state.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QUndoStack>
+
+#include <memory>
 
 class PictureBox;
 class RectShape;
@@ -19,6 +23,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QUndoStack;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -29,6 +34,8 @@ class Form1 : public QMainWindow {
 public:
     static constexpr int CLIENT_WIDTH = 752;
     static constexpr int CLIENT_HEIGHT = 608;
+    // Undo steps kept; each holds only the cells its edit changed.
+    static constexpr int UNDO_STEPS = 500;
 
     // The palette carries the given tile sheet.
     Form1(EditorState& state, const QImage& tileSheet, QWidget* parent = nullptr);
@@ -42,6 +49,7 @@ public:
     void LoadMap();
 
     CommonDialog& common() { return m_common; }
+    QUndoStack& undoStack() { return m_undo; }
 
 private:
     void buildControls(const QImage& tileSheet);
@@ -55,6 +63,13 @@ private:
     void picA_MouseMove(int button, double x, double y);
     void picB_MouseMove(int button, double x, double y);
     void picB_Click();
+    void picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
+    // Undo: a left-button stroke in the view, a fill and a load are steps.
+    void beginStroke();
+    void endStroke();
+    void recordStep(const MapGrid& before);
+    void undo();
+    void redo();
     void scrX_Change();
     void scrY_Change();
     void Option1_Click();
@@ -66,6 +81,9 @@ private:
     EditorState& m_state;
     MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
+    QUndoStack m_undo;
+    std::unique_ptr<MapGrid> m_strokeBefore;  // the cells at the press, while a stroke lasts
+    QPoint m_wheelRest;  // wheel turns short of a notch, across and down
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

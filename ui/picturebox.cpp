@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 PictureBox::PictureBox(QSize size, QWidget* parent)
     : QWidget(parent)
@@ -62,8 +63,10 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_leftPressedHere = true;
+        emit leftPressed();
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -76,5 +79,12 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
         m_leftPressedHere = false;
         if (click)
             emit clicked();
+        emit leftReleased();
     }
+}
+
+void PictureBox::wheelEvent(QWheelEvent* event)
+{
+    emit wheelTurned(event->angleDelta(), event->modifiers());
+    event->accept();
 }

@@ -41,12 +41,19 @@ public:
 signals:
     void mouseMoved(int button, double x, double y);
     void clicked();
+    // The left button went down over the box, and came up again (after the
+    // click it may make): the bounds of a stroke.
+    void leftPressed();
+    void leftReleased();
+    // The wheel turned over the box: angle in eighths of a degree, 120 a notch.
+    void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QColor m_backColor;

@@ -12,10 +12,52 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// The reason a window cannot be shown, when it is plain before Qt tries:
+// without it Qt aborts with a message about reinstalling the program.
+QString MissingDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
+    const bool wayland = platform.isEmpty() || platform.startsWith("wayland");
+    if (!x11 && !wayland)
+        return {};  // offscreen, vnc, ...: the platform says where the window goes
+    const bool hasX11 = x11 && !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool hasWayland = wayland && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (hasX11 || hasWayland)
+        return {};
+    if (x11 && wayland)
+        return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return QStringLiteral("%1 is not set").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
+void InstallJapanese(QCoreApplication& app)
+{
+    // Held for the whole run, like the application.
+    static QTranslator qt, editor;
+    if (qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qt);
+    if (editor.load(QStringLiteral(":/zelkara/zelkara_ja.qm")))
+        app.installTranslator(&editor);
+}
 
 int RunEditor(int argc, char** argv, const ProgramRecord& program)
 {
+    if (const QString missing = MissingDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s: the editor needs a graphical display, and %s.\n", program.internalName,
+                     qPrintable(missing));
+        return 1;
+    }
     QApplication app(argc, argv);
+    InstallJapanese(app);
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
@@ -29,11 +71,11 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         // but it has no name any more and holds nothing.
         const QString folder = QDir::currentPath();
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            ExitWithError(QStringLiteral("Cannot start without the tile sheet \"map.bmp\": the folder this program "
+            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\": the folder this program "
                                          "was started in no longer exists. Start it in the folder that holds "
                                          "map.bmp."));
         if (const Result loaded = LoadPicture(QStringLiteral("map.bmp"), sheet); !loaded)
-            ExitWithError(QStringLiteral("Cannot start without the tile sheet \"map.bmp\" in %1: %2")
+            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2")
                               .arg(folder, loaded.message()));
     } else {
         sheet = BuiltInTileSheet();

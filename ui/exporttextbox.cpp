@@ -1,0 +1,24 @@
+// The export's text box.
+#include "exporttextbox.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+ExportTextBox::ExportTextBox(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent)
+{
+    setTabChangesFocus(true);
+}
+
+QMimeData* ExportTextBox::createMimeDataFromSelection() const
+{
+    // A selection across lines holds paragraph separators; the game's data
+    // wants CR LF after each line.
+    QString text = textCursor().selection().toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}

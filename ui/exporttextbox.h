@@ -1,0 +1,15 @@
+// The text box that receives the export: several lines, editable. What is
+// copied out of it ends its lines in CR LF, as the export and the game's map
+// data do (the box itself keeps plain line breaks), and Tab moves the focus
+// on instead of typing a tab.
+#pragma once
+
+#include <QPlainTextEdit>
+
+class ExportTextBox : public QPlainTextEdit {
+public:
+    explicit ExportTextBox(const QString& text, QWidget* parent = nullptr);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
