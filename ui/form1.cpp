@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -36,12 +37,21 @@ const char* const kUsage =
     "マップデータに貼り付けることで追加できます。独自のファイルにセーブ、ロードをすることができます。";
 
 // The coordinate labels ask for the Japanese Gothic they were laid out with,
-// and take an installed one where it is missing.
+// and take an installed one where it is missing. The first installed family
+// of the list is found once: a font naming missing families first makes
+// every text layout look for them again, which slowed the start.
 QFont GothicFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+    static const QString family = [] {
+        const QStringList families = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                      QStringLiteral("Noto Sans CJK JP")};
+        for (const QString& candidate : families)
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        return families.constFirst();
+    }();
+    QFont font(family);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -142,7 +152,6 @@ Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelkara"));
     setFont(WindowFont());
-    setWindowIcon(QIcon(QStringLiteral(":/zelkara/zelkara.png")));
     buildControls(tileSheet);
     buildMenu();
     orderTabs();

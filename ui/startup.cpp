@@ -62,7 +62,10 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
     QApplication::setDesktopFileName(QString::fromLatin1(program.internalName).toLower());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/zelkara/zelkara.png")));
+    // With its size given, the icon is read when it is first drawn, not now.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/zelkara/zelkara.png"), QSize(32, 32));
+    QApplication::setWindowIcon(icon);
 
     // Zelkara2 takes its sheet from the current directory, before anything else.
     QImage sheet;
