@@ -1,5 +1,5 @@
 // Small file fixtures the tests share: whole-file reads and writes, encoded
-// pictures, and the headers of a bitmap that claims any size.
+// pictures, the headers of a bitmap that claims any size, and compressed bytes.
 #pragma once
 
 #include <QBuffer>
@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -49,4 +51,21 @@ inline QByteArray BmpHeader(qint32 width, qint32 height)
     qToLittleEndian<quint16>(1, p + 26);
     qToLittleEndian<quint16>(24, p + 28);
     return bytes;
+}
+
+// The bytes compressed by zlib, as a zlib stream or a gzip file, the two
+// compressions of Tiled's base64 layers.
+inline QByteArray Deflated(const QByteArray& raw, bool gzip)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(raw.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
 #include <string>
 
 #include <csignal>
@@ -34,6 +35,38 @@ EditorState PatternState()
     state.MapCells[1][0] = -1;
     state.MapCells[100][100] = 5000;
     return state;
+}
+
+// Runs work in a child process (to change its user or limits without
+// touching the test's own) and returns what it reported; the status is the
+// child's exit status, -1 when it did not exit by itself.
+QByteArray ReportFromChild(const std::function<std::string()>& work, int& status)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const std::string report = work();
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    close(pipeFds[0]);
+    int wait = 0;
+    waitpid(child, &wait, 0);
+    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return report;
+}
+
+std::string Outcome(const Result& result)
+{
+    return result ? std::string("saved") : result.message().toStdString();
 }
 
 qint16 CellAt(const QByteArray& bytes, std::size_t offset)
@@ -315,32 +348,20 @@ private slots:
         QCOMPARE(chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);  // nobody's
         const QByteArray theirsBefore = ReadAll(theirs);
 
-        int pipeFds[2];
-        QCOMPARE(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeFds[0]);
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(3);
-            EditorState state;
-            state.ScrollMax = 5;
-            state.MapCells[2][3] = 7;
-            const Result a = WriteMapFile(mine.toStdString(), state);
-            const Result b = WriteMapFile(theirs.toStdString(), state);
-            const std::string report = (a ? std::string("saved") : a.message().toStdString()) + "|"
-                + (b ? std::string("saved") : b.message().toStdString());
-            (void)!write(pipeFds[1], report.data(), report.size());
-            _exit(0);
-        }
-        close(pipeFds[1]);
-        QByteArray report;
-        char buffer[512];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, n);
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        int status = -1;
+        const QByteArray report = ReportFromChild(
+            [&] {
+                if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                    return std::string("cannot become nobody");
+                EditorState state;
+                state.ScrollMax = 5;
+                state.MapCells[2][3] = 7;
+                const Result a = WriteMapFile(mine.toStdString(), state);
+                const Result b = WriteMapFile(theirs.toStdString(), state);
+                return Outcome(a) + "|" + Outcome(b);
+            },
+            status);
+        QCOMPARE(status, 0);
 
         const QList<QByteArray> outcomes = report.split('|');
         QCOMPARE(outcomes.size(), 2);
@@ -365,36 +386,24 @@ private slots:
         QVERIFY(WriteMapFile(path.toStdString(), old));
         const QByteArray before = ReadAll(path);
 
-        int pipeFds[2];
-        QCOMPARE(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            // The child saves under a file-size limit, with the signal that
-            // would kill it ignored, so that the write itself fails.
-            close(pipeFds[0]);
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{8192, 8192};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            EditorState state;
-            state.ScrollMax = 5;
-            for (auto& row : state.MapCells)
-                row.fill(33);
-            const MapGrid cells = state.MapCells;
-            const Result saved = WriteMapFile(path.toStdString(), state);
-            const std::string report = (saved ? std::string("saved") : saved.message().toStdString())
-                + (state.MapCells == cells ? "" : " [map changed]");
-            (void)!write(pipeFds[1], report.data(), report.size());
-            _exit(0);
-        }
-        close(pipeFds[1]);
-        QByteArray report;
-        char buffer[512];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, n);
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
+        // The child saves under a file-size limit, with the signal that would
+        // kill it ignored, so that the write itself fails.
+        int status = -1;
+        const QByteArray report = ReportFromChild(
+            [&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{8192, 8192};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                EditorState state;
+                state.ScrollMax = 5;
+                for (auto& row : state.MapCells)
+                    row.fill(33);
+                const MapGrid cells = state.MapCells;
+                const Result saved = WriteMapFile(path.toStdString(), state);
+                return Outcome(saved) + (state.MapCells == cells ? "" : " [map changed]");
+            },
+            status);
+        QCOMPARE(status, 0);
 
         QVERIFY2(report.startsWith("Cannot write \"" + path.toUtf8() + "\""), report.constData());
         QVERIFY2(report.contains("too large"), report.constData());

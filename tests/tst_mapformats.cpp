@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 Q_DECLARE_METATYPE(MapFormat)
 Q_DECLARE_METATYPE(MapGrid)
@@ -50,21 +49,6 @@ Result Decode(MapFormat format, const QByteArray& bytes, MapGrid& cells)
     if (!WriteAll(path, bytes))
         return Result::Failure("fixture not written");
     return ReadMap(path, nullptr, cells);
-}
-
-QByteArray Zlib(const QByteArray& raw, bool gzip)
-{
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&s, uLong(raw.size()))) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-    s.avail_in = uInt(raw.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.truncate(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
 }
 
 // A one-layer TMX of width x height around the given <data> element.
@@ -237,7 +221,7 @@ private slots:
             << MapFormat::Tmx
             << Tmx(101, 101,
                    "<data encoding=\"base64\" compression=\"zlib\">"
-                       + Zlib(QByteArray(64 * 1024 * 1024, '\0'), false).toBase64() + "</data>")
+                       + Deflated(QByteArray(64 * 1024 * 1024, '\0'), false).toBase64() + "</data>")
             << "inflates past the layer's 40804 bytes";
         QTest::newRow("tmx: entity bomb")
             << MapFormat::Tmx
@@ -266,7 +250,7 @@ private slots:
             << MapFormat::Tmj
             << QByteArray(R"({"width":2,"height":2,"layers":[{"type":"tilelayer","name":"g","width":2,"height":2,)"
                           R"("encoding":"base64","compression":"gzip","data":")")
-                   + Zlib(QByteArray(1 << 20, '\1'), true).toBase64() + "\"}]}"
+                   + Deflated(QByteArray(1 << 20, '\1'), true).toBase64() + "\"}]}"
             << "layer \"g\": the compressed layer data inflates past";
         QTest::newRow("tmj: deep nesting") << MapFormat::Tmj << QByteArray("[").repeated(100000) << "offset";
         QTest::newRow("tmj: not a gid") << MapFormat::Tmj
@@ -299,8 +283,8 @@ private slots:
         const QByteArray raw = Gids({1, 40, 0, 32768}, 4);
         const QByteArray layers[] = {
             "<data encoding=\"base64\">" + raw.toBase64() + "</data>",
-            "<data encoding=\"base64\" compression=\"zlib\">\n   " + Zlib(raw, false).toBase64() + "\n  </data>",
-            "<data encoding=\"base64\" compression=\"gzip\">" + Zlib(raw, true).toBase64() + "</data>",
+            "<data encoding=\"base64\" compression=\"zlib\">\n   " + Deflated(raw, false).toBase64() + "\n  </data>",
+            "<data encoding=\"base64\" compression=\"gzip\">" + Deflated(raw, true).toBase64() + "</data>",
             "<data>\n<tile gid=\"1\"/><tile gid=\"40\"/><tile/><tile gid=\"32768\"/></data>",
         };
         for (const QByteArray& data : layers) {

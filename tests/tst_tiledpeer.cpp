@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
 
 namespace {
 
@@ -55,21 +54,6 @@ bool WriteMap(const QString& path, const MapGrid& cells)
     return WriteAll(path, EncodeMapFile(state));
 }
 
-QByteArray Compressed(const QByteArray& raw, bool gzip)
-{
-    z_stream s{};
-    deflateInit2(&s, 6, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&s, uLong(raw.size()))) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-    s.avail_in = uInt(raw.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.truncate(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
-
 // Our TMX with its CSV layer re-encoded as base64, compressed, for Tiled to
 // read and write again in that encoding.
 QByteArray Base64Layer(const QByteArray& tmx, const MapGrid& cells, const char* compression)
@@ -79,7 +63,7 @@ QByteArray Base64Layer(const QByteArray& tmx, const MapGrid& cells, const char* 
         for (int c = 0; c < MAP_SIDE; ++c)
             qToLittleEndian<quint32>(quint32(cells[r][c] + 1), raw.data() + 4 * (r * MAP_SIDE + c));
     const QByteArray data = "<data encoding=\"base64\" compression=\"" + QByteArray(compression) + "\">"
-        + Compressed(raw, qstrcmp(compression, "gzip") == 0).toBase64() + "</data>";
+        + Deflated(raw, qstrcmp(compression, "gzip") == 0).toBase64() + "</data>";
     const qsizetype start = tmx.indexOf("<data"), end = tmx.indexOf("</data>") + 7;
     return tmx.left(start) + data + tmx.mid(end);
 }
