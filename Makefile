@@ -23,11 +23,14 @@ test: build
 run: build
 	@tools/run-editor $(BUILD)
 
+# Every benchmark runs; the status says whether any figure missed its target.
 bench: build
-	@$(BUILD)/bench/zelkara_bench
-	@tools/bench-coldstart $(BUILD)
-	@$(BUILD)/bench/zelkara_soak
-	@$(BUILD)/bench/clibench $(BUILD)
+	@status=0; \
+	$(BUILD)/bench/zelkara_bench || status=1; \
+	tools/bench-coldstart $(BUILD) || status=1; \
+	$(BUILD)/bench/zelkara_soak || status=1; \
+	$(BUILD)/bench/clibench $(BUILD) || status=1; \
+	exit $$status
 
 package: build
 	@cd $(BUILD) && cpack
