@@ -162,6 +162,38 @@ private slots:
         QVERIFY2(device.err.contains("character device"), qPrintable(device.err));
     }
 
+    // .dat through each format and back, through the command: the same bytes,
+    // for maps holding the corner values each format can hold.
+    void roundTripsThroughTheCommand_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("back");  // extra options for the way back
+        QTest::newRow("csv") << "csv" << QStringList();
+        QTest::newRow("tmx") << "tmx" << QStringList();
+        QTest::newRow("tmj") << "tmj" << QStringList();
+        QTest::newRow("codes over their map") << "codes" << QStringList{"--base", "m.dat"};
+        QTest::newRow("dat") << "dat" << QStringList();
+    }
+
+    void roundTripsThroughTheCommand()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, back);
+        QTemporaryDir dir;
+        MapGrid cells = Varied();
+        const std::int16_t corners[] = {-1, 0, 38, 39, 32766};
+        for (int k = 0; k < 5; ++k) {
+            cells[k][k * 3] = corners[k];
+            cells[100 - k][99] = corners[k];
+        }
+        QVERIFY(WriteMap(dir.filePath("m.dat"), cells));
+        const QString there = "there/m." + (format == "codes" ? QString("txt") : format);
+        QCOMPARE(Cli({"convert", "--to", format, "-o", "there/", "m.dat"}, dir.path()).status, 0);
+        const Ran ran = Cli(QStringList{"convert", "--to", "dat", "-o", "back.dat"} + back + QStringList{there}, dir.path());
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        QCOMPARE(ReadAll(dir.filePath("back.dat")), ReadAll(dir.filePath("m.dat")));
+    }
+
     // One bad input among good ones: the good are written, the bad named,
     // the count given, and the status says something failed.
     void batchGoesOnPastABadInput()
