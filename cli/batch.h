@@ -22,7 +22,6 @@ public:
 
     // Prints the closing count; the status for failures so far: 2 if any.
     int finish();
-    int failures() const { return m_failed; }
 
 private:
     void clearProgress();

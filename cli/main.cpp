@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <malloc.h>
 
 int main(int argc, char** argv)

@@ -84,14 +84,20 @@ Result ReadMapFile(const std::string& path, EditorState& state)
     if (const Result opened = OpenRegularFile(file, name); !opened)
         return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot open \"%1\": %2"), name, opened.message());
 
+    if (const Result read = ReadMapCells(file, state.MapCells); !read)
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot load \"%1\": %2"), name, read.message());
+    return Result::Ok();
+}
+
+Result ReadMapCells(QFile& file, MapGrid& cells)
+{
     // Read into a buffer first: the grid changes only once the whole map is in.
     const QByteArray bytes = file.read(MAP_CELL_BYTES);
     if (file.error() != QFileDevice::NoError)
-        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot read \"%1\": %2"), name, file.errorString());
-    if (!DecodeMapFile(bytes, state.MapCells))
-        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot load \"%1\": %2"), name,
-                       QCoreApplication::translate("MapFile", "too short for a map: %1 bytes, where a map needs %2")
-                           .arg(bytes.size())
-                           .arg(MAP_CELL_BYTES));
+        return Result::Failure(file.errorString());
+    if (!DecodeMapFile(bytes, cells))
+        return Result::Failure(QCoreApplication::translate("MapFile", "too short for a map: %1 bytes, where a map needs %2")
+                                   .arg(bytes.size())
+                                   .arg(MAP_CELL_BYTES));
     return Result::Ok();
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 
 #include <cstddef>
 #include <string>
@@ -28,6 +29,11 @@ QByteArray EncodeMapFile(const EditorState& state);
 // Takes the cells from the first 20,402 bytes. False, with the cells
 // untouched, when there are fewer.
 bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells);
+
+// Reads the cells of a map from an open file: its first 20,402 bytes, into
+// cells, which change only when the whole map is in. The failure's message
+// is the reason alone (a short file, an error of the device).
+Result ReadMapCells(QFile& file, MapGrid& cells);
 
 // Replaces the file at path with the map, all or nothing: on failure the file
 // that was there stays as it was. Only a regular file (or a link to one) is

@@ -19,26 +19,22 @@ Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
     if (Result opened = OpenRegularFile(file, path); !opened)
         return opened;
     // A map file is read as the editor loads it: its first 20,402 bytes.
-    const bool dat = *format == MapFormat::Dat;
-    if (!dat && file.size() > MAX_TEXT_MAP_BYTES)
+    if (*format == MapFormat::Dat)
+        return ReadMapCells(file, cells);
+    if (file.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(QStringLiteral("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
     // Read to the size found, not to the limit: a buffer of the limit would
     // be taken, and given back, for every map of a batch.
-    const QByteArray bytes = file.read(dat ? qint64(MAP_CELL_BYTES) : std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
+    const QByteArray bytes = file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(file.errorString());
-    if (!dat && bytes.size() > MAX_TEXT_MAP_BYTES)
+    if (bytes.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(QStringLiteral("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
 
     switch (*format) {
-    case MapFormat::Dat:
-        if (!DecodeMapFile(bytes, cells))
-            return Result::Failure(QStringLiteral("too short for a map: %1 bytes, where a map needs %2")
-                                       .arg(bytes.size())
-                                       .arg(MAP_CELL_BYTES));
-        return Result::Ok();
+    case MapFormat::Dat: break;  // read above
     case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
     case MapFormat::Csv: return DecodeCsv(bytes, cells);
     case MapFormat::Tmx: return DecodeTmx(bytes, cells);

@@ -284,8 +284,7 @@ void Form1::connectHandlers()
 
     // Undo and redo have keys only: no control, no menu item.
     m_undo.setUndoLimit(UNDO_STEPS);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Z)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::undo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &Form1::undo);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::redo);
 }

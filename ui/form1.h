@@ -23,7 +23,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QUndoStack;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;

@@ -17,11 +17,6 @@
 
 namespace {
 
-Result Refused(const QString& message)
-{
-    return Result::Failure(message);
-}
-
 // A file of another case in the same folder, for a name that does not exist.
 QString OtherCase(const QFileInfo& info)
 {
@@ -75,14 +70,14 @@ Result LoadPicture(const QString& path, QImage& image)
     const QString name = QStringLiteral("\"%1\"").arg(info.absoluteFilePath());
     if (!info.exists() && !info.isSymLink()) {
         if (const QString other = OtherCase(info); !other.isEmpty())
-            return Refused(QCoreApplication::translate("LoadPicture", "%1 does not exist. There is \"%2\", but file names are case-sensitive: "
+            return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist. There is \"%2\", but file names are case-sensitive: "
                                           "rename it to \"%3\".")
                                .arg(name, other, info.fileName()));
-        return Refused(QCoreApplication::translate("LoadPicture", "%1 does not exist.").arg(name));
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist.").arg(name));
     }
     QFile file;
     if (const Result opened = OpenRegularFile(file, path); !opened)
-        return Refused(QCoreApplication::translate("LoadPicture", "%1 cannot be read: %2.").arg(name, opened.message()));
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 cannot be read: %2.").arg(name, opened.message()));
     return ReadPicture(file, name, image);
 }
 
@@ -94,7 +89,7 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
     // refusing a picture within it that it would decode at 8 bytes a pixel.
     reader.setAllocationLimit(int(PICTURE_MAX_PIXELS * 8 / (1024 * 1024)));
     if (!reader.canRead())
-        return Refused(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (%2).").arg(name, reader.errorString()));
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (%2).").arg(name, reader.errorString()));
     const bool bitmap = reader.format() == "bmp";
     const std::optional<BitmapGeometry> geometry = bitmap ? ReadBitmapGeometry(header) : std::nullopt;
     // Qt's bitmap reader gives no size for the largest headers; the header does.
@@ -105,7 +100,7 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
         && (size.width() > PICTURE_MAX_SIDE || size.height() > PICTURE_MAX_SIDE
             || qint64(size.width()) * size.height() > PICTURE_MAX_PIXELS)) {
         const QLocale c(QLocale::English);  // digits grouped by commas
-        return Refused(QCoreApplication::translate("LoadPicture", "%1 is too large: %2 x %3 pixels. A picture may have at most %4 pixels in all "
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is too large: %2 x %3 pixels. A picture may have at most %4 pixels in all "
                                       "(4096 x 4096) and at most %5 pixels a side.")
                            .arg(name)
                            .arg(size.width())
@@ -120,14 +115,14 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
         const quint64 announced = header.size() >= 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
         const quint64 needed = std::max(announced, geometry ? geometry->lengthNeeded : 0);
         if (needed > quint64(device.size()))
-            return Refused(QCoreApplication::translate("LoadPicture", "%1 is truncated: it holds %2 bytes, where its header asks for %3.")
+            return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is truncated: it holds %2 bytes, where its header asks for %3.")
                                .arg(name)
                                .arg(device.size())
                                .arg(needed));
     }
     QImage read;
     if (!reader.read(&read))
-        return Refused(QCoreApplication::translate("LoadPicture", "%1 cannot be loaded: %2.").arg(name, reader.errorString()));
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 cannot be loaded: %2.").arg(name, reader.errorString()));
     image = read;
     return Result::Ok();
 }

@@ -51,10 +51,6 @@
         <translation>「%1」を開けません: %2</translation>
     </message>
     <message>
-        <source>Cannot read &quot;%1&quot;: %2</source>
-        <translation>「%1」を読み込めません: %2</translation>
-    </message>
-    <message>
         <source>Cannot load &quot;%1&quot;: %2</source>
         <translation>「%1」をロードできません: %2</translation>
     </message>
