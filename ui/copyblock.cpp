@@ -89,8 +89,13 @@ void DrawCells(QImage& dest, const MapGrid& cells, int firstRow, int firstColumn
 
 QImage PaletteImage(const QImage& picture, QSize size, QRgb background)
 {
+    // An opaque picture of the box's size covers it all: no background shows.
+    if (picture.size() == size && !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
     QImage image(size, QImage::Format_RGB32);
     image.fill(background);
+    if (picture.isNull())
+        return image;
     const QImage visible = picture.copy(QRect(QPoint(0, 0), size).intersected(picture.rect()));
     QPainter painter(&image);
     painter.drawImage(0, 0, visible.convertToFormat(QImage::Format_RGB32));

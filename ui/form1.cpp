@@ -174,8 +174,7 @@ void Form1::buildControls(const QImage& tileSheet)
     m_scrX = Place(ScrollBar(Qt::Horizontal, client), "scrX", 8, 488, 481, 17);
     m_scrY = Place(ScrollBar(Qt::Vertical, client), "scrY", 488, 8, 17, 481);
 
-    m_view.picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, client), "picA", 512, 8, 96, 416);
-    m_view.picA->setPicture(tileSheet);
+    m_view.picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, tileSheet, client), "picA", 512, 8, 96, 416);
     // Out of sight right of the palette until the pointer first moves over it.
     m_shaA = m_view.picA->addShape(QRect(128, 24, 32, 32));
     m_view.picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);

@@ -19,6 +19,8 @@ class PictureBox : public QWidget {
 
 public:
     explicit PictureBox(QSize size, QWidget* parent = nullptr);
+    // A box holding a picture from the start, as setPicture leaves it.
+    PictureBox(QSize size, const QImage& picture, QWidget* parent = nullptr);
     ~PictureBox() override;
 
     QImage& image() { return m_image; }

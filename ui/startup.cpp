@@ -9,10 +9,12 @@
 
 #include "model/editor_state.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <cstdio>
@@ -57,15 +59,18 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         return 1;
     }
     QApplication app(argc, argv);
+    // The accessibility bridge starts at the first accessibility event, and
+    // connects to the session bus. Without a bus, libdbus forks a helper to
+    // start one; every page the process has written before the fork faults
+    // again on its next write. Started here, before the window's images and
+    // controls exist, it costs them nothing (3 ms of the start otherwise).
+    QAccessible::isActive();
     InstallJapanese(app);
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
     QApplication::setDesktopFileName(QString::fromLatin1(program.internalName).toLower());
-    // With its size given, the icon is read when it is first drawn, not now.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/zelkara/zelkara.png"), QSize(32, 32));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
 
     // Zelkara2 takes its sheet from the current directory, before anything else.
     QImage sheet;

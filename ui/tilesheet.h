@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
+#include <QString>
 
 #include <cstdint>
 
@@ -26,6 +27,10 @@ constexpr QPoint TileBlock(std::int16_t t)
 // What the palette shows outside the sheet where no window gives a colour:
 // the window background of Qt's standard palette, as the window shows it.
 constexpr QRgb DEFAULT_BACKGROUND = qRgb(255, 255, 255);
+
+// An image carried inside the program, in a format Qt Gui reads itself
+// ("bmp" or "png").
+QImage BuiltInImage(const QString& path, const char* format);
 
 // The tile sheet carried inside the program.
 QImage BuiltInTileSheet();
