@@ -1,6 +1,7 @@
 // The baseline of the cold-start benchmark: a bare Qt window of the editor's
-// size with a few labels and buttons, captioned in Japanese like the editor,
-// so that both load the same fonts.
+// size (its 752 x 608 client under an 18-pixel menu bar) with a few labels
+// and buttons, captioned in Japanese like the editor, so that both load the
+// same fonts.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
-    window.setFixedSize(752, 608);
+    window.setFixedSize(752, 626);
     const char* const captions[] = {"セーブ", "ロード", "終了", "テキスト出力"};
     for (int k = 0; k < 4; ++k) {
         auto* button = new QPushButton(QString::fromUtf8(captions[k]), &window);
