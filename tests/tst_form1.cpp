@@ -766,6 +766,21 @@ private slots:
         QVERIFY(shortMap.message().contains("を開けません"));
     }
 
+    // The start sets Qt's plugin paths aside; they come back once the window
+    // is on the screen, for the dialogs and whatever else needs a plugin.
+    void pluginPathsComeBackAfterTheFirstFrame()
+    {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QVERIFY(!paths.isEmpty());
+        EditorState state;
+        PluginPathsAside aside;
+        QVERIFY(QCoreApplication::libraryPaths().isEmpty());
+        Form1 form(state, BuiltInTileSheet());
+        form.show();
+        aside.restoreAfterFirstFrame(form);
+        QTRY_COMPARE(QCoreApplication::libraryPaths(), paths);
+    }
+
     void quitEndsTheProgram()
     {
         Window w;

@@ -15,9 +15,14 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,7 +44,51 @@ QString MissingDisplay()
     return QStringLiteral("%1 is not set").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
 }
 
+// Runs its work once the window it watches has drawn its first frame, which
+// is drawn while the window's first expose event is handled.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWindow* window, std::function<void()> work) : QObject(window), m_work(std::move(work)) {}
+
+    // Runs the work after the event being handled, then goes.
+    void frameDrawn()
+    {
+        QTimer::singleShot(0, this, [this] {
+            m_work();
+            deleteLater();
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            frameDrawn();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 } // namespace
+
+PluginPathsAside::PluginPathsAside() : m_paths(QCoreApplication::libraryPaths())
+{
+    QCoreApplication::setLibraryPaths({});
+}
+
+void PluginPathsAside::restoreAfterFirstFrame(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    Q_ASSERT(handle);
+    auto* watch = new FirstFrameWatch(handle, [paths = m_paths] { QCoreApplication::setLibraryPaths(paths); });
+    if (handle->isExposed())
+        watch->frameDrawn();
+    else
+        handle->installEventFilter(watch);
+}
 
 void InstallJapanese(QCoreApplication& app)
 {
@@ -65,6 +114,9 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // again on its next write. Started here, before the window's images and
     // controls exist, it costs them nothing (3 ms of the start otherwise).
     QAccessible::isActive();
+    std::optional<PluginPathsAside> pluginsAside;
+    if (!program.sheetFromMapBmp)
+        pluginsAside.emplace();
     InstallJapanese(app);
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
@@ -94,5 +146,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     Form1 window(state, sheet);
     window.Load();
     window.show();
+    if (pluginsAside)
+        pluginsAside->restoreAfterFirstFrame(window);
     return QApplication::exec();
 }
