@@ -114,6 +114,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // again on its next write. Started here, before the window's images and
     // controls exist, it costs them nothing (3 ms of the start otherwise).
     QAccessible::isActive();
+    // "map.bmp" may be any picture Qt reads, plugins' formats included.
     std::optional<PluginPathsAside> pluginsAside;
     if (!program.sheetFromMapBmp)
         pluginsAside.emplace();

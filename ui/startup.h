@@ -2,12 +2,12 @@
 // with the tile sheet "map.bmp" from the current directory.
 #pragma once
 
+#include <QStringList>
+
 struct ProgramRecord {
     const char* internalName;       // "Zelkara" or "Zelkara2"
     bool sheetFromMapBmp;           // Zelkara2 takes "map.bmp" instead of the built-in sheet
 };
-
-#include <QStringList>
 
 class QCoreApplication;
 class QWidget;
