@@ -6,7 +6,24 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
+
+namespace {
+
+// Every output is committed and closed when a subcommand returns, so the
+// command ends there without taking Qt down, which is nearly a millisecond of
+// a short command. Sanitizer builds end normally, for their leak checks.
+int Finish(int status)
+{
+#ifndef __SANITIZE_ADDRESS__
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,7 +52,7 @@ int main(int argc, char** argv)
     static const Subcommand subcommands[] = {{"convert", Convert}, {"render", Render}, {"check", Check}, {"diff", Diff}};
     for (const Subcommand& s : subcommands)
         if (command == QLatin1String(s.name))
-            return s.run(arguments.mid(1));
+            return Finish(s.run(arguments.mid(1)));
     PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
                                  : QStringLiteral("unknown subcommand \"%1\"").arg(command));
     std::fputs("Try 'zelkara-cli --help'.\n", stderr);
