@@ -309,6 +309,32 @@ private slots:
         QCOMPARE(box.image().pixel(40, 0), box.backColor().rgb());
         QCOMPARE(box.image().pixel(0, 20), box.backColor().rgb());
     }
+
+    // A picture of the box's own size fills it, whatever its format; like a
+    // smaller one it becomes opaque RGB32 of its colours, its alpha dropped.
+    void pictureOfTheBoxSize_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QImage indexed(96, 416, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+        indexed.fill(1);
+        indexed.setPixel(5, 7, 0);
+        QTest::newRow("indexed") << indexed;
+        QTest::newRow("rgb32") << indexed.convertToFormat(QImage::Format_RGB32);
+        QImage translucent(96, 416, QImage::Format_ARGB32);
+        translucent.fill(qRgba(255, 0, 0, 128));
+        translucent.setPixel(5, 7, qRgba(0, 0, 255, 0));
+        QTest::newRow("translucent") << translucent;
+    }
+
+    void pictureOfTheBoxSize()
+    {
+        QFETCH(QImage, picture);
+        PictureBox box({96, 416}, picture);
+        QCOMPARE(box.image().format(), QImage::Format_RGB32);
+        for (const QPoint at : {QPoint(0, 0), QPoint(5, 7), QPoint(95, 415)})
+            QCOMPARE(box.image().pixel(at), picture.pixel(at) | 0xff000000u);
+    }
 };
 
 QTEST_MAIN(TestMapView)

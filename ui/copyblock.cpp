@@ -89,8 +89,8 @@ void DrawCells(QImage& dest, const MapGrid& cells, int firstRow, int firstColumn
 
 QImage PaletteImage(const QImage& picture, QSize size, QRgb background)
 {
-    // An opaque picture of the box's size covers it all: no background shows.
-    if (picture.size() == size && !picture.hasAlphaChannel())
+    // A picture of the box's size covers it all: no background shows.
+    if (picture.size() == size)
         return picture.convertToFormat(QImage::Format_RGB32);
     QImage image(size, QImage::Format_RGB32);
     image.fill(background);
