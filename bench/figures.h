@@ -15,6 +15,14 @@ constexpr double ColdStartPerBareWindow = 1.2;
 constexpr double PeakMemoryPerBareWindow = 1.4;
 constexpr double SoakLastTenthPerFirstTenth = 1.2;
 constexpr double SoakGrowthKiB = 4096;
+// zelkara-cli against Tiled's own command lines, measured in the same run.
+constexpr double ConvertPerTiledExport = 0.5;
+constexpr double BatchOf100PerTiledExports = 0.02;
+constexpr double RenderWholePerTmxrasterizer = 0.45;
+constexpr double RenderViewPerTmxrasterizer = 0.5;
+constexpr double ConvertMemoryPerTiled = 0.6;
+constexpr double RenderMemoryPerTmxrasterizer = 0.6;
+constexpr double PngSizePerTmxrasterizer = 1.0;
 } // namespace target
 
 // The heading over the figures.
@@ -31,14 +39,3 @@ inline bool PrintFigure(const char* what, double measured, double targetValue, i
                 ok ? "ok" : "MISSED");
     return ok;
 }
-
-// zelkara-cli against Tiled's own command lines, measured in the same run.
-namespace target {
-constexpr double ConvertPerTiledExport = 0.5;
-constexpr double BatchOf100PerTiledExports = 0.02;
-constexpr double RenderWholePerTmxrasterizer = 0.45;
-constexpr double RenderViewPerTmxrasterizer = 0.5;
-constexpr double ConvertMemoryPerTiled = 0.6;
-constexpr double RenderMemoryPerTmxrasterizer = 0.6;
-constexpr double PngSizePerTmxrasterizer = 1.0;
-} // namespace target

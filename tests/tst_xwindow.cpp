@@ -56,6 +56,14 @@ private:
     int m_menuBar = 0, m_count = 0;
 };
 
+// Starts the editor in folder on the display and returns its window, or
+// nothing when no window appeared.
+QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder)
+{
+    x.start(zelkara, kBuild + "/ui/Zelkara", folder);
+    return x.waitForWindow("Zelkara");
+}
+
 } // namespace
 
 class TestXWindow : public QObject {
@@ -68,8 +76,7 @@ private slots:
         QVERIFY(x.running());
         QTemporaryDir dir;
         QProcess zelkara;
-        x.start(zelkara, kBuild + "/ui/Zelkara", dir.path());
-        const QString window = x.waitForWindow("Zelkara");
+        const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const QRect frame = x.geometry(window);
         QCOMPARE(frame.width(), 752);
@@ -120,8 +127,7 @@ private slots:
         XSession x;
         QTemporaryDir dir;
         QProcess zelkara;
-        x.start(zelkara, kBuild + "/ui/Zelkara", dir.path());
-        const QString window = x.waitForWindow("Zelkara");
+        const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const QRect frame = x.geometry(window);
         auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
@@ -184,8 +190,7 @@ private slots:
         XSession x;
         QTemporaryDir dir;
         QProcess zelkara;
-        x.start(zelkara, kBuild + "/ui/Zelkara", dir.path());
-        const QString window = x.waitForWindow("Zelkara");
+        const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY(!window.isEmpty());
         x.run(kBuild + "/tests/xclose", {window});
         QVERIFY(zelkara.waitForFinished(5000));
