@@ -5,7 +5,7 @@
 #include "ui/picturebox.h"
 #include "figures.h"
 #include "ratios.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QLabel>
 

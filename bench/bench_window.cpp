@@ -7,7 +7,7 @@
 #include "figures.h"
 #include "ratios.h"
 #include "ui/rectshape.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 
 #include "ui/form1.h"
 #include "ui/picturebox.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,13 @@
-// Reporting on a batch of inputs.
+// Going through a batch of inputs.
 #include "batch.h"
 
+#include "arguments.h"
+#include "platform.h"
+
+#include "files/map_io.h"
+
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 void PrintError(const QString& message)
@@ -9,7 +15,10 @@ void PrintError(const QString& message)
     std::fprintf(stderr, "zelkara-cli: %s\n", qUtf8Printable(message));
 }
 
-Batch::Batch(qsizetype inputs) : m_inputs(inputs), m_progress(inputs > 1 && isatty(STDERR_FILENO)) {}
+Batch::Batch(qsizetype inputs, Tally tally)
+    : m_inputs(inputs), m_tally(tally), m_progress(inputs > 1 && isatty(STDERR_FILENO))
+{
+}
 
 Batch::~Batch()
 {
@@ -23,6 +32,7 @@ void Batch::starting(const QString& path)
         return;
     std::fprintf(stderr, "\r\033[K[%lld/%lld] %s", qlonglong(m_index), qlonglong(m_inputs), qUtf8Printable(path));
     std::fflush(stderr);
+    m_progressShown = true;
 }
 
 void Batch::failed(const QString& path, const QString& reason)
@@ -38,19 +48,65 @@ void Batch::warn(const QString& path, const QString& warning)
     PrintError(QStringLiteral("%1: warning: %2").arg(path, warning));
 }
 
+void Batch::print(const QByteArray& line)
+{
+    clearProgress();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+}
+
 int Batch::finish()
 {
     clearProgress();
-    if (m_inputs > 1 && !m_finished)
-        PrintError(QStringLiteral("%1 done, %2 failed").arg(m_done).arg(m_failed));
+    if (m_inputs > 1 && !m_finished) {
+        if (m_tally == Tally::Checked)
+            PrintError(QStringLiteral("%1 checked, %2 with findings, %3 failed").arg(m_done).arg(m_found).arg(m_failed));
+        else
+            PrintError(QStringLiteral("%1 done, %2 failed").arg(m_done).arg(m_failed));
+    }
     m_finished = true;
-    return m_failed > 0 ? 2 : 0;
+    return m_failed > 0 ? 2 : m_found > 0 ? 1 : 0;
 }
 
 void Batch::clearProgress()
 {
-    if (m_progress) {
+    if (m_progressShown) {
+        // Anything on standard output goes to the same terminal: the
+        // progress line is taken away before it, and drawn again after.
+        std::fflush(stdout);
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
+        m_progressShown = false;
     }
+}
+
+int ForEachMap(const QStringList& inputs, const MapGrid* base, Batch& batch, const MapWork& work,
+               const FailureNote& onFailure)
+{
+    for (const QString& input : inputs) {
+        if (*Interruption())
+            break;
+        batch.starting(input);
+        Result result = Result::Ok();
+        try {
+            MapGrid cells{};
+            result = ReadMap(PathOf(input), base, cells);
+            if (result)
+                result = work(input, cells);
+        } catch (const std::bad_alloc&) {
+            result = Result::Failure(QStringLiteral("not enough memory for this input"));
+        }
+        if (!result) {
+            batch.failed(input, result.message());
+            if (onFailure)
+                onFailure(input, result.message());
+            continue;
+        }
+        batch.done();
+    }
+    const int status = batch.finish();
+    if (const int signal = *Interruption()) {
+        PrintError(QStringLiteral("interrupted; no output is left half-written"));
+        return 128 + signal;
+    }
+    return status;
 }

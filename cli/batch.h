@@ -1,14 +1,26 @@
-// How a subcommand reports on its inputs: each failure as one line on
-// standard error, "zelkara-cli: PATH: REASON"; with more than one input a
-// progress line while it works, on a terminal only, and a last line with how
-// many were done and how many failed.
+// How a subcommand goes through its inputs and reports on them: each failure
+// as one line on standard error, "zelkara-cli: PATH: REASON"; with more than
+// one input a progress line while it works, on a terminal only, cleared
+// before anything else is written, and a last line with how it went.
 #pragma once
 
+#include "files/file_path.h"
+#include "files/result.h"
+
+#include "model/editor_state.h"
+
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class Batch {
 public:
-    explicit Batch(qsizetype inputs);
+    // How the closing line counts: maps done, or maps checked for findings.
+    enum class Tally { Done, Checked };
+
+    explicit Batch(qsizetype inputs, Tally tally = Tally::Done);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -16,23 +28,44 @@ public:
     // The input about to be worked on.
     void starting(const QString& path);
     void done() { ++m_done; }
+    // The input just done had findings.
+    void found() { ++m_found; }
     void failed(const QString& path, const QString& reason);
     // A note that does not fail the input.
     void warn(const QString& path, const QString& warning);
+    // A line of the report, on standard output.
+    void print(const QByteArray& line);
 
-    // Prints the closing count; the status for failures so far: 2 if any.
+    // Prints the closing line; the status: 2 if any input failed, 1 if any
+    // had findings, else 0.
     int finish();
 
 private:
     void clearProgress();
 
     qsizetype m_inputs;
+    Tally m_tally;
     qsizetype m_index = 0;
     int m_done = 0;
+    int m_found = 0;
     int m_failed = 0;
     bool m_progress;
+    bool m_progressShown = false;
     bool m_finished = false;
 };
+
+// What a subcommand does with one map read from one input.
+using MapWork = std::function<Result(const QString& input, const MapGrid& cells)>;
+
+// Reads each input in turn (base fills in what codes leave out) and gives
+// its cells to work. A failure to read, a failed work and a failed
+// allocation fail that input and the batch goes on; an interruption
+// (SIGINT, SIGTERM) stops it. The status: as Batch::finish, or 128 + the
+// signal after an interruption. onFailure, if given, hears of each failed
+// input after it is reported.
+using FailureNote = std::function<void(const QString& input, const QString& reason)>;
+int ForEachMap(const QStringList& inputs, const MapGrid* base, Batch& batch, const MapWork& work,
+               const FailureNote& onFailure = {});
 
 // "zelkara-cli: MESSAGE" on standard error.
 void PrintError(const QString& message);

@@ -1,183 +1,34 @@
-// The subcommands: convert, render, check, diff.
+// The work of the subcommands.
 #include "commands.h"
 
+#include "arguments.h"
 #include "batch.h"
+#include "outputs.h"
 
 #include "files/map_io.h"
-#include "files/regular_file.h"
+#include "gui/copyblock.h"
+#include "gui/loadpicture.h"
+#include "gui/pluginpaths.h"
+#include "gui/tilesheet.h"
 #include "model/game_rules.h"
-#include "ui/copyblock.h"
-#include "ui/loadpicture.h"
-#include "ui/tilesheet.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QSet>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-constexpr int kFound = 1;
 constexpr int kTrouble = 2;
 
-const QString kSheetPng = QStringLiteral("zelkara-sheet.png");
+const QByteArray kSheetPng = QByteArrayLiteral("zelkara-sheet.png");
 constexpr int kPngQuality = 80;
-
-// One parser a subcommand: its options, its help, its usage errors.
-class Parser {
-public:
-    Parser(const QString& name, const QString& description, const QString& positional)
-        : m_name(name), m_positional(positional)
-    {
-        m_parser.setApplicationDescription(description);
-        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        m_parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
-    }
-
-    QCommandLineParser& parser() { return m_parser; }
-
-    // Parses; an empty optional means: return this status now.
-    std::optional<int> parse(const QStringList& arguments, qsizetype minInputs, qsizetype maxInputs = -1)
-    {
-        if (!m_parser.parse(arguments))
-            return usageError(m_parser.errorText());
-        if (m_parser.isSet(QStringLiteral("help"))) {
-            std::fputs(qUtf8Printable(help()), stdout);
-            return 0;
-        }
-        const qsizetype inputs = m_parser.positionalArguments().size();
-        if (inputs < minInputs || (maxInputs >= 0 && inputs > maxInputs))
-            return usageError(minInputs == maxInputs ? QStringLiteral("%1 takes %2 inputs").arg(m_name).arg(minInputs)
-                                                     : QStringLiteral("no input given"));
-        return std::nullopt;
-    }
-
-    int usageError(const QString& message) const
-    {
-        PrintError(message);
-        std::fprintf(stderr, "Try 'zelkara-cli %s --help'.\n", qUtf8Printable(m_name));
-        return kTrouble;
-    }
-
-    QString help() const
-    {
-        QString text = m_parser.helpText();
-        const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        return QStringLiteral("Usage: zelkara-cli %1 [options] %2").arg(m_name, m_positional) + text.mid(end);
-    }
-
-private:
-    QString m_name;
-    QString m_positional;
-    QCommandLineParser m_parser;
-};
-
-const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
-                                 QStringLiteral("Where the output goes: - for standard output (one input), a "
-                                                "file (one input), or a folder (an existing one, or any path "
-                                                "ending in /). Without it, each output goes beside its input."),
-                                 QStringLiteral("OUT"));
-const QCommandLineOption kSheet(QStringLiteral("sheet"),
-                                QStringLiteral("The tile sheet image, in place of the built-in one."),
-                                QStringLiteral("IMAGE"));
-const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
-
-// Where the outputs of a batch go.
-class Outputs {
-public:
-    Result plan(const QString& option, qsizetype inputs)
-    {
-        if (option.isEmpty()) {
-            m_mode = Mode::Beside;
-        } else if (option == QLatin1String("-")) {
-            if (inputs > 1)
-                return Result::Failure(QStringLiteral("-o - takes one input"));
-            m_mode = Mode::Stdout;
-        } else if (option.endsWith(QLatin1Char('/')) || QFileInfo(option).isDir()) {
-            if (!QDir().mkpath(option))
-                return Result::Failure(QStringLiteral("%1: cannot make the folder").arg(option));
-            m_mode = Mode::Folder;
-            m_target = option;
-        } else {
-            if (inputs > 1)
-                return Result::Failure(QStringLiteral("-o %1: several inputs need a folder (end it in /)").arg(option));
-            m_mode = Mode::File;
-            m_target = option;
-        }
-        return Result::Ok();
-    }
-
-    bool toStdout() const { return m_mode == Mode::Stdout; }
-
-    // The output of an input, empty for standard output.
-    QString pathFor(const QString& input, const QString& extension) const
-    {
-        const QFileInfo info(input);
-        const QString name = info.completeBaseName() + QLatin1Char('.') + extension;
-        switch (m_mode) {
-        case Mode::Beside: return info.dir().filePath(name);
-        case Mode::Stdout: return {};
-        case Mode::File: return m_target;
-        case Mode::Folder: return QDir(m_target).filePath(name);
-        }
-        return {};
-    }
-
-    // Refuses an output that is its own input or that an earlier input of
-    // the batch already wrote.
-    Result claim(const QString& input, const QString& output)
-    {
-        if (output.isEmpty())
-            return Result::Ok();
-        const QString in = QFileInfo(input).canonicalFilePath();
-        const QFileInfo out(output);
-        const QString outPath = out.exists() ? out.canonicalFilePath() : out.absoluteFilePath();
-        if (outPath == in)
-            return Result::Failure(QStringLiteral("the output %1 would replace its own input").arg(output));
-        if (m_written.contains(outPath))
-            return Result::Failure(QStringLiteral("the output %1 would replace that of an earlier input").arg(output));
-        m_written.insert(outPath);
-        return Result::Ok();
-    }
-
-private:
-    enum class Mode { Beside, Stdout, File, Folder };
-    Mode m_mode = Mode::Beside;
-    QString m_target;
-    QSet<QString> m_written;
-};
-
-// Writes the bytes to path, complete or not at all; an empty path is
-// standard output.
-Result WriteOutput(const QString& path, const QByteArray& bytes)
-{
-    if (path.isEmpty()) {
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-            || std::fflush(stdout) != 0)
-            return Result::Failure(QStringLiteral("cannot write to standard output"));
-        return Result::Ok();
-    }
-    if (Result target = CheckSaveTarget(path); !target)
-        return Result::Failure(QStringLiteral("cannot write %1: %2").arg(path, target.message()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Result::Failure(QStringLiteral("cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return Result::Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return Result::Ok();
-}
 
 QByteArray Png(const QImage& image)
 {
@@ -193,17 +44,13 @@ QByteArray Png(const QImage& image)
     return bytes;
 }
 
-// The tile sheet of --sheet, or the built-in one.
-Result LoadSheet(const QCommandLineParser& parser, QImage& sheet)
+// The tile sheet of --sheet: any format Qt reads.
+Result LoadSheet(const QString& path, QImage& sheet)
 {
-    if (!parser.isSet(kSheet)) {
-        // The built-in sheet is a bitmap and the outputs are PNG, both read
-        // and written by Qt Gui itself: no image plugin needs to be looked for.
-        QCoreApplication::setLibraryPaths({});
-        sheet = BuiltInTileSheet();
-        return Result::Ok();
-    }
-    return LoadPicture(parser.value(kSheet), sheet);
+    const FilePath file = PathOf(path);
+    if (Result loaded = LoadPicture(file, sheet); !loaded)
+        return Result::Failure(QStringLiteral("%1: %2").arg(file.text(), loaded.message()));
+    return Result::Ok();
 }
 
 std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
@@ -216,121 +63,100 @@ std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
     return outside;
 }
 
+// The options' files that are not maps to convert but must not be replaced.
+QStringList OtherFiles(std::initializer_list<QString> paths)
+{
+    QStringList files;
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            files << path;
+    return files;
+}
+
 } // namespace
 
-int Convert(const QStringList& arguments)
+int RunConvert(const ConvertOptions& options)
 {
-    Parser p(QStringLiteral("convert"),
-             QStringLiteral("Converts maps between the editor's map file (dat), the game's codes (codes, .txt), "
-                            "Tiled's maps (tmx, tmj) and CSV (csv). The input format is taken from the extension."),
-             QStringLiteral("INPUT..."));
-    QCommandLineParser& parser = p.parser();
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The format to write: dat, codes, tmx, tmj or csv."),
-                                QStringLiteral("FORMAT"));
-    const QCommandLineOption base(QStringLiteral("base"),
-                                  QStringLiteral("For codes: the map whose cells fill the rest of the map, and "
-                                                 "whose tiles stay where a shared code stands for them."),
-                                  QStringLiteral("MAP"));
-    parser.addOptions({to, kOutput, base, kSheet});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
-                                 QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
-        return *status;
-    if (!parser.isSet(to))
-        return p.usageError(QStringLiteral("--to FORMAT is required"));
-    const std::optional<MapFormat> format = FormatOfName(parser.value(to));
-    if (!format)
-        return p.usageError(QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(parser.value(to)));
-    const QStringList inputs = parser.positionalArguments();
     Outputs outputs;
-    if (Result planned = outputs.plan(parser.value(kOutput), inputs.size()); !planned)
-        return p.usageError(planned.message());
-
+    if (Result planned = outputs.plan(options.where.output, options.inputs, OtherFiles({options.base, options.sheet}),
+                                      options.where.force);
+        !planned) {
+        PrintError(planned.message());
+        return kTrouble;
+    }
     std::optional<MapGrid> baseCells;
-    if (parser.isSet(base)) {
+    if (!options.base.isEmpty()) {
         baseCells.emplace();
-        if (Result read = ReadMap(parser.value(base), nullptr, *baseCells); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(parser.value(base), read.message()));
+        if (Result read = ReadMap(PathOf(options.base), nullptr, *baseCells); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(options.base, read.message()));
             return kTrouble;
         }
     }
-    const bool tiled = *format == MapFormat::Tmx || *format == MapFormat::Tmj;
+    const bool tiled = options.format == MapFormat::Tmx || options.format == MapFormat::Tmj;
     TiledTileset tileset;
     QString sheetPath;
-    if (tiled && parser.isSet(kSheet)) {
+    // The built-in sheet is a bitmap and goes out as PNG, both Qt Gui's own
+    // formats: no image plugin needs to be looked for.
+    std::optional<PluginPathsAside> pluginsAside;
+    if (tiled && !options.sheet.isEmpty()) {
         QImage sheet;
-        if (Result loaded = LoadSheet(parser, sheet); !loaded) {
+        if (Result loaded = LoadSheet(options.sheet, sheet); !loaded) {
             PrintError(loaded.message());
             return kTrouble;
         }
-        sheetPath = QFileInfo(parser.value(kSheet)).absoluteFilePath();
+        sheetPath = QFileInfo(PathOf(options.sheet).text()).absoluteFilePath();
         tileset.imageWidth = sheet.width();
         tileset.imageHeight = sheet.height();
+    } else if (tiled) {
+        pluginsAside.emplace();
     }
+    const QByteArray extension = ExtensionOf(options.format).toLatin1();
 
-    Batch batch(inputs.size());
-    for (const QString& input : inputs) {
-        batch.starting(input);
-        MapGrid cells{};
-        if (Result read = ReadMap(input, baseCells ? &*baseCells : nullptr, cells); !read) {
-            batch.failed(input, read.message());
-            continue;
+    Batch batch(options.inputs.size());
+    return ForEachMap(options.inputs, baseCells ? &*baseCells : nullptr, batch,
+                      [&](const QString& input, const MapGrid& cells) -> Result {
+        const FilePath output = outputs.pathFor(input, extension);
+        if (tiled) {
+            // A Tiled map names its sheet relative to itself.
+            const QDir folder = outputs.toStdout() ? QDir::current() : QDir(output.folder().text());
+            tileset.image = sheetPath.isEmpty() ? QString::fromLatin1(kSheetPng) : folder.relativeFilePath(sheetPath);
         }
-        const QString output = outputs.pathFor(input, ExtensionOf(*format));
-        if (Result claimed = outputs.claim(input, output); !claimed) {
-            batch.failed(input, claimed.message());
-            continue;
-        }
-        // A Tiled map names its sheet relative to itself.
-        const QDir outputFolder = output.isEmpty() ? QDir::current() : QFileInfo(output).absoluteDir();
-        if (tiled)
-            tileset.image = sheetPath.isEmpty() ? kSheetPng : outputFolder.relativeFilePath(sheetPath);
         QByteArray bytes;
-        if (Result encoded = EncodeMap(*format, cells, tileset, bytes); !encoded) {
-            batch.failed(input, encoded.message());
-            continue;
-        }
-        if (tiled && sheetPath.isEmpty() && !outputFolder.exists(kSheetPng)) {
-            if (Result written = WriteOutput(outputFolder.filePath(kSheetPng), Png(BuiltInTileSheet())); !written) {
-                batch.failed(input, written.message());
-                continue;
-            }
-        }
-        if (Result written = WriteOutput(output, bytes); !written) {
-            batch.failed(input, written.message());
-            continue;
-        }
+        if (Result encoded = EncodeMap(options.format, cells, tileset, bytes); !encoded)
+            return encoded;
+        // On standard output only the map goes out: no file is written.
+        if (tiled && sheetPath.isEmpty() && !outputs.toStdout())
+            if (Result written = outputs.writeBeside(output, kSheetPng, Png(BuiltInTileSheet())); !written)
+                return written;
+        if (Result written = outputs.write(input, extension, bytes); !written)
+            return written;
         if (tiled)
             if (const auto outside = CellsOutsideTheSheet(cells, tileset.tileCount()); !outside.empty())
                 batch.warn(input, QStringLiteral("cells outside the tile sheet, which Tiled shows empty: %1")
                                       .arg(DescribeCells(outside)));
-        batch.done();
-    }
-    return batch.finish();
+        return Result::Ok();
+    });
 }
 
-int Render(const QStringList& arguments)
+int RunRender(const RenderOptions& options)
 {
-    Parser p(QStringLiteral("render"),
-             QStringLiteral("Draws maps as PNG images, pixel for pixel as the editor's view shows them: the "
-                            "top-left 15 x 15 cells (480 x 480 pixels), or the whole map with --whole."),
-             QStringLiteral("INPUT..."));
-    QCommandLineParser& parser = p.parser();
-    const QCommandLineOption whole(QStringLiteral("whole"),
-                                   QStringLiteral("Draw all 101 x 101 cells (3232 x 3232 pixels)."));
-    parser.addOptions({kOutput, kSheet, whole});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to draw."),
-                                 QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
-        return *status;
-    const QStringList inputs = parser.positionalArguments();
     Outputs outputs;
-    if (Result planned = outputs.plan(parser.value(kOutput), inputs.size()); !planned)
-        return p.usageError(planned.message());
-    QImage sheet;
-    if (Result loaded = LoadSheet(parser, sheet); !loaded) {
-        PrintError(loaded.message());
+    if (Result planned = outputs.plan(options.where.output, options.inputs, OtherFiles({options.sheet}),
+                                      options.where.force);
+        !planned) {
+        PrintError(planned.message());
         return kTrouble;
+    }
+    QImage sheet;
+    std::optional<PluginPathsAside> pluginsAside;
+    if (!options.sheet.isEmpty()) {
+        if (Result loaded = LoadSheet(options.sheet, sheet); !loaded) {
+            PrintError(loaded.message());
+            return kTrouble;
+        }
+    } else {
+        pluginsAside.emplace();  // the built-in bitmap in, PNG out: Qt Gui's own
+        sheet = BuiltInTileSheet();
     }
     // The sheet as the palette holds it, so that every copy is the editor's.
     // A sheet of at most 255 colours is drawn in 8 bits a pixel, with the
@@ -342,126 +168,82 @@ int Render(const QStringList& arguments)
         source = PaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
         background = DEFAULT_BACKGROUND;
     }
-    const int side = parser.isSet(whole) ? MAP_SIDE : VIEW_CELLS;
+    const int side = options.whole ? MAP_SIDE : VIEW_CELLS;
 
-    Batch batch(inputs.size());
+    Batch batch(options.inputs.size());
     QImage image(side * TILE_PX, side * TILE_PX, source.format());
     image.setColorTable(source.colorTable());
-    for (const QString& input : inputs) {
-        batch.starting(input);
-        MapGrid cells{};
-        if (Result read = ReadMap(input, nullptr, cells); !read) {
-            batch.failed(input, read.message());
-            continue;
-        }
-        const QString output = outputs.pathFor(input, QStringLiteral("png"));
-        if (Result claimed = outputs.claim(input, output); !claimed) {
-            batch.failed(input, claimed.message());
-            continue;
-        }
+    return ForEachMap(options.inputs, nullptr, batch, [&](const QString& input, const MapGrid& cells) {
         DrawCells(image, cells, 0, 0, side, side, source, background);
-        if (Result written = WriteOutput(output, Png(image)); !written) {
-            batch.failed(input, written.message());
-            continue;
-        }
-        batch.done();
-    }
-    return batch.finish();
+        return outputs.write(input, QByteArrayLiteral("png"), Png(image));
+    });
 }
 
-int Check(const QStringList& arguments)
+int RunCheck(const CheckOptions& options)
 {
-    Parser p(QStringLiteral("check"),
-             QStringLiteral("Checks the game's placement rules on the exported 15 x 15 block: floor-at-1-1, "
-                            "enemy-limit, top-left-frame, no-code. Prints PATH:X:Y: RULE: MESSAGE for each "
-                            "finding, X and Y as the editor's labels show them."),
-             QStringLiteral("INPUT..."));
-    QCommandLineParser& parser = p.parser();
-    const QCommandLineOption floor(QStringLiteral("floor"),
-                                   QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
-                                   QStringLiteral("LIST"));
-    parser.addOptions({floor, kJson});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
-                                 QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
-        return *status;
-    std::vector<std::int16_t> floorTiles(DefaultFloorTiles().begin(), DefaultFloorTiles().end());
-    if (parser.isSet(floor)) {
-        floorTiles.clear();
-        for (const QString& item : parser.value(floor).split(QLatin1Char(','))) {
-            bool ok = false;
-            const int tile = item.trimmed().toInt(&ok);
-            if (!ok || tile < -32768 || tile > 32767)
-                return p.usageError(QStringLiteral("--floor: \"%1\" is not a tile number").arg(item));
-            floorTiles.push_back(std::int16_t(tile));
-        }
-    }
-    const bool json = parser.isSet(kJson);
-    const QStringList inputs = parser.positionalArguments();
-    Batch batch(inputs.size());
-    QJsonArray report;
-    bool found = false;
-    for (const QString& input : inputs) {
-        batch.starting(input);
-        MapGrid cells{};
-        if (Result read = ReadMap(input, nullptr, cells); !read) {
-            batch.failed(input, read.message());
-            report.append(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("error"), read.message()}});
-            continue;
-        }
+    Batch batch(options.inputs.size(), Batch::Tally::Checked);
+    // The JSON report is written as it goes, an input at a time, so that a
+    // batch of any length holds one map's findings at once.
+    qsizetype reported = 0;
+    auto report = [&](const QJsonObject& entry) {
+        batch.print((reported++ == 0 ? QByteArrayLiteral("{\"inputs\":[\n") : QByteArrayLiteral(",\n"))
+                    + QJsonDocument(entry).toJson(QJsonDocument::Compact));
+    };
+    const int status = ForEachMap(options.inputs, nullptr, batch, [&](const QString& input, const MapGrid& cells) {
         QJsonArray findings;
-        for (const RuleFinding& f : CheckPlacementRules(cells, floorTiles)) {
-            found = true;
+        const std::vector<RuleFinding> found = CheckPlacementRules(cells, options.floorTiles);
+        for (const RuleFinding& f : found) {
             const QString message = QString::fromStdString(f.message);
-            if (json)
+            if (options.json)
                 findings.append(QJsonObject{{QStringLiteral("x"), f.x},
                                             {QStringLiteral("y"), f.y},
                                             {QStringLiteral("rule"), QLatin1String(f.rule)},
                                             {QStringLiteral("tile"), f.tile},
                                             {QStringLiteral("message"), message}});
             else
-                std::printf("%s:%d:%d: %s: %s\n", qUtf8Printable(input), f.x, f.y, f.rule, qUtf8Printable(message));
+                batch.print(QStringLiteral("%1:%2:%3: %4: %5\n")
+                                .arg(input)
+                                .arg(f.x)
+                                .arg(f.y)
+                                .arg(QLatin1String(f.rule), message)
+                                .toUtf8());
         }
-        report.append(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("findings"), findings}});
-        batch.done();
+        if (options.json)
+            report(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("findings"), findings}});
+        if (!found.empty())
+            batch.found();
+        return Result::Ok();
+    }, [&](const QString& input, const QString& reason) {
+        if (options.json)
+            report(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("error"), reason}});
+    });
+    if (options.json) {
+        if (reported == 0)
+            batch.print(QByteArrayLiteral("{\"inputs\":[\n"));
+        batch.print(QByteArrayLiteral("\n]}\n"));
     }
-    if (json)
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("inputs"), report}}).toJson().constData(), stdout);
-    std::fflush(stdout);
-    const int status = batch.finish();
-    return status != 0 ? status : found ? kFound : 0;
+    return status;
 }
 
-int Diff(const QStringList& arguments)
+int RunDiff(const DiffOptions& options)
 {
-    Parser p(QStringLiteral("diff"),
-             QStringLiteral("Compares two maps of any of the formats cell by cell. Prints X,Y: OLD -> NEW for "
-                            "each differing cell, row by row."),
-             QStringLiteral("A B"));
-    QCommandLineParser& parser = p.parser();
-    parser.addOption(kJson);
-    parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("The old map."));
-    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The new map."));
-    if (const std::optional<int> status = p.parse(arguments, 2, 2))
-        return *status;
-    const QStringList paths = parser.positionalArguments();
+    const QString paths[2] = {options.a, options.b};
     MapGrid maps[2]{};
     bool failed = false;
     for (int k = 0; k < 2; ++k)
-        if (Result read = ReadMap(paths[k], nullptr, maps[k]); !read) {
+        if (Result read = ReadMap(PathOf(paths[k]), nullptr, maps[k]); !read) {
             PrintError(QStringLiteral("%1: %2").arg(paths[k], read.message()));
             failed = true;
         }
     if (failed)
         return kTrouble;
     QJsonArray differences;
-    const bool json = parser.isSet(kJson);
     for (int row = 0; row < MAP_SIDE; ++row)
         for (int column = 0; column < MAP_SIDE; ++column) {
             const int a = maps[0][row][column], b = maps[1][row][column];
             if (a == b)
                 continue;
-            if (json)
+            if (options.json)
                 differences.append(QJsonObject{{QStringLiteral("x"), column},
                                                {QStringLiteral("y"), row},
                                                {QStringLiteral("old"), a},
@@ -469,41 +251,44 @@ int Diff(const QStringList& arguments)
             else
                 std::printf("%d,%d: %d -> %d\n", column, row, a, b);
         }
-    if (json)
+    if (options.json)
         std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
                                              {QStringLiteral("b"), paths[1]},
                                              {QStringLiteral("differences"), differences}})
                        .toJson()
                        .constData(),
                    stdout);
-    std::fflush(stdout);
-    const bool differ = json ? !differences.isEmpty() : maps[0] != maps[1];
-    return differ ? kFound : 0;
+    return maps[0] != maps[1] ? 1 : 0;
 }
 
-QString CommandHelp()
+int Convert(const QStringList& arguments)
 {
-    return QStringLiteral(
-        "Usage: zelkara-cli SUBCOMMAND [options] INPUT...\n"
-        "Converts, draws, checks and compares the maps of the Zelkara map editor, without a display.\n"
-        "\n"
-        "Subcommands:\n"
-        "  convert --to FORMAT [-o OUT] [--base MAP] [--sheet IMAGE] INPUT...\n"
-        "                    Convert maps to dat, codes, tmx, tmj or csv.\n"
-        "  render [-o OUT] [--sheet IMAGE] [--whole] INPUT...\n"
-        "                    Draw maps as PNG images, as the editor's view shows them.\n"
-        "  check [--floor LIST] [--json] INPUT...\n"
-        "                    Check the game's placement rules on the exported 15 x 15 block.\n"
-        "  diff [--json] A B\n"
-        "                    Compare two maps cell by cell.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help        Show this help; 'zelkara-cli SUBCOMMAND --help' shows a subcommand's.\n"
-        "  --version         Show the version.\n"
-        "\n"
-        "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
-        "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
-        "\n"
-        "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
-        "2 anything failed. A batch goes on past a failing input.\n");
+    ConvertOptions options;
+    if (const std::optional<int> status = ParseConvert(arguments, options))
+        return *status;
+    return RunConvert(options);
+}
+
+int Render(const QStringList& arguments)
+{
+    RenderOptions options;
+    if (const std::optional<int> status = ParseRender(arguments, options))
+        return *status;
+    return RunRender(options);
+}
+
+int Check(const QStringList& arguments)
+{
+    CheckOptions options;
+    if (const std::optional<int> status = ParseCheck(arguments, options))
+        return *status;
+    return RunCheck(options);
+}
+
+int Diff(const QStringList& arguments)
+{
+    DiffOptions options;
+    if (const std::optional<int> status = ParseDiff(arguments, options))
+        return *status;
+    return RunDiff(options);
 }

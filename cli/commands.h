@@ -1,14 +1,20 @@
-// The subcommands of zelkara-cli. Each takes its own arguments, the first
-// being the subcommand's name, and returns the exit status: 0 done and
-// nothing found, 1 findings or differences, 2 anything failed.
+// The subcommands of zelkara-cli: convert, render, check, diff. Each Run
+// function does the work of parsed options and returns the exit status: 0
+// done and nothing found, 1 findings or differences, 2 anything failed,
+// 128 + the signal when interrupted. Each plain one parses the subcommand's
+// arguments (its name first) and runs it.
 #pragma once
 
+#include "options.h"
+
 #include <QStringList>
+
+int RunConvert(const ConvertOptions& options);
+int RunRender(const RenderOptions& options);
+int RunCheck(const CheckOptions& options);
+int RunDiff(const DiffOptions& options);
 
 int Convert(const QStringList& arguments);
 int Render(const QStringList& arguments);
 int Check(const QStringList& arguments);
 int Diff(const QStringList& arguments);
-
-// The whole command's help, as --help prints it and the man page shows it.
-QString CommandHelp();

@@ -1,25 +1,34 @@
 // zelkara-cli: the editor's maps through the game's pipeline, without a
 // display. A thin dispatch on the subcommand.
+#include "arguments.h"
 #include "batch.h"
 #include "commands.h"
+#include "options.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
+#include <cstring>
 
 namespace {
 
-// Every output is committed and closed when a subcommand returns, so the
-// command ends there without taking Qt down, which is nearly a millisecond of
-// a short command. Sanitizer builds end normally, for their leak checks.
-int Finish(int status)
+constexpr int kTrouble = 2;
+
+// What the command wrote to standard output and standard error must have
+// got there: a failed write is the command's failure, whatever it found.
+int Delivered(int status)
 {
-#ifndef __SANITIZE_ADDRESS__
-    std::fflush(nullptr);
-    std::_Exit(status);
-#endif
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QStringLiteral("cannot write to standard output: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));
+        status = kTrouble;
+    }
+    if (std::fflush(stderr) != 0 || std::ferror(stderr))
+        status = kTrouble;
     return status;
 }
 
@@ -27,34 +36,37 @@ int Finish(int status)
 
 int main(int argc, char** argv)
 {
-    // A batch reads and writes maps of the same size over and over: keep the
-    // memory freed by one map for the next instead of giving it back.
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    PrepareCommand();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelkara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = ArgumentsOf(argc, argv);
     const QString command = arguments.value(1);
 
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        std::fputs(qUtf8Printable(CommandHelp()), stdout);
-        return 0;
-    }
-    if (command == QLatin1String("--version")) {
-        std::printf("zelkara-cli %s\n", ZELKARA_VERSION_TEXT);
-        return 0;
-    }
+    int status = kTrouble;
     struct Subcommand {
         const char* name;
         int (*run)(const QStringList&);
     };
     static const Subcommand subcommands[] = {{"convert", Convert}, {"render", Render}, {"check", Check}, {"diff", Diff}};
-    for (const Subcommand& s : subcommands)
-        if (command == QLatin1String(s.name))
-            return Finish(s.run(arguments.mid(1)));
-    PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
-                                 : QStringLiteral("unknown subcommand \"%1\"").arg(command));
-    std::fputs("Try 'zelkara-cli --help'.\n", stderr);
-    return 2;
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(qUtf8Printable(CommandHelp()), stdout);
+        status = 0;
+    } else if (command == QLatin1String("--version")) {
+        std::printf("zelkara-cli %s\n", ZELKARA_VERSION_TEXT);
+        status = 0;
+    } else {
+        const auto found = std::find_if(std::begin(subcommands), std::end(subcommands),
+                                        [&](const Subcommand& s) { return command == QLatin1String(s.name); });
+        if (found != std::end(subcommands)) {
+            status = found->run(arguments.mid(1));
+        } else {
+            PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
+                                         : QStringLiteral("unknown subcommand \"%1\"").arg(command));
+            std::fputs("Try 'zelkara-cli --help'.\n", stderr);
+        }
+    }
+    status = Delivered(status);
+    EndNow(status);
+    return status;
 }

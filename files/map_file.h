@@ -3,6 +3,7 @@
 // then a 16-bit trailer of ScrollMax + 9. No header; 20,404 bytes.
 #pragma once
 
+#include "file_path.h"
 #include "result.h"
 
 #include "model/editor_state.h"
@@ -23,7 +24,13 @@ constexpr std::size_t MapFileOffset(int row, int column)
     return 2 * (static_cast<std::size_t>(row) + static_cast<std::size_t>(MAP_SIDE) * column);
 }
 
-// The 20,404 bytes of the map file for this state.
+// The trailer of every map file the editor writes: ScrollMax + 9, where
+// ScrollMax is always SCROLL_MAX when a save can run.
+constexpr std::int16_t MAP_TRAILER = SCROLL_MAX + 9;
+
+// The 20,404 bytes of the map file of these cells.
+QByteArray EncodeMapFile(const MapGrid& cells, std::int16_t trailer = MAP_TRAILER);
+// The same for the editor's record: its cells, and ScrollMax + 9.
 QByteArray EncodeMapFile(const EditorState& state);
 
 // Takes the cells from the first 20,402 bytes. False, with the cells
@@ -39,7 +46,8 @@ Result ReadMapCells(QFile& file, MapGrid& cells);
 // that was there stays as it was. Only a regular file (or a link to one) is
 // replaced; a device, pipe or folder at path is refused and left alone. Where
 // the folder may not be written but the map in it may, the map is written in
-// place, as the only way to save it at all.
+// place, as the only way to save it at all; if that write fails, the old
+// bytes are put back and the message says whether that worked.
 Result WriteMapFile(const std::string& path, EditorState& state);
 
 // Reads the first 20,402 bytes of the file at path into MapCells. A file that

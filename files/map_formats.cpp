@@ -5,6 +5,7 @@
 
 #include "model/game_rules.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <array>
@@ -65,12 +66,13 @@ QString DescribeCells(const std::vector<CellValue>& cells)
 namespace {
 
 // The lines of a text, without their line ends (LF or CR LF); a last line
-// end is not the start of another line.
-QList<QByteArrayView> Lines(QByteArrayView text)
+// end is not the start of another line. At most limit + 1 lines are taken:
+// one more than a map has is enough to refuse the text.
+QList<QByteArrayView> Lines(QByteArrayView text, qsizetype limit)
 {
     QList<QByteArrayView> lines;
     qsizetype start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() <= limit) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
@@ -157,6 +159,23 @@ Split SplitCodes(QByteArrayView line)
     return split;
 }
 
+// The longest code, "-32768", fifteen times.
+constexpr qsizetype kLongestCodesLine = VIEW_CELLS * 6;
+
+// A field of a text for a message: printable as it is, any control
+// character (a NUL, a lone CR) as \xHH, at most 20 bytes.
+QString Shown(QByteArrayView field)
+{
+    QByteArray shown;
+    for (char c : field.first(std::min<qsizetype>(field.size(), 20))) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            shown += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+            shown += c;
+    }
+    return QString::fromUtf8(shown);
+}
+
 std::string BaseLine(const MapGrid& base, int row)
 {
     std::string line;
@@ -169,9 +188,13 @@ std::string BaseLine(const MapGrid& base, int row)
 
 Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
 {
-    const QList<QByteArrayView> lines = Lines(text);
+    const QList<QByteArrayView> lines = Lines(text, VIEW_CELLS);
+    if (lines.size() > VIEW_CELLS)
+        return Result::Failure(QCoreApplication::translate("MapFormats", "more than %1 lines, where the codes of a "
+                                                                         "map are %1 lines")
+                                   .arg(VIEW_CELLS));
     if (lines.size() != VIEW_CELLS)
-        return Result::Failure(QStringLiteral("%1 lines, where the codes of a map are %2 lines")
+        return Result::Failure(QCoreApplication::translate("MapFormats", "%1 lines, where the codes of a map are %2 lines")
                                    .arg(lines.size())
                                    .arg(VIEW_CELLS));
     MapGrid read = base ? *base : MapGrid{};
@@ -183,6 +206,14 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
             std::copy_n((*base)[row].begin(), VIEW_CELLS, read[row].begin());
             continue;
         }
+        // A longer line is no line of codes, and splitting it would take
+        // memory in proportion to its length.
+        if (line.size() > kLongestCodesLine)
+            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: %2 characters, longer than any "
+                                                                             "line of codes (at most %3)")
+                                       .arg(row + 1)
+                                       .arg(line.size())
+                                       .arg(kLongestCodesLine));
         const Split split = SplitCodes(line);
         if (split.count != 1)
             return Result::Failure(
@@ -225,15 +256,33 @@ QByteArray EncodeCsv(const MapGrid& cells)
 
 Result DecodeCsv(QByteArrayView text, MapGrid& cells)
 {
-    const QList<QByteArrayView> lines = Lines(text);
+    if (text.isEmpty())
+        return Result::Failure(QCoreApplication::translate("MapFormats", "the file is empty: a map's CSV has a line "
+                                                                         "of numbers at least"));
+    if (text.startsWith("\xEF\xBB\xBF"))
+        return Result::Failure(QCoreApplication::translate("MapFormats", "line 1 starts with a byte order mark (BOM, "
+                                                                         "EF BB BF); save the CSV without one"));
+    const QList<QByteArrayView> lines = Lines(text, MAP_SIDE);
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        if (lines[row].contains('\r'))
+            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: a carriage return without a line "
+                                                                             "feed; lines end in LF or CR LF")
+                                       .arg(row + 1));
+        if (lines[row].trimmed().isEmpty())
+            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1 is blank; every line of a map's "
+                                                                             "CSV holds its numbers")
+                                       .arg(row + 1));
+    }
     if (lines.size() > MAP_SIDE)
-        return Result::Failure(QStringLiteral("line %1: a map has at most %2 lines").arg(MAP_SIDE + 1).arg(MAP_SIDE));
+        return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: a map has at most %2 lines")
+                                   .arg(MAP_SIDE + 1)
+                                   .arg(MAP_SIDE));
     MapGrid read{};
     for (qsizetype row = 0; row < lines.size(); ++row) {
         qsizetype column = 0;
         for (qsizetype start = 0; start <= lines[row].size(); ++column) {
             if (column == MAP_SIDE)
-                return Result::Failure(QStringLiteral("line %1, column %2: a map has at most %3 columns")
+                return Result::Failure(QCoreApplication::translate("MapFormats", "line %1, column %2: a map has at most %3 columns")
                                            .arg(row + 1)
                                            .arg(MAP_SIDE + 1)
                                            .arg(MAP_SIDE));
@@ -243,10 +292,11 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
             const QByteArrayView field = lines[row].sliced(start, end - start).trimmed();
             const std::optional<int> value = Integer(field);
             if (!value || *value < -32768 || *value > 32767)
-                return Result::Failure(QStringLiteral("line %1, column %2: \"%3\" is not a tile number in -32768..32767")
+                return Result::Failure(QCoreApplication::translate("MapFormats", "line %1, column %2: \"%3\" is not a tile "
+                                                                                 "number in -32768..32767")
                                            .arg(row + 1)
                                            .arg(column + 1)
-                                           .arg(QString::fromUtf8(field.first(std::min<qsizetype>(field.size(), 20)))));
+                                           .arg(Shown(field)));
             read[row][column] = std::int16_t(*value);
             start = end + 1;
         }

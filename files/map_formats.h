@@ -1,8 +1,8 @@
-// The map formats beside the editor's own: the game's codes, CSV, and
-// Tiled's TMX and JSON maps. Each reader takes bytes and fills a whole grid,
-// leaving it untouched on failure; each writer gives bytes. Failures carry a
-// message that says what is wrong and where (line, column, cell); the caller
-// names the file.
+// The map formats beside the editor's own: their names and extensions, the
+// game's codes and CSV (Tiled's maps are in tiled_map.h). Each reader takes
+// bytes and fills a whole grid, leaving it untouched on failure; each writer
+// gives bytes. Failures carry a message that says what is wrong and where
+// (line, column, cell); the caller names the file.
 #pragma once
 
 #include "result.h"
@@ -48,22 +48,3 @@ QByteArray EncodeCsv(const MapGrid& cells);
 // Up to 101 lines of up to 101 numbers in -32768..32767, filling the
 // top-left corner; the rest 0.
 Result DecodeCsv(QByteArrayView text, MapGrid& cells);
-
-// The tile sheet a Tiled map refers to.
-struct TiledTileset {
-    QString image = QStringLiteral("zelkara-sheet.png");  // relative to the map
-    int imageWidth = 96;
-    int imageHeight = 416;
-    int tileCount() const { return (imageWidth / 32) * (imageHeight / 32); }
-};
-
-// A Tiled map, orthogonal, 101 x 101 tiles of 32 x 32, one CSV tile layer,
-// one tileset with firstgid 1: gid = tile + 1, so tile -1 is an empty cell.
-// A cell below -1 has no gid: that is a failure naming the first such cells.
-Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
-Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
-
-// A Tiled map of at most 101 x 101 tiles with one tile layer and at most one
-// tileset; layer data in CSV, XML tiles or base64 (plain, zlib or gzip).
-Result DecodeTmx(QByteArrayView bytes, MapGrid& cells);
-Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);

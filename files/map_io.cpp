@@ -2,16 +2,16 @@
 #include "map_io.h"
 
 #include "map_file.h"
-#include "regular_file.h"
+#include "platform.h"
 #include "text_export.h"
 
 #include <QFile>
 
 #include <algorithm>
 
-Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
+Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
 {
-    const std::optional<MapFormat> format = FormatOfPath(path);
+    const std::optional<MapFormat> format = FormatOfPath(path.text());
     if (!format)
         return Result::Failure(QStringLiteral("not a map format known by its extension "
                                               "(.dat, .txt, .tmx, .tmj, .json or .csv)"));
@@ -46,13 +46,7 @@ Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells)
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
 {
     switch (format) {
-    case MapFormat::Dat: {
-        EditorState state;
-        state.ScrollMax = SCROLL_MAX;  // the trailer the editor writes
-        state.MapCells = cells;
-        out = EncodeMapFile(state);
-        return Result::Ok();
-    }
+    case MapFormat::Dat: out = EncodeMapFile(cells); return Result::Ok();
     case MapFormat::Codes: out = QByteArray::fromStdString(ExportMapText(cells)); return Result::Ok();
     case MapFormat::Csv: out = EncodeCsv(cells); return Result::Ok();
     case MapFormat::Tmx: return EncodeTmx(cells, tileset, out);

@@ -2,8 +2,10 @@
 // any of them: what the command line does for each input and output.
 #pragma once
 
+#include "file_path.h"
 #include "map_formats.h"
 #include "result.h"
+#include "tiled_map.h"
 
 #include "model/editor_state.h"
 
@@ -14,7 +16,7 @@
 // file (or a link to one) is read, and a text format only up to
 // MAX_TEXT_MAP_BYTES. base supplies the cells a file of codes leaves out. On
 // failure the message is the reason alone; the caller names the file.
-Result ReadMap(const QString& path, const MapGrid* base, MapGrid& cells);
+Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
 
 // The bytes of the map in a format; tileset is what a Tiled map refers to.
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);

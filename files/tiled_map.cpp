@@ -1,5 +1,5 @@
 // Tiled's TMX and JSON maps.
-#include "map_formats.h"
+#include "tiled_map.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -38,7 +39,7 @@ Result NoGidFailure(const std::vector<CellValue>& noGid)
                                .arg(DescribeCells(noGid)));
 }
 
-// A layer as read: its size, its gids row by row, and where it stood.
+// A layer as read: its size and its gids, row by row.
 struct Layer {
     int width = 0;
     int height = 0;
@@ -191,6 +192,51 @@ QString At(const QXmlStreamReader& xml)
     return QStringLiteral("line %1").arg(xml.lineNumber());
 }
 
+// A Tiled map nests a few elements: map, group layers, layer, data, tile,
+// and properties. Deeper than this is no map, and is refused before the
+// reader's stack of open elements grows with the file.
+constexpr qsizetype kDeepestElement = 64;
+
+Result UnreadEntity(const QXmlStreamReader& xml)
+{
+    return Result::Failure(QStringLiteral("%1: the entity &%2; is not read: external entities never are")
+                               .arg(At(xml), xml.name().toString()));
+}
+
+// The text of the element the reader is at, up to its end: characters only,
+// so that an entity left unread cannot silently join the text around it.
+Result ElementText(QXmlStreamReader& xml, QString& text)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isEntityReference()) {
+            return UnreadEntity(xml);
+        } else if (xml.isStartElement()) {
+            return Result::Failure(QStringLiteral("%1: an element <%2> inside the layer data")
+                                       .arg(At(xml), xml.name().toString()));
+        } else if (xml.isEndElement()) {
+            break;
+        }
+    }
+    return Result::Ok();
+}
+
+// The gid of a <tile> in XML layer data: none for an empty cell, else a
+// decimal number of 32 bits, as in a CSV layer.
+std::optional<quint32> XmlGid(const QXmlStreamAttributes& attributes)
+{
+    if (!attributes.hasAttribute(QLatin1String("gid")))
+        return 0;
+    const QByteArray text = attributes.value(QLatin1String("gid")).toLatin1();
+    quint32 gid = 0;
+    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), gid);
+    if (text.isEmpty() || error != std::errc() || end != text.constData() + text.size())
+        return std::nullopt;
+    return gid;
+}
+
 } // namespace
 
 Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
@@ -308,6 +354,14 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
     QStringList open;  // the elements enclosing the reader's place
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isEntityReference())
+            return UnreadEntity(xml);
+        if (xml.isDTD())
+            for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations())
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    return Result::Failure(QStringLiteral("%1: the map declares the external entity %2, which is "
+                                                          "never read")
+                                               .arg(At(xml), entity.name().toString()));
         if (xml.isEndElement()) {
             if (!open.isEmpty())
                 open.removeLast();
@@ -319,6 +373,10 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
         const QXmlStreamAttributes attributes = xml.attributes();
         const bool inData = !open.isEmpty() && open.last() == QLatin1String("data");
         open << name;
+        if (open.size() > kDeepestElement)
+            return Result::Failure(QStringLiteral("%1: elements nested deeper than a Tiled map has (%2)")
+                                       .arg(At(xml))
+                                       .arg(kDeepestElement));
         if (name == QLatin1String("map") && !sawMap) {
             sawMap = true;
             if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
@@ -351,7 +409,9 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
                 continue;  // one <tile gid=…/> a cell follows
             const QString compression = attributes.value(QLatin1String("compression")).toString();
             const qint64 line = xml.lineNumber();
-            const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            QString text;
+            if (Result r = ElementText(xml, text); !r)
+                return r;
             open.removeLast();
             if (xml.hasError())
                 break;
@@ -362,7 +422,15 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
                 return Result::Failure(QStringLiteral("%1: the layer data holds more than its %2 cells")
                                            .arg(At(xml))
                                            .arg(layer.width * layer.height));
-            layer.gids.push_back(attributes.value(QLatin1String("gid")).toUInt());
+            const std::optional<quint32> gid = XmlGid(attributes);
+            if (!gid)
+                return Result::Failure(QStringLiteral("%1: tile %2 of the layer data (%3,%4): \"%5\" is not a gid")
+                                           .arg(At(xml))
+                                           .arg(layer.gids.size() + 1)
+                                           .arg(layer.gids.size() % layer.width)
+                                           .arg(layer.gids.size() / layer.width)
+                                           .arg(attributes.value(QLatin1String("gid")).left(20).toString()));
+            layer.gids.push_back(*gid);
         }
     }
     if (xml.hasError())
@@ -382,6 +450,18 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
 }
 
 namespace {
+
+// The width and height of a map or a layer, each a whole number.
+Result JsonSize(const QJsonObject& object, const QString& what, int& width, int& height)
+{
+    for (const auto& [key, value] : {std::pair{QLatin1String("width"), &width}, std::pair{QLatin1String("height"), &height}}) {
+        const QJsonValue field = object.value(key);
+        if (!field.isDouble() || field.toDouble() != double(field.toInt()))
+            return Result::Failure(QStringLiteral("%1: \"%2\" is not a whole number of tiles").arg(what, key));
+        *value = field.toInt();
+    }
+    return CheckSize(width, height, what);
+}
 
 // Finds the tile layers among the layers and their groups.
 Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonObject>& found)
@@ -415,11 +495,13 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
     const QJsonObject map = document.object();
     if (map.value(QLatin1String("type")).toString() != QLatin1String("map") && !map.contains(QLatin1String("layers")))
         return Result::Failure(QStringLiteral("not a Tiled map: no \"layers\""));
-    if (map.value(QLatin1String("infinite")).toBool())
+    const QJsonValue infinite = map.value(QLatin1String("infinite"));
+    if (infinite.toBool() || (infinite.isDouble() && infinite.toDouble() != 0))
         return Result::Failure(QStringLiteral("an infinite map has no fixed size"));
-    if (Result r = CheckSize(map.value(QLatin1String("width")).toInt(), map.value(QLatin1String("height")).toInt(),
-                             QStringLiteral("the map"));
-        !r)
+    if (!infinite.isUndefined() && !infinite.isBool() && !infinite.isDouble())
+        return Result::Failure(QStringLiteral("\"infinite\" is neither true nor false"));
+    int width = 0, height = 0;
+    if (Result r = JsonSize(map, QStringLiteral("the map"), width, height); !r)
         return r;
     const QJsonArray tilesets = map.value(QLatin1String("tilesets")).toArray();
     if (tilesets.size() > 1)
@@ -439,9 +521,7 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
     if (source.contains(QLatin1String("chunks")))
         return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(where));
     Layer layer;
-    layer.width = source.value(QLatin1String("width")).toInt();
-    layer.height = source.value(QLatin1String("height")).toInt();
-    if (Result r = CheckSize(layer.width, layer.height, where); !r)
+    if (Result r = JsonSize(source, where, layer.width, layer.height); !r)
         return r;
     const QJsonValue data = source.value(QLatin1String("data"));
     if (data.isString()) {

@@ -9,7 +9,7 @@
 #include "files/text_export.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,7 +151,7 @@ private slots:
         const QByteArray before = ReadAll(d.filePath("a.dat"));
         const Ran own = Cli({"convert", "--to", "dat", "a.dat"}, d.path());
         QCOMPARE(own.status, 2);
-        QVERIFY2(own.err.contains("a.dat: the output") && own.err.contains("its own input"), qPrintable(own.err));
+        QVERIFY2(own.err.contains("a.dat: the output a.dat would replace an input"), qPrintable(own.err));
         QCOMPARE(ReadAll(d.filePath("a.dat")), before);
         QCOMPARE(Cli({"convert", "--to", "csv", "-o", "-", "a.dat", "b.DAT"}, d.path()).status, 2);
         QCOMPARE(Cli({"convert", "--to", "csv", "-o", "plain.csv", "a.dat", "b.DAT"}, d.path()).status, 2);

@@ -6,7 +6,7 @@
 #include "files/text_export.h"
 #include "files/map_file.h"
 #include "ui/picturebox.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -777,7 +777,7 @@ private slots:
         QVERIFY(QCoreApplication::libraryPaths().isEmpty());
         Form1 form(state, BuiltInTileSheet());
         form.show();
-        aside.restoreAfterFirstFrame(form);
+        RestoreAfterFirstFrame(aside, form);
         QTRY_COMPARE(QCoreApplication::libraryPaths(), paths);
     }
 

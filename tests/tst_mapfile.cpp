@@ -369,7 +369,7 @@ private slots:
         const QByteArray saved = ReadAll(mine);
         QCOMPARE(saved.size(), 20404);
         QCOMPARE(CellAt(saved, MapFileOffset(2, 3)), 7);
-        QVERIFY2(outcomes[1].contains("not writable"), outcomes[1].constData());
+        QVERIFY2(outcomes[1].contains("Permission denied"), outcomes[1].constData());
         QCOMPARE(ReadAll(theirs), theirsBefore);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
     }
@@ -405,7 +405,7 @@ private slots:
             status);
         QCOMPARE(status, 0);
 
-        QVERIFY2(report.startsWith("Cannot write \"" + path.toUtf8() + "\""), report.constData());
+        QVERIFY2(report.startsWith("cannot write " + path.toUtf8() + ": "), report.constData());
         QVERIFY2(report.contains("too large"), report.constData());
         QVERIFY2(!report.contains("[map changed]"), report.constData());
         QCOMPARE(ReadAll(path), before);

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 
 #include "files/map_formats.h"
+#include "files/tiled_map.h"
 #include "files/map_io.h"
 #include "files/text_export.h"
 
@@ -48,7 +49,7 @@ Result Decode(MapFormat format, const QByteArray& bytes, MapGrid& cells)
     const QString path = dir.filePath("map." + ExtensionOf(format));
     if (!WriteAll(path, bytes))
         return Result::Failure("fixture not written");
-    return ReadMap(path, nullptr, cells);
+    return ReadMap(FilePath::fromText(path), nullptr, cells);
 }
 
 // A one-layer TMX of width x height around the given <data> element.
@@ -312,14 +313,14 @@ private slots:
         file.close();
         QElapsedTimer took;
         took.start();
-        Result read = ReadMap(huge, nullptr, cells);
+        Result read = ReadMap(FilePath::fromText(huge), nullptr, cells);
         QVERIFY(!read && read.message().contains("far too large"));
         QVERIFY(took.elapsed() < 2000);
-        read = ReadMap(dir.filePath("map.png"), nullptr, cells);
+        read = ReadMap(FilePath::fromText(dir.filePath("map.png")), nullptr, cells);
         QVERIFY(!read && read.message().contains("not a map format"));
         const QString pipe = dir.filePath("pipe.csv");
         QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        read = ReadMap(pipe, nullptr, cells);
+        read = ReadMap(FilePath::fromText(pipe), nullptr, cells);
         QVERIFY(!read && read.message().contains("named pipe"));
     }
 };

@@ -3,11 +3,11 @@
 // to cell conversion; the picture loader on good and broken files.
 #include "fixtures.h"
 
-#include "ui/copyblock.h"
-#include "ui/loadpicture.h"
+#include "gui/copyblock.h"
+#include "gui/loadpicture.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
-#include "ui/tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QFile>
 #include <QLabel>
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(WriteAll(path, bytes));
 
         QImage image;
-        const Result loaded = LoadPicture(path, image);
+        const Result loaded = LoadPicture(FilePath::fromText(path), image);
         if (size.isValid()) {
             QVERIFY2(loaded, qPrintable(loaded.message()));
             QCOMPARE(image.size(), size);
@@ -290,11 +290,11 @@ private slots:
     {
         QTemporaryDir dir;
         QImage image;
-        const Result missing = LoadPicture(dir.filePath("map.bmp"), image);
+        const Result missing = LoadPicture(FilePath::fromText(dir.filePath("map.bmp")), image);
         QVERIFY(!missing);
         QVERIFY(missing.message().contains(dir.filePath("map.bmp") + "\" does not exist"));
         QVERIFY(QDir(dir.path()).mkdir("map.bmp"));
-        const Result folder = LoadPicture(dir.filePath("map.bmp"), image);
+        const Result folder = LoadPicture(FilePath::fromText(dir.filePath("map.bmp")), image);
         QVERIFY(!folder);
         QVERIFY(folder.message().contains("directory"));
     }

@@ -1,7 +1,7 @@
 // The block copy between picture boxes.
 #include "bitblt.h"
 
-#include "copyblock.h"
+#include "gui/copyblock.h"
 #include "picturebox.h"
 
 void BitBlt(PictureBox& dest, int x, int y, int width, int height, const PictureBox& source, int xSrc,

@@ -3,7 +3,7 @@
 
 #include "exporttextbox.h"
 #include "picturebox.h"
-#include "tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"

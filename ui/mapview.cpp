@@ -2,9 +2,9 @@
 #include "mapview.h"
 
 #include "bitblt.h"
-#include "copyblock.h"
+#include "gui/copyblock.h"
 #include "picturebox.h"
-#include "tilesheet.h"
+#include "gui/tilesheet.h"
 
 #include <QLabel>
 

@@ -1,49 +1,14 @@
 // The picture box.
 #include "picturebox.h"
 
-#include "copyblock.h"
+#include "platform.h"
+
+#include "gui/copyblock.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
-#include <sys/mman.h>
-
-namespace {
-
-struct Mapping {
-    void* address;
-    size_t length;
-};
-
-void Unmap(void* info)
-{
-    const auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
-// A blank image of the box's size in the background colour. Its memory is
-// mapped and filled in one call rather than a page fault at a time: for the
-// 480 x 480 view that halves its cost at start (225 faults, over a
-// millisecond where faults are slow, as under virtualisation).
-QImage BlankImage(QSize size, QRgb background)
-{
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const size_t length = size_t(bytesPerLine) * size_t(size.height());
-    void* memory = length > 0 ? mmap(nullptr, length, PROT_READ | PROT_WRITE,
-                                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
-                              : MAP_FAILED;
-    QImage image = memory != MAP_FAILED
-        ? QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, Unmap,
-                 new Mapping{memory, length})
-        : QImage(size, QImage::Format_RGB32);
-    image.fill(background);
-    return image;
-}
-
-} // namespace
 
 PictureBox::PictureBox(QSize size, QWidget* parent) : PictureBox(size, QImage(), parent)
 {

@@ -3,13 +3,13 @@
 
 #include "fatalerror.h"
 #include "form1.h"
-#include "loadpicture.h"
-#include "tilesheet.h"
+#include "platform.h"
+#include "gui/loadpicture.h"
+#include "gui/tilesheet.h"
 #include "version.h"
 
 #include "model/editor_state.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,24 +25,6 @@
 #include <optional>
 
 namespace {
-
-// The reason a window cannot be shown, when it is plain before Qt tries:
-// without it Qt aborts with a message about reinstalling the program.
-QString MissingDisplay()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
-    const bool wayland = platform.isEmpty() || platform.startsWith("wayland");
-    if (!x11 && !wayland)
-        return {};  // offscreen, vnc, ...: the platform says where the window goes
-    const bool hasX11 = x11 && !qEnvironmentVariableIsEmpty("DISPLAY");
-    const bool hasWayland = wayland && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (hasX11 || hasWayland)
-        return {};
-    if (x11 && wayland)
-        return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    return QStringLiteral("%1 is not set").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
-}
 
 // Runs its work once the window it watches has drawn its first frame, which
 // is drawn while the window's first expose event is handled.
@@ -74,16 +56,16 @@ private:
 
 } // namespace
 
-PluginPathsAside::PluginPathsAside() : m_paths(QCoreApplication::libraryPaths())
+bool SetsPluginsAsideAtStart(const ProgramRecord& program, const QString& platformName)
 {
-    QCoreApplication::setLibraryPaths({});
+    return !program.sheetFromMapBmp && !platformName.startsWith(QLatin1String("wayland"));
 }
 
-void PluginPathsAside::restoreAfterFirstFrame(QWidget& window)
+void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window)
 {
     QWindow* handle = window.windowHandle();
     Q_ASSERT(handle);
-    auto* watch = new FirstFrameWatch(handle, [paths = m_paths] { QCoreApplication::setLibraryPaths(paths); });
+    auto* watch = new FirstFrameWatch(handle, [&aside] { aside.restore(); });
     if (handle->isExposed())
         watch->frameDrawn();
     else
@@ -107,16 +89,15 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
                      qPrintable(missing));
         return 1;
     }
-    QApplication app(argc, argv);
-    // The accessibility bridge starts at the first accessibility event, and
-    // connects to the session bus. Without a bus, libdbus forks a helper to
-    // start one; every page the process has written before the fork faults
-    // again on its next write. Started here, before the window's images and
-    // controls exist, it costs them nothing (3 ms of the start otherwise).
-    QAccessible::isActive();
-    // "map.bmp" may be any picture Qt reads, plugins' formats included.
+    std::optional<QApplication> made;
+    {
+        const DisplayGuard guard(program.internalName);
+        made.emplace(argc, argv);
+    }
+    QApplication& app = *made;
+    StartAccessibilityBridge();
     std::optional<PluginPathsAside> pluginsAside;
-    if (!program.sheetFromMapBmp)
+    if (SetsPluginsAsideAtStart(program, QGuiApplication::platformName()))
         pluginsAside.emplace();
     InstallJapanese(app);
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
@@ -135,7 +116,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
             ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\": the folder this program "
                                          "was started in no longer exists. Start it in the folder that holds "
                                          "map.bmp."));
-        if (const Result loaded = LoadPicture(QStringLiteral("map.bmp"), sheet); !loaded)
+        if (const Result loaded = LoadPicture(FilePath(QByteArrayLiteral("map.bmp")), sheet); !loaded)
             ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2")
                               .arg(folder, loaded.message()));
     } else {
@@ -148,6 +129,6 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     window.Load();
     window.show();
     if (pluginsAside)
-        pluginsAside->restoreAfterFirstFrame(window);
+        RestoreAfterFirstFrame(*pluginsAside, window);
     return QApplication::exec();
 }

@@ -2,7 +2,9 @@
 // with the tile sheet "map.bmp" from the current directory.
 #pragma once
 
-#include <QStringList>
+#include "gui/pluginpaths.h"
+
+#include <QString>
 
 struct ProgramRecord {
     const char* internalName;       // "Zelkara" or "Zelkara2"
@@ -15,20 +17,14 @@ class QWidget;
 // Puts the editor's messages, and Qt's own (dialogs, buttons), into Japanese.
 void InstallJapanese(QCoreApplication& app);
 
-// Qt asks every installed image plugin about a picture before it uses its
-// own reader, loading each plugin, even for the PNG files it reads itself
-// (the window icon, the style's pictures). The editor with its built-in sheet
-// shows nothing else, so it sets the plugin paths aside while it starts and
-// puts them back once its window has drawn its first frame.
-class PluginPathsAside {
-public:
-    PluginPathsAside();  // sets them aside
-    // Puts them back after the first frame of window, which is shown.
-    void restoreAfterFirstFrame(QWidget& window);
-
-private:
-    QStringList m_paths;
-};
+// The editor with its built-in sheet reads only Qt Gui's own formats while
+// it starts (its icon, its sheet, the style's pictures), so it sets the
+// image plugins aside (PluginPathsAside) until its window has drawn its first
+// frame, and puts them back then for the dialogs and whatever else needs one.
+// Not under Wayland, whose first frame itself needs a plugin (the shell
+// integration). Zelkara2 keeps them: "map.bmp" may be in any format Qt reads.
+bool SetsPluginsAsideAtStart(const ProgramRecord& program, const QString& platformName);
+void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window);
 
 // Creates the window, runs the start sequence, shows the window and runs
 // until the program ends. Returns the program's exit status.

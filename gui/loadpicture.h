@@ -2,6 +2,7 @@
 // it cannot be loaded.
 #pragma once
 
+#include "files/file_path.h"
 #include "files/result.h"
 
 #include <QIODevice>
@@ -17,7 +18,7 @@ constexpr qint64 PICTURE_MAX_PIXELS = 4096 * 4096;
 // Reads the image file at path into image. Only a regular file (or a link to
 // one) is read. On failure image is left as it was and the message names the
 // file and what is wrong with it.
-Result LoadPicture(const QString& path, QImage& image);
+Result LoadPicture(const FilePath& path, QImage& image);
 
 // The same from an open device; name is how messages call it.
 Result ReadPicture(QIODevice& device, const QString& name, QImage& image);

@@ -1,7 +1,7 @@
 // The picture loader.
 #include "loadpicture.h"
 
-#include "files/regular_file.h"
+#include "files/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,11 +64,11 @@ std::optional<BitmapGeometry> ReadBitmapGeometry(const QByteArray& header)
 
 } // namespace
 
-Result LoadPicture(const QString& path, QImage& image)
+Result LoadPicture(const FilePath& path, QImage& image)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(path.text());
     const QString name = QStringLiteral("\"%1\"").arg(info.absoluteFilePath());
-    if (!info.exists() && !info.isSymLink()) {
+    if (!StatusOf(path).exists && !info.isSymLink()) {
         if (const QString other = OtherCase(info); !other.isEmpty())
             return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist. There is \"%2\", but file names are case-sensitive: "
                                           "rename it to \"%3\".")

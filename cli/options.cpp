@@ -1,0 +1,228 @@
+// The subcommands' options and help.
+#include "options.h"
+
+#include "batch.h"
+
+#include "model/game_rules.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kTrouble = 2;
+
+// One parser a subcommand: its options, its help, its usage errors.
+class Parser {
+public:
+    Parser(const QString& name, const QString& description, const QString& positional)
+        : m_name(name), m_positional(positional)
+    {
+        m_parser.setApplicationDescription(description);
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        m_parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
+    }
+
+    QCommandLineParser& parser() { return m_parser; }
+
+    // Parses; an empty optional means: go on.
+    std::optional<int> parse(const QStringList& arguments, qsizetype minInputs, qsizetype maxInputs = -1)
+    {
+        if (!m_parser.parse(arguments))
+            return usageError(m_parser.errorText());
+        if (m_parser.isSet(QStringLiteral("help"))) {
+            std::fputs(qUtf8Printable(help()), stdout);
+            return 0;
+        }
+        const qsizetype inputs = m_parser.positionalArguments().size();
+        if (inputs < minInputs || (maxInputs >= 0 && inputs > maxInputs))
+            return usageError(minInputs == maxInputs ? QStringLiteral("%1 takes %2 inputs").arg(m_name).arg(minInputs)
+                                                     : QStringLiteral("no input given"));
+        return std::nullopt;
+    }
+
+    int usageError(const QString& message) const
+    {
+        PrintError(message);
+        std::fprintf(stderr, "Try 'zelkara-cli %s --help'.\n", qUtf8Printable(m_name));
+        return kTrouble;
+    }
+
+    QString help() const
+    {
+        QString text = m_parser.helpText();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'));
+        return QStringLiteral("Usage: zelkara-cli %1 [options] %2").arg(m_name, m_positional) + text.mid(end);
+    }
+
+private:
+    QString m_name;
+    QString m_positional;
+    QCommandLineParser m_parser;
+};
+
+const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("Where the output goes: - for standard output (one input; no "
+                                                "other file is written), a file (one input), or a folder (an "
+                                                "existing one, or any path ending in /, made with the first "
+                                                "output). Without it, each output goes beside its input."),
+                                 QStringLiteral("OUT"));
+const QCommandLineOption kForce({QStringLiteral("f"), QStringLiteral("force")},
+                                QStringLiteral("Let an output beside its input replace an existing file. Without "
+                                               "it such an input fails and the file stays; -o names files that "
+                                               "may be replaced. No output ever replaces an input."));
+const QCommandLineOption kSheet(QStringLiteral("sheet"),
+                                QStringLiteral("The tile sheet image, in place of the built-in one."),
+                                QStringLiteral("IMAGE"));
+const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
+
+OutputOptions OutputsOf(const QCommandLineParser& parser)
+{
+    return {parser.value(kOutput), parser.isSet(kForce)};
+}
+
+} // namespace
+
+std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& options)
+{
+    Parser p(QStringLiteral("convert"),
+             QStringLiteral("Converts maps between the editor's map file (dat), the game's codes (codes, .txt), "
+                            "Tiled's maps (tmx, tmj) and CSV (csv). The input format is taken from the extension. "
+                            "A Tiled map written to a file or folder gets the built-in sheet beside it as "
+                            "zelkara-sheet.png, unless one is there or --sheet is given."),
+             QStringLiteral("INPUT..."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The format to write: dat, codes, tmx, tmj or csv."),
+                                QStringLiteral("FORMAT"));
+    const QCommandLineOption base(QStringLiteral("base"),
+                                  QStringLiteral("For codes: the map whose cells fill the rest of the map, and "
+                                                 "whose tiles stay where a shared code stands for them."),
+                                  QStringLiteral("MAP"));
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("For tmx and tmj: the tile sheet image the map refers to, in "
+                                                  "place of the built-in one."),
+                                   QStringLiteral("IMAGE"));
+    parser.addOptions({to, kOutput, kForce, base, sheet});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
+                                 QStringLiteral("INPUT..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (!parser.isSet(to))
+        return p.usageError(QStringLiteral("--to FORMAT is required"));
+    const std::optional<MapFormat> format = FormatOfName(parser.value(to));
+    if (!format)
+        return p.usageError(QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(parser.value(to)));
+    const bool tiled = *format == MapFormat::Tmx || *format == MapFormat::Tmj;
+    if (parser.isSet(sheet) && !tiled)
+        return p.usageError(QStringLiteral("--sheet goes with --to tmx or tmj: a %1 map names no tile sheet")
+                                .arg(parser.value(to)));
+    options.format = *format;
+    options.where = OutputsOf(parser);
+    options.base = parser.value(base);
+    options.sheet = parser.value(sheet);
+    options.inputs = parser.positionalArguments();
+    return std::nullopt;
+}
+
+std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& options)
+{
+    Parser p(QStringLiteral("render"),
+             QStringLiteral("Draws maps as PNG images, pixel for pixel as the editor's view shows them: the "
+                            "top-left 15 x 15 cells (480 x 480 pixels), or the whole map with --whole."),
+             QStringLiteral("INPUT..."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption whole(QStringLiteral("whole"),
+                                   QStringLiteral("Draw all 101 x 101 cells (3232 x 3232 pixels)."));
+    parser.addOptions({kOutput, kForce, kSheet, whole});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to draw."),
+                                 QStringLiteral("INPUT..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    options.where = OutputsOf(parser);
+    options.sheet = parser.value(kSheet);
+    options.whole = parser.isSet(whole);
+    options.inputs = parser.positionalArguments();
+    return std::nullopt;
+}
+
+std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options)
+{
+    Parser p(QStringLiteral("check"),
+             QStringLiteral("Checks the game's placement rules on the exported 15 x 15 block: floor-at-1-1, "
+                            "enemy-limit, top-left-frame, no-code. Prints PATH:X:Y: RULE: MESSAGE for each "
+                            "finding, X and Y as the editor's labels show them."),
+             QStringLiteral("INPUT..."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption floor(QStringLiteral("floor"),
+                                   QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
+                                   QStringLiteral("LIST"));
+    parser.addOptions({floor, kJson});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
+                                 QStringLiteral("INPUT..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    options.floorTiles.assign(DefaultFloorTiles().begin(), DefaultFloorTiles().end());
+    if (parser.isSet(floor)) {
+        options.floorTiles.clear();
+        for (const QString& item : parser.value(floor).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int tile = item.trimmed().toInt(&ok);
+            if (!ok || tile < -32768 || tile > 32767)
+                return p.usageError(QStringLiteral("--floor: \"%1\" is not a tile number").arg(item));
+            options.floorTiles.push_back(std::int16_t(tile));
+        }
+    }
+    options.json = parser.isSet(kJson);
+    options.inputs = parser.positionalArguments();
+    return std::nullopt;
+}
+
+std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
+{
+    Parser p(QStringLiteral("diff"),
+             QStringLiteral("Compares two maps of any of the formats cell by cell. Prints X,Y: OLD -> NEW for "
+                            "each differing cell, row by row."),
+             QStringLiteral("A B"));
+    QCommandLineParser& parser = p.parser();
+    parser.addOption(kJson);
+    parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("The old map."));
+    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The new map."));
+    if (const std::optional<int> status = p.parse(arguments, 2, 2))
+        return status;
+    options.json = parser.isSet(kJson);
+    options.a = parser.positionalArguments().at(0);
+    options.b = parser.positionalArguments().at(1);
+    return std::nullopt;
+}
+
+QString CommandHelp()
+{
+    return QStringLiteral(
+        "Usage: zelkara-cli SUBCOMMAND [options] INPUT...\n"
+        "Converts, draws, checks and compares the maps of the Zelkara map editor, without a display.\n"
+        "\n"
+        "Subcommands:\n"
+        "  convert --to FORMAT [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...\n"
+        "                    Convert maps to dat, codes, tmx, tmj or csv.\n"
+        "  render [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...\n"
+        "                    Draw maps as PNG images, as the editor's view shows them.\n"
+        "  check [--floor LIST] [--json] INPUT...\n"
+        "                    Check the game's placement rules on the exported 15 x 15 block.\n"
+        "  diff [--json] A B\n"
+        "                    Compare two maps cell by cell.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help        Show this help; 'zelkara-cli SUBCOMMAND --help' shows a subcommand's.\n"
+        "  --version         Show the version.\n"
+        "\n"
+        "Outputs go beside their inputs with the new extension, and there replace no existing file\n"
+        "unless -f is given; -o FILE, -o DIR/ and -o - (standard output) name where they go. No output\n"
+        "ever replaces an input of the same call, and each is written whole or not at all.\n"
+        "\n"
+        "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
+        "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
+        "\n"
+        "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
+        "2 anything failed; 130 or 143 interrupted (SIGINT, SIGTERM). A batch goes on past a failing input.\n");
+}

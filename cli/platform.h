@@ -1,0 +1,28 @@
+// What the command needs of the system beyond Qt, in one place: memory kept
+// between the maps of a batch, an end without Qt's teardown, and Ctrl+C and
+// SIGTERM caught so that no output is left half-made. This is Linux with
+// glibc; elsewhere the memory setting is left out (the allocators of macOS
+// and Windows keep freed memory by themselves), SetConsoleCtrlHandler takes
+// the place of the signals on Windows, and exit() does for _Exit.
+#pragma once
+
+#include <csignal>
+
+// The command's start: memory kept and interruptions caught, as below.
+void PrepareCommand();
+
+// A batch reads and writes maps of the same size over and over: the memory
+// freed by one map is kept for the next instead of being given back.
+void KeepFreedMemory();
+
+// SIGINT and SIGTERM set a flag instead of ending the command at once; the
+// whole-file writer drops the output it has not yet committed, and the batch
+// stops before its next input. Interruption() is the signal, 0 for none.
+void CatchInterruptions();
+const volatile std::sig_atomic_t* Interruption();
+
+// Flushes standard output and standard error and ends the command without
+// taking Qt down (nearly a millisecond of a short command): every output is
+// committed and closed by then. Sanitizer builds return, for their leak
+// checks, and the caller returns the status from main.
+void EndNow(int status);

@@ -1,0 +1,44 @@
+// A file's path as the system knows it: its bytes, which need not be valid
+// UTF-8 (a name from an old archive or another system's disk), and the text
+// that messages show.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <string>
+#include <utility>
+
+class FilePath {
+public:
+    FilePath() = default;
+    explicit FilePath(QByteArray native) : m_native(std::move(native)) {}
+    static FilePath fromText(const QString& text) { return FilePath(QFile::encodeName(text)); }
+    static FilePath fromStdString(const std::string& bytes) { return FilePath(QByteArray::fromStdString(bytes)); }
+
+    const QByteArray& native() const { return m_native; }
+    bool isEmpty() const { return m_native.isEmpty(); }
+
+    // The path as text, for messages and for Qt's classes; a byte that is not
+    // UTF-8 shows as U+FFFD.
+    QString text() const { return QFile::decodeName(m_native); }
+    // Whether text() names this very file, so that a class of Qt that takes
+    // a name as text opens it and no other.
+    bool hasTextName() const { return QFile::encodeName(text()) == m_native; }
+
+    // The folder part, up to and without the last slash ("." for none).
+    FilePath folder() const;
+    // The file name after the last slash.
+    QByteArray fileName() const;
+    // The file name without its last extension, in the same folder, with
+    // another extension: "maps/castle.dat" to "maps/castle.tmx".
+    FilePath withExtension(const QByteArray& extension) const;
+    // A name inside this folder.
+    FilePath child(const QByteArray& name) const;
+
+    bool operator==(const FilePath&) const = default;
+
+private:
+    QByteArray m_native;
+};

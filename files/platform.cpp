@@ -1,0 +1,171 @@
+// The map files on a POSIX system.
+#include "platform.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The reason to refuse what stands at a path, or an empty text for a
+// regular file.
+QString NotRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return QCoreApplication::translate("RegularFile", "it is a directory, not a file");
+    if (S_ISFIFO(mode))
+        return QCoreApplication::translate("RegularFile", "it is a named pipe (FIFO), not a regular file");
+    if (S_ISCHR(mode))
+        return QCoreApplication::translate("RegularFile", "it is a character device, not a regular file");
+    if (S_ISBLK(mode))
+        return QCoreApplication::translate("RegularFile", "it is a block device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QCoreApplication::translate("RegularFile", "it is a socket, not a regular file");
+    return QCoreApplication::translate("RegularFile", "it is not a regular file");
+}
+
+// The system's words for the reasons a person meets most, kept here so that
+// the editor can say them in its own language; strerror gives the English.
+const char* const kCommonReasons[] = {
+    QT_TRANSLATE_NOOP("SystemReason", "No space left on device"),
+    QT_TRANSLATE_NOOP("SystemReason", "File too large"),
+    QT_TRANSLATE_NOOP("SystemReason", "No such file or directory"),
+    QT_TRANSLATE_NOOP("SystemReason", "Permission denied"),
+    QT_TRANSLATE_NOOP("SystemReason", "Read-only file system"),
+    QT_TRANSLATE_NOOP("SystemReason", "Disk quota exceeded"),
+};
+
+// Writes all of bytes from the start of the file; false with errno set when
+// it cannot, with done saying how far it got.
+bool WriteAllAt(int fd, const char* bytes, qsizetype size, qsizetype& done)
+{
+    for (done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, bytes + done, size_t(size - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+FileStatus StatusOf(const FilePath& path)
+{
+    FileStatus status;
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.native().constData(), &st) != 0)
+        return status;
+    status.exists = true;
+    status.directory = S_ISDIR(st.st_mode);
+    status.notRegular = NotRegular(st.st_mode);
+    status.identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    return status;
+}
+
+Result OpenRegularFile(QFile& file, const FilePath& path)
+{
+    if (path.isEmpty())
+        return Result::Failure(QCoreApplication::translate("RegularFile", "no file name given"));
+    // Non-blocking, so that opening a named pipe returns at once; the type is
+    // then taken from what was opened, not from an earlier look at the path.
+    const int fd = ::open(path.native().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::stat(path.native().constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Result::Failure(NotRegular(st.st_mode));
+        return Result::Failure(SystemReason(error));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        const QString reason = NotRegular(st.st_mode);
+        ::close(fd);
+        return Result::Failure(reason.isEmpty() ? SystemReason(error) : reason);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path.text());
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Result::Failure(LocalizedReason(file.errorString()));
+    }
+    return Result::Ok();
+}
+
+bool FolderTakesNewFiles(const FilePath& path)
+{
+    return ::access(path.folder().native().constData(), W_OK | X_OK) == 0;
+}
+
+Result WriteInPlace(const FilePath& path, QByteArrayView bytes)
+{
+    const int fd = ::open(path.native().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Failure(SystemReason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString reason = NotRegular(st.st_mode);
+        ::close(fd);
+        return Result::Failure(reason.isEmpty() ? SystemReason(errno) : reason);
+    }
+    // The old bytes that the new ones cover, to put back if the write fails.
+    const off_t oldSize = st.st_size;
+    QByteArray old(qsizetype(std::min<off_t>(oldSize, bytes.size())), Qt::Uninitialized);
+    for (qsizetype done = 0; done < old.size();) {
+        const ssize_t n = ::pread(fd, old.data() + done, size_t(old.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return Result::Failure(SystemReason(error));
+        }
+        done += n;
+    }
+    qsizetype written = 0;
+    if (WriteAllAt(fd, bytes.data(), bytes.size(), written) && ::fsync(fd) == 0
+        && (oldSize <= bytes.size() || ::ftruncate(fd, bytes.size()) == 0)) {
+        ::close(fd);
+        return Result::Ok();
+    }
+    const QString reason = SystemReason(errno);
+    // Only the bytes the failed write reached are put back: they need no new
+    // space, and a file-size limit that stopped the write lets them through.
+    // A file that was shorter is cut back to its old length.
+    qsizetype putBack = 0;
+    const bool restored = WriteAllAt(fd, old.constData(), std::min<qsizetype>(old.size(), written), putBack)
+        && (oldSize >= bytes.size() || ::ftruncate(fd, oldSize) == 0) && ::fsync(fd) == 0;
+    ::close(fd);
+    return Result::Failure(restored
+            ? QCoreApplication::translate("WholeFile", "%1; the file was written in place and is back as it was")
+                  .arg(reason)
+            : QCoreApplication::translate("WholeFile", "%1; the file was written in place, and putting its old "
+                                                        "bytes back failed too, so it is damaged")
+                  .arg(reason));
+}
+
+QString LocalizedReason(const QString& systemReason)
+{
+    for (const char* reason : kCommonReasons)
+        if (systemReason.compare(QLatin1String(reason), Qt::CaseInsensitive) == 0)
+            return QCoreApplication::translate("SystemReason", reason);
+    return systemReason;
+}
+
+QString SystemReason(int error)
+{
+    return LocalizedReason(QString::fromLocal8Bit(std::strerror(error)));
+}

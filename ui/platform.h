@@ -1,0 +1,45 @@
+// What the window needs of the system beyond Qt, in one place: whether a
+// display is there at all, the accessibility bridge started early, and the
+// view's blank image mapped in one call. This is Linux with X11 or Wayland;
+// on Windows or macOS a display is always there, the accessibility bridge
+// is in-process, and a plain QImage is as fast.
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QtMessageHandler>
+
+// Why no window can be shown when it is plain before Qt tries: neither
+// variable naming a display is set. Empty when one is, or when
+// QT_QPA_PLATFORM names a platform that needs none (offscreen, vnc).
+QString MissingDisplay();
+
+// Held while QApplication is made. Where the display named in DISPLAY or
+// WAYLAND_DISPLAY cannot be reached (a stale variable after ssh, a closed
+// session), Qt ends the program with an abort and advice to reinstall it;
+// this prints one line naming the display and Qt's reason instead, and ends
+// the program with status 1. Qt's other messages meanwhile are held back
+// and passed on once the application stands.
+class DisplayGuard {
+public:
+    explicit DisplayGuard(const char* program);
+    ~DisplayGuard();
+    DisplayGuard(const DisplayGuard&) = delete;
+    DisplayGuard& operator=(const DisplayGuard&) = delete;
+};
+
+// Starts Qt's accessibility bridge now. It starts at the first
+// accessibility event otherwise, and connects to the session bus; without
+// a bus (Xvfb, a bare X server, CI) libdbus forks a helper to start one,
+// and every page the process has written before the fork faults again at
+// its next write. Started before the window's images and controls exist, it
+// costs them nothing (3 ms of the start otherwise). True when a bridge runs.
+bool StartAccessibilityBridge();
+
+// A blank image of the given size in the background colour. Its memory is
+// mapped and filled in one call rather than a page fault at a time: for the
+// 480 x 480 view that halves its cost at start (225 faults, over a
+// millisecond where faults are slow, as under virtualisation).
+QImage BlankImage(QSize size, QRgb background);
