@@ -192,11 +192,18 @@ private slots:
         QMenu* menu = w.form.findChild<QMenu*>("m1");
         QVERIFY(menu);
         QCOMPARE(menu->title(), "メニュー");
-        QCOMPARE(menu->actions().size(), 2);
+        // The two commands first, with no keys; undo and redo after them,
+        // showing their keys.
+        QCOMPARE(menu->actions().size(), 4);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
         QCOMPARE(menu->actions()[1]->text(), "ロード");
-        for (QAction* item : menu->actions())
+        for (QAction* item : menu->actions().first(2))
             QVERIFY(item->shortcut().isEmpty());
+        QCOMPARE(menu->actions()[2]->text(), "元に戻す");
+        QCOMPARE(menu->actions()[2]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+        QCOMPARE(menu->actions()[3]->text(), "やり直し");
+        QCOMPARE(menu->actions()[3]->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
     }
 
     void fontsAndWrapping()
@@ -593,6 +600,7 @@ private slots:
         const MapGrid afterFill = w.state.MapCells;
         QCOMPARE(afterFill[0][0], 8);
         QCOMPARE(w.form.undoStack().count(), 2);
+        QCOMPARE(w.form.undoStack().undoText(), "画面を塗る");
 
         // Selection, pen size and scrolling are not steps.
         w.selectTile(2);
@@ -635,8 +643,23 @@ private slots:
         w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
         QTest::mouseClick(w.find("comB"), Qt::LeftButton);
         QCOMPARE(w.state.MapCells[90][90], 33);
+        QCOMPARE(w.form.undoStack().undoText(), "ロード");
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(w.state.MapCells == beforeLoad);
+
+        // The menu's items do what the keys do; the steps are named.
+        QAction* undoItem = w.form.findChild<QAction*>("undo");
+        QAction* redoItem = w.form.findChild<QAction*>("redo");
+        QCOMPARE(w.form.undoStack().redoText(), "ロード");
+        redoItem->trigger();
+        QCOMPARE(w.state.MapCells[90][90], 33);
+        undoItem->trigger();
+        QVERIFY(w.state.MapCells == beforeLoad);
+        QCOMPARE(w.form.undoStack().undoText(), "ペンで描く");
+        while (w.form.undoStack().canUndo())
+            undoItem->trigger();
+        QVERIFY(!undoItem->isEnabled());
+        QVERIFY(redoItem->isEnabled());
     }
 
     // However long the editor runs, the steps kept are bounded.

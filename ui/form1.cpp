@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QUndoCommand>
 
 namespace {
@@ -101,12 +100,12 @@ protected:
     }
 };
 
-// One undo step: the cells an edit changed. It is pushed after the edit, so
-// its first redo has nothing to do.
+// One undo step: the cells an edit changed, named for the menu. It is
+// pushed after the edit; its first redo puts the same values back.
 class CellsStep : public QUndoCommand {
 public:
-    CellsStep(std::vector<CellChange> changes, MapGrid& cells, std::function<void()> redraw)
-        : m_changes(std::move(changes)), m_cells(cells), m_redraw(std::move(redraw))
+    CellsStep(const QString& text, std::vector<CellChange> changes, MapGrid& cells, std::function<void()> redraw)
+        : QUndoCommand(text), m_changes(std::move(changes)), m_cells(cells), m_redraw(std::move(redraw))
     {
     }
 
@@ -118,10 +117,6 @@ public:
 
     void redo() override
     {
-        if (m_done) {
-            m_done = false;
-            return;
-        }
         RestoreAfter(m_cells, m_changes);
         m_redraw();
     }
@@ -130,7 +125,6 @@ private:
     std::vector<CellChange> m_changes;
     MapGrid& m_cells;
     std::function<void()> m_redraw;
-    bool m_done = true;
 };
 
 QScrollBar* ScrollBar(Qt::Orientation orientation, QWidget* parent)
@@ -240,6 +234,13 @@ void Form1::buildMenu()
     m_m1_1->setObjectName(QStringLiteral("m1_1"));
     m_m1_2 = m_m1->addAction(QStringLiteral("ロード"));
     m_m1_2->setObjectName(QStringLiteral("m1_2"));
+    // Undo and redo after the two commands, with their keys beside them.
+    m_undoAction = m_m1->addAction(QStringLiteral("元に戻す"));
+    m_undoAction->setObjectName(QStringLiteral("undo"));
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAction = m_m1->addAction(QStringLiteral("やり直し"));
+    m_redoAction->setObjectName(QStringLiteral("redo"));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
 void Form1::orderTabs()
@@ -281,18 +282,20 @@ void Form1::connectHandlers()
     connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(m_com3, &QPushButton::clicked, this, &Form1::com3_Click);
 
-    // Undo and redo have keys only: no control, no menu item.
     m_undo.setUndoLimit(UNDO_STEPS);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &Form1::undo);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::redo);
+    connect(m_undoAction, &QAction::triggered, this, &Form1::undo);
+    connect(m_redoAction, &QAction::triggered, this, &Form1::redo);
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    connect(&m_undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+    connect(&m_undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
 }
 
-void Form1::recordStep(const MapGrid& before)
+void Form1::recordStep(const QString& text, const MapGrid& before)
 {
     std::vector<CellChange> changes = ChangedCells(before, m_state.MapCells);
     if (!changes.empty())
-        m_undo.push(new CellsStep(std::move(changes), m_state.MapCells, [this] { Redraw(); }));
+        m_undo.push(new CellsStep(text, std::move(changes), m_state.MapCells, [this] { redrawView(); }));
 }
 
 void Form1::beginStroke()
@@ -305,7 +308,7 @@ void Form1::endStroke()
     if (!m_strokeBefore)
         return;
     const std::unique_ptr<MapGrid> before = std::move(m_strokeBefore);
-    recordStep(*before);
+    recordStep(QStringLiteral("ペンで描く"), *before);
 }
 
 void Form1::undo()
@@ -323,7 +326,7 @@ void Form1::redo()
 void Form1::Load()
 {
     InitEditorState(m_state);
-    Redraw();
+    redrawView();
     previewTileZeroAndSetScrollMax();
 }
 
@@ -340,7 +343,7 @@ void Form1::sizePenFrame(int cells)
     m_shaB->setHeight(TILE_PX * cells);
 }
 
-void Form1::Redraw()
+void Form1::redrawView()
 {
     RedrawMapView(m_state, m_view);
 }
@@ -359,13 +362,13 @@ void Form1::picB_MouseMove(int button, double x, double y)
     m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
     if (button == 1)  // the left button alone
         PaintPen(m_state);
-    Redraw();
+    redrawView();
 }
 
 void Form1::picB_Click()
 {
     PaintPen(m_state);
-    Redraw();
+    redrawView();
 }
 
 void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
@@ -386,13 +389,13 @@ void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
 void Form1::scrX_Change()
 {
     m_state.ScrollX = static_cast<std::int16_t>(m_scrX->value());
-    Redraw();
+    redrawView();
 }
 
 void Form1::scrY_Change()
 {
     m_state.ScrollY = static_cast<std::int16_t>(m_scrY->value());
-    Redraw();
+    redrawView();
 }
 
 void Form1::Option1_Click()
@@ -414,8 +417,8 @@ void Form1::Command2_Click()
 {
     const MapGrid before = m_state.MapCells;
     FillScreen(m_state);
-    recordStep(before);
-    Redraw();
+    recordStep(QStringLiteral("画面を塗る"), before);
+    redrawView();
     previewTileZeroAndSetScrollMax();
     // The fill leaves a 1 x 1 pen; the buttons and the frame show it too.
     m_option1[0]->setChecked(true);
@@ -448,8 +451,8 @@ void Form1::LoadMap()
         showFailure(QStringLiteral("マップを読み込めませんでした。"), read.message());
         return;
     }
-    recordStep(before);
-    Redraw();
+    recordStep(QStringLiteral("ロード"), before);
+    redrawView();
 }
 
 void Form1::showFailure(const QString& what, const QString& reason)

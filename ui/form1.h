@@ -56,7 +56,7 @@ private:
     void orderTabs();
     void connectHandlers();
 
-    void Redraw();
+    void redrawView();
     void previewTileZeroAndSetScrollMax();
     void sizePenFrame(int cells);
     void picA_MouseMove(int button, double x, double y);
@@ -66,7 +66,7 @@ private:
     // Undo: a left-button stroke in the view, a fill and a load are steps.
     void beginStroke();
     void endStroke();
-    void recordStep(const MapGrid& before);
+    void recordStep(const QString& text, const MapGrid& before);
     void undo();
     void redo();
     void scrX_Change();
@@ -101,4 +101,6 @@ private:
     QMenu* m_m1 = nullptr;
     QAction* m_m1_1 = nullptr;
     QAction* m_m1_2 = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
 };
