@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "batch.h"
 #include "outputs.h"
+#include "platform.h"
 
 #include "files/map_io.h"
 #include "gui/copyblock.h"
@@ -48,7 +49,8 @@ QByteArray Png(const QImage& image)
 Result LoadSheet(const QString& path, QImage& sheet)
 {
     const FilePath file = PathOf(path);
-    if (Result loaded = LoadPicture(file, sheet); !loaded)
+    const QuietStandardError quiet;
+    if (Result loaded = LoadPicture(file, sheet, QStringLiteral("it")); !loaded)
         return Result::Failure(QStringLiteral("%1: %2").arg(file.text(), loaded.message()));
     return Result::Ok();
 }

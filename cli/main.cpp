@@ -6,6 +6,8 @@
 #include "options.h"
 #include "platform.h"
 
+#include "files/whole_file.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -23,8 +25,9 @@ int Delivered(int status)
 {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintError(QStringLiteral("cannot write to standard output: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));
+        if (!StandardOutputFailed())  // said already where it happened
+            PrintError(QStringLiteral("cannot write to standard output: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));
         status = kTrouble;
     }
     if (std::fflush(stderr) != 0 || std::ferror(stderr))
@@ -32,11 +35,21 @@ int Delivered(int status)
     return status;
 }
 
+// libpng's warnings come through Qt's; the reader's own failure, naming the
+// file, is the one message about a picture.
+void DropLibpngWords(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("libpng ")))
+        return;
+    qt_message_output(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     PrepareCommand();
+    qInstallMessageHandler(DropLibpngWords);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelkara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));

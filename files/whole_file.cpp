@@ -9,6 +9,8 @@
 
 namespace {
 
+bool standardOutputFailed = false;
+
 Result CannotWrite(const FilePath& path, const QString& reason)
 {
     return Result::Failure(
@@ -91,12 +93,18 @@ Result WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRul
     return Result::Ok();
 }
 
+bool StandardOutputFailed()
+{
+    return standardOutputFailed;
+}
+
 Result WriteStandardOutput(QByteArrayView bytes)
 {
     errno = 0;
     if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
         || std::fflush(stdout) != 0) {
         const int error = errno;
+        standardOutputFailed = true;
         return Result::Failure(QCoreApplication::translate("WholeFile", "cannot write to standard output: %1")
                                    .arg(SystemReason(error ? error : EIO)));
     }

@@ -49,3 +49,6 @@ Result WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRul
 
 // Writes all of bytes to standard output and flushes it.
 Result WriteStandardOutput(QByteArrayView bytes);
+// Whether a write of WriteStandardOutput failed (and was reported by its
+// caller), so that the failure is not reported twice.
+bool StandardOutputFailed();

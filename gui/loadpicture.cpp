@@ -64,10 +64,10 @@ std::optional<BitmapGeometry> ReadBitmapGeometry(const QByteArray& header)
 
 } // namespace
 
-Result LoadPicture(const FilePath& path, QImage& image)
+Result LoadPicture(const FilePath& path, QImage& image, const QString& called)
 {
     const QFileInfo info(path.text());
-    const QString name = QStringLiteral("\"%1\"").arg(info.absoluteFilePath());
+    const QString name = called.isEmpty() ? QStringLiteral("\"%1\"").arg(info.absoluteFilePath()) : called;
     if (!StatusOf(path).exists && !info.isSymLink()) {
         if (const QString other = OtherCase(info); !other.isEmpty())
             return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist. There is \"%2\", but file names are case-sensitive: "
@@ -92,6 +92,11 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
         return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (%2).").arg(name, reader.errorString()));
     const bool bitmap = reader.format() == "bmp";
     const std::optional<BitmapGeometry> geometry = bitmap ? ReadBitmapGeometry(header) : std::nullopt;
+    if (geometry && geometry->width <= 0)
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (its "
+                                                                          "header gives a width of %2 pixels).")
+                                   .arg(name)
+                                   .arg(geometry->width));
     // Qt's bitmap reader gives no size for the largest headers; the header does.
     const QSize size = geometry ? QSize(int(std::min<qint64>(geometry->width, INT_MAX)),
                                         int(std::min<qint64>(geometry->height, INT_MAX)))

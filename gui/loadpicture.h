@@ -16,9 +16,11 @@ constexpr int PICTURE_MAX_SIDE = 8192;
 constexpr qint64 PICTURE_MAX_PIXELS = 4096 * 4096;
 
 // Reads the image file at path into image. Only a regular file (or a link to
-// one) is read. On failure image is left as it was and the message names the
-// file and what is wrong with it.
-Result LoadPicture(const FilePath& path, QImage& image);
+// one) is read. On failure image is left as it was and the message says what
+// is wrong with the file, which it calls name: by default its whole path in
+// quotes, as the window shows it; the command line, which puts the path in
+// front of every message, calls it "it".
+Result LoadPicture(const FilePath& path, QImage& image, const QString& name = {});
 
 // The same from an open device; name is how messages call it.
 Result ReadPicture(QIODevice& device, const QString& name, QImage& image);

@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/resource.h>
+
 Q_DECLARE_METATYPE(MapGrid)
 
 namespace {
@@ -32,18 +36,24 @@ struct Ran {
     QString err;
 };
 
-// Runs the command in a folder, with no display and no platform chosen.
-Ran Cli(const QStringList& arguments, const QString& folder = {})
+// Runs the command in a folder, with no display and no platform chosen;
+// setUp may change the process further before it starts.
+Ran Cli(const QStringList& arguments, const QString& folder = {},
+        const std::function<void(QProcess&, QProcessEnvironment&)>& setUp = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
+    process.setProgram(kCli);
+    process.setArguments(arguments);
+    if (setUp)
+        setUp(process, env);
     process.setProcessEnvironment(env);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    process.start(kCli, arguments);
+    process.start();
     if (!process.waitForFinished(30000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -244,6 +254,34 @@ private slots:
         QTest::newRow("tmx") << "a.tmx" << QByteArray("<map width=\"200\" height=\"3\"/>") << "line 1: the map is 200 x 3";
         QTest::newRow("json") << "a.JSON" << QByteArray("{\"width\": 3,") << "offset";
         QTest::newRow("unknown extension") << "a.map" << QByteArray("x") << "not a map format";
+        // What a CSV layer refuses, an XML layer refuses too.
+        for (const char* gid : {"x", "1e9", "-5", "4294967296", "5.0", "0x10"})
+            QTest::addRow("xml gid %s", gid)
+                << "a.tmx"
+                << QByteArray("<map width=\"2\" height=\"1\"><tileset firstgid=\"1\"/><layer width=\"2\" "
+                              "height=\"1\"><data><tile gid=\"1\"/><tile gid=\"") + gid + "\"/></data></layer></map>"
+                << QStringLiteral("line 1: tile 2 of the layer data (1,0): \"%1\" is not a gid").arg(gid);
+        QTest::newRow("external entity in the layer data")
+            << "a.tmx"
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE map [<!ENTITY xxe SYSTEM \"file:///etc/hostname\">]>\n"
+                          "<map width=\"3\" height=\"1\"><tileset firstgid=\"1\"/><layer width=\"3\" height=\"1\">"
+                          "<data encoding=\"csv\">9,3&xxe;7,1</data></layer></map>")
+            << "external entity xxe, which is never read";
+        QTest::newRow("nested deeper than a map")
+            << "a.tmx" << QByteArray("<map width=\"1\" height=\"1\">") + QByteArray("<a>").repeated(100000)
+            << "elements nested deeper than a Tiled map has";
+        QTest::newRow("empty csv") << "a.csv" << QByteArray() << "the file is empty";
+        QTest::newRow("csv with a BOM") << "a.csv" << QByteArray("\xEF\xBB\xBF" "8,1\n") << "byte order mark";
+        QTest::newRow("csv with a blank line")
+            << "a.csv" << QByteArray("1\n").repeated(50) + "\n" + QByteArray("1\n").repeated(51) << "line 51 is blank";
+        QTest::newRow("csv with a NUL") << "a.csv" << QByteArray("1,\0" "2\n", 6) << "\"\\x002\" is not a tile number";
+        QTest::newRow("csv with lone CRs") << "a.csv" << QByteArray("1,2\r3,4\r") << "a carriage return without a line feed";
+        QTest::newRow("json infinite 1")
+            << "a.json" << QByteArray("{\"type\":\"map\",\"infinite\":1,\"width\":3,\"height\":3,\"layers\":[]}")
+            << "an infinite map";
+        QTest::newRow("json width as text")
+            << "a.json" << QByteArray("{\"type\":\"map\",\"width\":\"101\",\"height\":101,\"layers\":[]}")
+            << "\"width\" is not a whole number of tiles";
     }
 
     void malformedInputs()
@@ -258,7 +296,7 @@ private slots:
             const Ran ran = Cli(command + QStringList{name}, dir.path());
             QCOMPARE(ran.status, 2);
             QVERIFY2(ran.err.startsWith("zelkara-cli: " + name + ": ") && ran.err.contains(reason), qPrintable(ran.err));
-            QVERIFY(QDir(dir.filePath("out")).isEmpty());
+            QVERIFY(!QFileInfo::exists(dir.filePath("out")));  // made with the first output only
         }
     }
 
@@ -458,6 +496,217 @@ private slots:
         const QByteArray shown = git({"diff"});
         QVERIFY2(shown.contains("-0,0,0,0,0,0,0,0,") && shown.contains("+0,0,0,0,0,7,0,0,"), shown.constData());
         QVERIFY(!shown.contains("Binary files"));
+    }
+
+    // An output beside its input replaces no file without -f; no output
+    // replaces an input of the same call or another output of it, however
+    // the names are spelled or linked; -o names a file that may be replaced.
+    void nothingReplacedUnasked()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = Varied();
+        QVERIFY(WriteMap(d.filePath("map00.dat"), cells));
+        QCOMPARE(Cli({"convert", "--to", "codes", "map00.dat"}, d.path()).status, 0);
+        const QByteArray map = ReadAll(d.filePath("map00.dat"));
+        const Ran back = Cli({"convert", "--to", "dat", "map00.txt"}, d.path());
+        QCOMPARE(back.status, 2);
+        QCOMPARE(back.err, "zelkara-cli: map00.txt: map00.dat exists; use -f to replace it, or -o\n");
+        QCOMPARE(ReadAll(d.filePath("map00.dat")), map);
+        QCOMPARE(Cli({"convert", "--to", "dat", "-f", "map00.txt"}, d.path()).status, 0);
+        QCOMPARE(ReadDat(d.filePath("map00.dat"))[50][50], 0);  // replaced, as asked: codes hold 15 x 15 cells
+        QVERIFY(WriteMap(d.filePath("map00.dat"), cells));
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "map00.dat", "map00.txt"}, d.path()).status, 0);
+        QCOMPARE(ReadDat(d.filePath("map00.dat"))[50][50], 0);
+
+        // Inputs that are each other's outputs, in either order: nothing is written.
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        QVERIFY(WriteMap(d.filePath("other.dat"), With({{2, 2, 9}})));
+        QCOMPARE(Cli({"convert", "--to", "tmx", "-o", "castle.tmx", "other.dat"}, d.path()).status, 0);
+        QCOMPARE(Cli({"convert", "--to", "csv", "-o", "castle.csv", "other.dat"}, d.path()).status, 0);
+        const QByteArray tmx = ReadAll(d.filePath("castle.tmx")), csv = ReadAll(d.filePath("castle.csv"));
+        for (const QStringList& call : {QStringList{"--to", "tmx", "castle.dat", "castle.tmx"},
+                                        QStringList{"--to", "tmx", "castle.tmx", "castle.dat"},
+                                        QStringList{"--to", "csv", "castle.csv", "castle.dat"},
+                                        QStringList{"--to", "csv", "castle.dat", "castle.csv"}}) {
+            const Ran ran = Cli(QStringList{"convert", "-f"} + call, d.path());
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.contains("would replace an input of this command"), qPrintable(ran.err));
+            QCOMPARE(ReadAll(d.filePath("castle.tmx")), tmx);
+            QCOMPARE(ReadAll(d.filePath("castle.csv")), csv);
+            QVERIFY(ReadDat(d.filePath("castle.dat")) == cells);
+        }
+        // Another name of an input is that input.
+        QVERIFY(QFile::link("castle.dat", d.filePath("alias.dat")));
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "alias.dat", "./castle.dat"}, d.path()).status, 2);
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "./castle.dat", "alias.dat"}, d.path()).status, 2);
+        QVERIFY(ReadDat(d.filePath("castle.dat")) == cells);
+
+        // Two outputs that are one file behind a link: the second fails.
+        QVERIFY(d.mkpath("real") && d.mkpath("a") && d.mkpath("b"));
+        QVERIFY(QFile::link("real", d.filePath("linkdir")));
+        QVERIFY(WriteMap(d.filePath("a/x.dat"), With({{1, 1, 1}})));
+        QVERIFY(WriteMap(d.filePath("b/x.dat"), With({{2, 2, 2}})));
+        const Ran twice = Cli({"convert", "--to", "csv", "-o", "linkdir/", "a/x.dat", "b/x.dat"}, d.path());
+        QCOMPARE(twice.status, 2);
+        QVERIFY2(twice.err.contains("zelkara-cli: b/x.dat: the output linkdir/x.csv would replace an output this "
+                                    "command has just written"),
+                 qPrintable(twice.err));
+        QVERIFY(twice.err.contains("1 done, 1 failed"));
+        QVERIFY(ReadAll(d.filePath("real/x.csv")).split('\n').value(1).startsWith("0,1,0"));
+    }
+
+    // A write to standard output that fails is the command's failure.
+    void failedWritesReachTheStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check --json") << QStringList{"check", "--json", "clean.dat"};
+        QTest::newRow("check, findings") << QStringList{"check", "rules.dat", "clean.dat"};
+        QTest::newRow("diff --json") << QStringList{"diff", "--json", "clean.dat", "clean.dat"};
+        QTest::newRow("diff") << QStringList{"diff", "clean.dat", "rules.dat"};
+        QTest::newRow("convert -o -") << QStringList{"convert", "--to", "csv", "-o", "-", "clean.dat"};
+        QTest::newRow("help") << QStringList{"--help"};
+    }
+
+    void failedWritesReachTheStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QVERIFY(WriteMap(dir.filePath("clean.dat"), MapGrid{}));
+        QVERIFY(WriteMap(dir.filePath("rules.dat"), With({{1, 1, 30}})));
+        const Ran ran = Cli(arguments, dir.path(), [](QProcess& p, QProcessEnvironment&) {
+            p.setStandardOutputFile("/dev/full");
+        });
+        QCOMPARE(ran.status, 2);
+        QVERIFY2(ran.err.contains("cannot write to standard output: No space left on device"),
+                 qPrintable(ran.err));
+        QCOMPARE(ran.err.count("cannot write"), 1);
+    }
+
+    // Inputs of any size under the limit that cannot be maps are refused as
+    // they are read, in memory of a small multiple of their size; the good
+    // input after them is converted even under a tight memory limit.
+    void memoryInProportion_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray line = QByteArray("01").repeated(15) + "\n";
+        QTest::newRow("16 MB line of codes") << "a.txt" << line + QByteArray(16000000, '1') + "\n" + line.repeated(13);
+        QTest::newRow("16 MB of nested elements")
+            << "a.tmx" << QByteArray("<map width=\"1\" height=\"1\">") + QByteArray("<a>").repeated(5000000);
+        QTest::newRow("16 MB of newlines") << "a.csv" << QByteArray(16000000, '\n');
+    }
+
+    void memoryInProportion()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(name), bytes));
+        QVERIFY(WriteMap(dir.filePath("good.dat"), Varied()));
+        const Ran ran = Cli({"30", kCli, "convert", "--to", "csv", "-o", "out/", name, "good.dat"}, dir.path(),
+                            [](QProcess& p, QProcessEnvironment&) {
+                                p.setProgram(QStringLiteral(ZELKARA_BUILD_DIR "/tests/peakrss"));
+                                p.setChildProcessModifier([] {
+                                    const rlimit limit{800'000'000, 800'000'000};
+                                    setrlimit(RLIMIT_AS, &limit);
+                                });
+                            });
+        const QList<QByteArray> report = ran.out.trimmed().split(' ');  // exit N peak_kib K
+        QCOMPARE(report.size(), 4);
+        QCOMPARE(report[0] + ' ' + report[1], QByteArray("exit 2"));
+        QVERIFY2(report[3].toLongLong() < 100 * 1024, report[3].constData());
+        QVERIFY(QFile::exists(dir.filePath("out/good.csv")));
+        QVERIFY2(ran.err.contains("1 done, 1 failed"), qPrintable(ran.err));
+    }
+
+    // Interrupted where QSaveFile's temporary file has a name (no O_TMPFILE):
+    // the output being written is dropped, the batch stops, nothing is left.
+    void interruptionLeavesNothingHalfMade()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("a.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("b.dat"), Varied()));
+        auto withoutTmpfile = [](bool terminate) {
+            return [terminate](QProcess&, QProcessEnvironment& env) {
+                env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
+                if (terminate)
+                    env.insert("ZELKARA_TEST_TERM_AT_TEMPORARY", "1");
+            };
+        };
+        const Ran cut = Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(true));
+        QCOMPARE(cut.status, 143);
+        QVERIFY2(cut.err.contains("a.dat: cannot write a.csv: interrupted") && cut.err.contains("interrupted; no "
+                                                                                                   "output is left"),
+                 qPrintable(cut.err));
+        QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
+        // The same without the signal: both written through named temporary files.
+        QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(false)).status, 0);
+        QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.csv", "a.dat", "b.csv", "b.dat"}));
+    }
+
+    // The smaller mends of what the command says and writes.
+    void plainerWords()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
+        // A Tiled map on standard output: the map there, no file anywhere.
+        const QStringList before = d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const Ran tmx = Cli({"convert", "--to", "tmx", "-o", "-", "m.dat"}, d.path());
+        QCOMPARE(tmx.status, 0);
+        QVERIFY(tmx.out.contains("<image source=\"zelkara-sheet.png\""));
+        QCOMPARE(d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        // --sheet where no sheet is written is a usage error, said at once.
+        for (const char* format : {"dat", "codes", "csv"}) {
+            const Ran ran = Cli({"convert", "--to", format, "--sheet", "missing.png", "-o", "-", "m.dat"}, d.path());
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.startsWith("zelkara-cli: --sheet goes with --to tmx or tmj"), qPrintable(ran.err));
+            QVERIFY(ran.out.isEmpty());
+        }
+        // Sheet errors: PATH: REASON, and no word of libpng's own.
+        QVERIFY(WriteAll(d.filePath("broken.png"), Encoded(BuiltInTileSheet(), "png").left(300)));
+        QVERIFY(WriteAll(d.filePath("wide.bmp"), BmpHeader(-120000, 10)));
+        for (const char* sheet : {"broken.png", "wide.bmp", "missing.png"}) {
+            const Ran ran = Cli({"render", "--sheet", sheet, "-o", "-", "m.dat"}, d.path());
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.startsWith(QStringLiteral("zelkara-cli: %1: ").arg(sheet)), qPrintable(ran.err));
+            QCOMPARE(ran.err.count('\n'), 1);
+            QVERIFY2(!ran.err.contains("libpng") && !ran.err.contains("4294"), qPrintable(ran.err));
+        }
+        // check counts what it checked, found and failed.
+        QVERIFY(WriteMap(d.filePath("r1.dat"), With({{1, 1, 30}})));
+        QVERIFY(WriteMap(d.filePath("r2.dat"), With({{1, 1, 4}})));
+        QVERIFY(WriteAll(d.filePath("bad.csv"), "x"));
+        const Ran checked = Cli({"check", "r1.dat", "r2.dat", "m.dat", "bad.csv"}, d.path());
+        QCOMPARE(checked.status, 2);
+        QVERIFY2(checked.err.endsWith("zelkara-cli: 3 checked, 3 with findings, 1 failed\n"), qPrintable(checked.err));
+        // A file name that is not UTF-8 is opened by its bytes.
+        QProcess shell;
+        shell.setWorkingDirectory(d.path());
+        shell.start("sh", {"-c", "cp m.dat \"$(printf 'bad\\377.dat')\" && \"$0\" convert --to csv -o - "
+                                 "\"$(printf 'bad\\377.dat')\"",
+                           kCli});
+        QVERIFY(shell.waitForFinished(20000));
+        QCOMPARE(shell.exitCode(), 0);
+        QVERIFY(shell.readAllStandardOutput().startsWith("0,2,4,6,8,"));
+    }
+
+    // On a terminal, a finding of check never lands on the progress line.
+    void findingsOffTheProgressLine()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        for (const char* name : {"r1.dat", "r2.dat", "r3.dat"})
+            QVERIFY(WriteMap(d.filePath(name), With({{1, 1, 30}})));
+        QProcess script;
+        script.setWorkingDirectory(d.path());
+        script.start("script", {"-qec", kCli + " check r1.dat r2.dat r3.dat", "/dev/null"});
+        QVERIFY(script.waitForFinished(20000));
+        const QByteArray seen = script.readAllStandardOutput();
+        QVERIFY2(seen.contains("\r\033[Kr1.dat:1:1: floor-at-1-1"), seen.constData());
+        QVERIFY2(!seen.contains("r1.datr1.dat"), seen.constData());
     }
 };
 
