@@ -5,6 +5,7 @@
 #include "files/map_file.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -410,6 +412,101 @@ private slots:
         QVERIFY2(!report.contains("[map changed]"), report.constData());
         QCOMPARE(ReadAll(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no half-written leftovers
+    }
+
+    // In place (a map the user may write in a folder the user may not), a
+    // write the disk cuts short puts the old bytes back: the map stays a map.
+    void failedSaveInPlaceKeepsTheMap()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("maps");
+        QVERIFY(QDir(dir.path()).mkdir("maps"));  // root's, 0755
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+        const QString map = folder + "/map.dat";
+        EditorState old = PatternState();
+        QVERIFY(WriteMapFile(map.toStdString(), old));
+        QCOMPARE(chown(QFile::encodeName(map).constData(), 65534, 65534), 0);
+        const QByteArray before = ReadAll(map);
+
+        int status = -1;
+        const QByteArray report = ReportFromChild(
+            [&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                    return std::string("cannot become nobody");
+                const rlimit limit{10240, 10240};  // ulimit -f 10
+                setrlimit(RLIMIT_FSIZE, &limit);
+                EditorState state;
+                state.ScrollMax = 5;
+                for (auto& row : state.MapCells)
+                    row.fill(33);
+                return Outcome(WriteMapFile(map.toStdString(), state));
+            },
+            status);
+        QCOMPARE(status, 0);
+        QVERIFY2(report.contains("File too large") && report.contains("is back as it was"), report.constData());
+        QCOMPARE(ReadAll(map), before);
+    }
+
+    // On a full disk: a save that swaps a new file in fails and leaves the
+    // old one; a save in place over a map of the same size needs no new
+    // space and completes; one that would make the map longer fails and
+    // leaves it at its old length and bytes.
+    void saveOnAFullDisk()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        QTemporaryDir dir;
+        const QByteArray mountPoint = QFile::encodeName(dir.path());
+        if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=128k,mode=0755") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] { umount2(mountPoint.constData(), MNT_DETACH); });
+        const QString swapped = dir.filePath("swapped.dat");
+        const QString same = dir.filePath("same.dat"), shorter = dir.filePath("short.dat");
+        EditorState old = PatternState();
+        QVERIFY(WriteMapFile(swapped.toStdString(), old));
+        QVERIFY(WriteMapFile(same.toStdString(), old));
+        QVERIFY(WriteAll(shorter, QByteArray(100, '\x07')));
+        for (const QString& path : {same, shorter})
+            QCOMPARE(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        {
+            QFile filler(dir.filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        const QByteArray before = ReadAll(swapped);
+        EditorState state;
+        state.ScrollMax = 5;
+        state.MapCells[7][7] = 77;
+        const Result full = WriteMapFile(swapped.toStdString(), state);
+        QVERIFY(!full);
+        QVERIFY2(full.message().contains("No space left on device"), qPrintable(full.message()));
+        QCOMPARE(ReadAll(swapped), before);
+
+        int status = -1;
+        const QByteArray report = ReportFromChild(
+            [&] {
+                if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                    return std::string("cannot become nobody");
+                return Outcome(WriteMapFile(same.toStdString(), state)) + "|"
+                    + Outcome(WriteMapFile(shorter.toStdString(), state));
+            },
+            status);
+        QCOMPARE(status, 0);
+        const QList<QByteArray> outcomes = report.split('|');
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes[0], QByteArray("saved"));
+        QCOMPARE(CellAt(ReadAll(same), MapFileOffset(7, 7)), 77);
+        QCOMPARE(ReadAll(same).size(), 20404);
+        QVERIFY2(outcomes[1].contains("No space left on device") && outcomes[1].contains("is back as it was"),
+                 outcomes[1].constData());
+        QCOMPARE(ReadAll(shorter), QByteArray(100, '\x07'));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // no leftovers
     }
 
     // Long files load from their first 20,402 bytes, quickly, whatever their length.

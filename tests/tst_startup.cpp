@@ -157,38 +157,48 @@ private slots:
     }
 
     // Without a display either program says so in one line and ends, where
-    // Qt alone would abort.
+    // Qt alone would abort: no variable names one, or the one named cannot
+    // be reached (a stale variable after ssh, a closed session).
     void noDisplay_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("variables");
         QTest::addColumn<QString>("missing");
-        QTest::newRow("Zelkara") << "Zelkara" << "" << "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        QTest::newRow("Zelkara2") << "Zelkara2" << "" << "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        QTest::newRow("Zelkara on xcb") << "Zelkara" << "xcb" << "DISPLAY is not set";
+        QTest::newRow("Zelkara") << "Zelkara" << QStringList{} << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("Zelkara2") << "Zelkara2" << QStringList{} << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("Zelkara on xcb") << "Zelkara" << QStringList{"QT_QPA_PLATFORM=xcb"} << "DISPLAY is not set";
+        for (const char* program : {"Zelkara", "Zelkara2"}) {
+            QTest::addRow("%s, DISPLAY names no server", program)
+                << program << QStringList{"DISPLAY=:79"}
+                << "the X display \":79\" named by DISPLAY cannot be reached (could not connect to display :79)";
+            QTest::addRow("%s on wayland, WAYLAND_DISPLAY names no compositor", program)
+                << program << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere-79"}
+                << "the Wayland display \"nowhere-79\" named by WAYLAND_DISPLAY cannot be reached";
+        }
     }
 
     void noDisplay()
     {
         QFETCH(QString, program);
-        QFETCH(QString, platform);
+        QFETCH(QStringList, variables);
         QFETCH(QString, missing);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
-        if (!platform.isEmpty())
-            env.insert("QT_QPA_PLATFORM", platform);
+        env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+        for (const QString& variable : variables)
+            env.insert(variable.section('=', 0, 0), variable.section('=', 1));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, {});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString said = QString::fromUtf8(process.readAllStandardError());
-        QCOMPARE(said, program + ": the editor needs a graphical display, and " + missing + ".\n");
+        const QString expected = program + ": the editor needs a graphical display, and " + missing;
+        QVERIFY2(said.startsWith(expected) && said.endsWith(".\n") && said.count('\n') == 1, qPrintable(said));
     }
-
 
     // With a display, the message shows in a box, and no editor window appears.
     void missingSheetOnADisplay()
@@ -234,6 +244,57 @@ private slots:
         QCOMPARE(image.pixel(8 + 200, top + 8 + 200), kTileColours[0]);    // the view, all tile 0
         zelkara2.terminate();
         zelkara2.waitForFinished(5000);
+    }
+
+    // Under a Wayland compositor both programs show their window: a toplevel
+    // with the editor's title, its size, and a drawn buffer committed to it.
+    void windowOnWayland_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Zelkara") << "Zelkara";
+        QTest::newRow("Zelkara2") << "Zelkara2";
+    }
+
+    void windowOnWayland()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("WAYLAND_DISPLAY", "zelkara-test");
+        QProcess weston;
+        weston.setProcessEnvironment(env);
+        weston.setStandardOutputFile(QProcess::nullDevice());
+        weston.setStandardErrorFile(QProcess::nullDevice());
+        weston.start("weston", {"--backend=headless-backend.so", "--socket=zelkara-test", "--idle-time=0"});
+        QVERIFY2(weston.waitForStarted(5000), "weston, from packages.txt, is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("zelkara-test")), 10000);
+
+        QTemporaryDir folder;
+        QVERIFY(WriteAll(folder.filePath("map.bmp"), Encoded(NineTiles(), "BMP")));
+        QProcess editor;
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DEBUG", "client");
+        editor.setProcessEnvironment(env);
+        editor.setWorkingDirectory(folder.path());
+        editor.start(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, {});
+        QByteArray said;
+        auto shown = [&] {
+            said += editor.readAllStandardError();
+            const qsizetype titled = said.indexOf("set_title(\"Zelkara\")");
+            const qsizetype attached = said.indexOf(".attach(wl_buffer@", titled);
+            return titled >= 0 && attached >= 0 && said.indexOf(".commit()", attached) >= 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 15000);
+        QVERIFY(said.contains("xdg_toplevel@") && said.contains("set_min_size(752, 626)"));
+        QVERIFY(!said.contains("No shell integration"));
+        QCOMPARE(editor.state(), QProcess::Running);
+        editor.terminate();
+        editor.waitForFinished(5000);
+        weston.terminate();
+        weston.waitForFinished(5000);
     }
 };
 

@@ -61,11 +61,14 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QStri
         guardState.held.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    // Qt's own reason is the last word of its platform plugin before the end.
+    // Qt's own reason is the first word of the platform plugin itself (not
+    // of the plugin loader, which only says that it gave up).
     QString reason;
-    for (const HeldMessage& m : guardState.held)
-        if (m.category && QByteArray(m.category).startsWith("qt.qpa"))
+    for (const HeldMessage& m : guardState.held) {
+        const QByteArray category(m.category ? m.category : "");
+        if (reason.isEmpty() && category.startsWith("qt.qpa.") && category != "qt.qpa.plugin")
             reason = m.text;
+    }
     std::fprintf(stderr, "%s: the editor needs a graphical display, and %s cannot be reached%s.\n",
                  guardState.program, qPrintable(NamedDisplay()),
                  reason.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
