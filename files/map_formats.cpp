@@ -8,6 +8,11 @@
 #include <QCoreApplication>
 #include <QList>
 
+// The messages of the codes and CSV, in the editor's language where it has them.
+class MapFormats {
+    Q_DECLARE_TR_FUNCTIONS(MapFormats)
+};
+
 #include <array>
 #include <algorithm>
 #include <charconv>
@@ -59,7 +64,7 @@ QString DescribeCells(const std::vector<CellValue>& cells)
         named << QStringLiteral("(%1,%2) %3").arg(cells[k].x).arg(cells[k].y).arg(cells[k].value);
     QString text = named.join(QStringLiteral(", "));
     if (cells.size() > kNamed)
-        text += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
+        text += MapFormats::tr(" and %1 more").arg(cells.size() - kNamed);
     return text;
 }
 
@@ -190,11 +195,11 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
 {
     const QList<QByteArrayView> lines = Lines(text, VIEW_CELLS);
     if (lines.size() > VIEW_CELLS)
-        return Result::Failure(QCoreApplication::translate("MapFormats", "more than %1 lines, where the codes of a "
+        return Result::Failure(MapFormats::tr("more than %1 lines, where the codes of a "
                                                                          "map are %1 lines")
                                    .arg(VIEW_CELLS));
     if (lines.size() != VIEW_CELLS)
-        return Result::Failure(QCoreApplication::translate("MapFormats", "%1 lines, where the codes of a map are %2 lines")
+        return Result::Failure(MapFormats::tr("%1 lines, where the codes of a map are %2 lines")
                                    .arg(lines.size())
                                    .arg(VIEW_CELLS));
     MapGrid read = base ? *base : MapGrid{};
@@ -209,7 +214,7 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
         // A longer line is no line of codes, and splitting it would take
         // memory in proportion to its length.
         if (line.size() > kLongestCodesLine)
-            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: %2 characters, longer than any "
+            return Result::Failure(MapFormats::tr("line %1: %2 characters, longer than any "
                                                                              "line of codes (at most %3)")
                                        .arg(row + 1)
                                        .arg(line.size())
@@ -217,9 +222,9 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
         const Split split = SplitCodes(line);
         if (split.count != 1)
             return Result::Failure(
-                QStringLiteral("line %1: %2").arg(row + 1).arg(split.count == 0
-                        ? QStringLiteral("cannot be read as %1 codes").arg(VIEW_CELLS)
-                        : QStringLiteral("splits into %1 codes in more than one way").arg(VIEW_CELLS)));
+                MapFormats::tr("line %1: %2").arg(row + 1).arg(split.count == 0
+                        ? MapFormats::tr("cannot be read as %1 codes").arg(VIEW_CELLS)
+                        : MapFormats::tr("splits into %1 codes in more than one way").arg(VIEW_CELLS)));
         for (int column = 0; column < VIEW_CELLS; ++column) {
             const int value = split.values[column];
             // Two digits are a code of the game's own where there is one.
@@ -257,24 +262,24 @@ QByteArray EncodeCsv(const MapGrid& cells)
 Result DecodeCsv(QByteArrayView text, MapGrid& cells)
 {
     if (text.isEmpty())
-        return Result::Failure(QCoreApplication::translate("MapFormats", "the file is empty: a map's CSV has a line "
+        return Result::Failure(MapFormats::tr("the file is empty: a map's CSV has a line "
                                                                          "of numbers at least"));
     if (text.startsWith("\xEF\xBB\xBF"))
-        return Result::Failure(QCoreApplication::translate("MapFormats", "line 1 starts with a byte order mark (BOM, "
+        return Result::Failure(MapFormats::tr("line 1 starts with a byte order mark (BOM, "
                                                                          "EF BB BF); save the CSV without one"));
     const QList<QByteArrayView> lines = Lines(text, MAP_SIDE);
     for (qsizetype row = 0; row < lines.size(); ++row) {
         if (lines[row].contains('\r'))
-            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: a carriage return without a line "
+            return Result::Failure(MapFormats::tr("line %1: a carriage return without a line "
                                                                              "feed; lines end in LF or CR LF")
                                        .arg(row + 1));
         if (lines[row].trimmed().isEmpty())
-            return Result::Failure(QCoreApplication::translate("MapFormats", "line %1 is blank; every line of a map's "
+            return Result::Failure(MapFormats::tr("line %1 is blank; every line of a map's "
                                                                              "CSV holds its numbers")
                                        .arg(row + 1));
     }
     if (lines.size() > MAP_SIDE)
-        return Result::Failure(QCoreApplication::translate("MapFormats", "line %1: a map has at most %2 lines")
+        return Result::Failure(MapFormats::tr("line %1: a map has at most %2 lines")
                                    .arg(MAP_SIDE + 1)
                                    .arg(MAP_SIDE));
     MapGrid read{};
@@ -282,7 +287,7 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
         qsizetype column = 0;
         for (qsizetype start = 0; start <= lines[row].size(); ++column) {
             if (column == MAP_SIDE)
-                return Result::Failure(QCoreApplication::translate("MapFormats", "line %1, column %2: a map has at most %3 columns")
+                return Result::Failure(MapFormats::tr("line %1, column %2: a map has at most %3 columns")
                                            .arg(row + 1)
                                            .arg(MAP_SIDE + 1)
                                            .arg(MAP_SIDE));
@@ -292,7 +297,7 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
             const QByteArrayView field = lines[row].sliced(start, end - start).trimmed();
             const std::optional<int> value = Integer(field);
             if (!value || *value < -32768 || *value > 32767)
-                return Result::Failure(QCoreApplication::translate("MapFormats", "line %1, column %2: \"%3\" is not a tile "
+                return Result::Failure(MapFormats::tr("line %1, column %2: \"%3\" is not a tile "
                                                                                  "number in -32768..32767")
                                            .arg(row + 1)
                                            .arg(column + 1)

@@ -5,7 +5,13 @@
 #include "platform.h"
 #include "text_export.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+// The messages of reading maps, in the editor's language where it has them.
+class MapIo {
+    Q_DECLARE_TR_FUNCTIONS(MapIo)
+};
 
 #include <algorithm>
 
@@ -13,7 +19,7 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
 {
     const std::optional<MapFormat> format = FormatOfPath(path.text());
     if (!format)
-        return Result::Failure(QStringLiteral("not a map format known by its extension "
+        return Result::Failure(MapIo::tr("not a map format known by its extension "
                                               "(.dat, .txt, .tmx, .tmj, .json or .csv)"));
     QFile file;
     if (Result opened = OpenRegularFile(file, path); !opened)
@@ -22,7 +28,7 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
     if (*format == MapFormat::Dat)
         return ReadMapCells(file, cells);
     if (file.size() > MAX_TEXT_MAP_BYTES)
-        return Result::Failure(QStringLiteral("%1 bytes is far too large for a map (at most %2)")
+        return Result::Failure(MapIo::tr("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
     // Read to the size found, not to the limit: a buffer of the limit would
@@ -31,7 +37,7 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(file.errorString());
     if (bytes.size() > MAX_TEXT_MAP_BYTES)
-        return Result::Failure(QStringLiteral("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
+        return Result::Failure(MapIo::tr("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
 
     switch (*format) {
     case MapFormat::Dat: break;  // read above
@@ -40,7 +46,7 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
     case MapFormat::Tmx: return DecodeTmx(bytes, cells);
     case MapFormat::Tmj: return DecodeTmj(bytes, cells);
     }
-    return Result::Failure(QStringLiteral("unknown format"));
+    return Result::Failure(MapIo::tr("unknown format"));
 }
 
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
@@ -52,5 +58,5 @@ Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& til
     case MapFormat::Tmx: return EncodeTmx(cells, tileset, out);
     case MapFormat::Tmj: return EncodeTmj(cells, tileset, out);
     }
-    return Result::Failure(QStringLiteral("unknown format"));
+    return Result::Failure(MapIo::tr("unknown format"));
 }

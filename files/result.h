@@ -1,6 +1,23 @@
 // The outcome of reading or writing a file: success, or a failure with a
-// message that names the file and the reason, for the caller to show. Every
-// reader and writer returns one; ignoring it is a compile-time warning.
+// message for the caller to show. Every reader and writer returns one;
+// ignoring it is a compile-time warning, and an error in the builds that CI
+// runs.
+//
+// Who says what in a message:
+// - A function given bytes or an open file (the decoders, ReadMapCells) or
+//   asked about an input by its path (OpenRegularFile, ReadMap) gives the
+//   reason alone, with the place inside the file where there is one ("line
+//   3, column 2: ..."). Its caller, who reports on that input, puts the
+//   file's name in front: the command as "zelkara-cli: PATH: REASON".
+// - The whole-file writer names the file it could not write ("cannot write
+//   OUT: reason"): its caller reports on the input the output came from.
+// - The functions of the window's commands (ReadMapFile, WriteMapFile,
+//   LoadPicture) give the whole sentence, naming the file, and the window
+//   shows it as it is.
+// - Every text is translatable (QCoreApplication::translate, or tr() of a
+//   class declared with Q_DECLARE_TR_FUNCTIONS, one context a file), so that
+//   the window shows it in Japanese and tools/check-translations sees it.
+//   The command installs no translator: it speaks English.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,8 @@
 // Tiled's TMX and JSON maps.
 #include "tiled_map.h"
 
+#include <QCoreApplication>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +17,11 @@
 #include <optional>
 
 namespace {
+
+// The messages of Tiled maps, in the editor's language where it has them.
+class TiledMap {
+    Q_DECLARE_TR_FUNCTIONS(TiledMap)
+};
 
 constexpr quint32 kFlipBits = 0xF0000000u;  // flipped horizontally, vertically, diagonally; rotated (hexagonal)
 
@@ -35,7 +42,7 @@ std::vector<quint32> GidsOf(const MapGrid& cells, std::vector<CellValue>& noGid)
 
 Result NoGidFailure(const std::vector<CellValue>& noGid)
 {
-    return Result::Failure(QStringLiteral("cells below -1 cannot be written as Tiled tiles: %1")
+    return Result::Failure(TiledMap::tr("cells below -1 cannot be written as Tiled tiles: %1")
                                .arg(DescribeCells(noGid)));
 }
 
@@ -50,7 +57,7 @@ Result Inflate(QByteArrayView in, bool gzip, qsizetype expected, QByteArray& out
 {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
-        return Result::Failure(QStringLiteral("cannot start zlib"));
+        return Result::Failure(TiledMap::tr("cannot start zlib"));
     // One byte more than the layer needs: a stream that fills it is too long,
     // however far it would go on.
     out.resize(expected + 1);
@@ -62,10 +69,10 @@ Result Inflate(QByteArrayView in, bool gzip, qsizetype expected, QByteArray& out
     const qsizetype produced = qsizetype(stream.total_out);
     inflateEnd(&stream);
     if (produced > expected)
-        return Result::Failure(QStringLiteral("the compressed layer data inflates past the layer's %1 bytes")
+        return Result::Failure(TiledMap::tr("the compressed layer data inflates past the layer's %1 bytes")
                                    .arg(expected));
     if (status != Z_STREAM_END)
-        return Result::Failure(QStringLiteral("the compressed layer data is broken (%1)")
+        return Result::Failure(TiledMap::tr("the compressed layer data is broken (%1)")
                                    .arg(QLatin1String(stream.msg ? stream.msg : "cut short")));
     out.truncate(produced);
     return Result::Ok();
@@ -90,12 +97,12 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
             while (after < end && blank(*after))
                 ++after;
             if (error != std::errc() || (after < end && *after != ','))
-                return Result::Failure(QStringLiteral("value %1 of the layer data, \"%2\", is not a gid")
+                return Result::Failure(TiledMap::tr("value %1 of the layer data, \"%2\", is not a gid")
                                            .arg(layer.gids.size() + 1)
                                            .arg(QString::fromLatin1(at, std::min<qsizetype>(end - at, 20))
                                                     .section(QLatin1Char(','), 0, 0)));
             if (qsizetype(layer.gids.size()) == count)
-                return Result::Failure(QStringLiteral("the layer data holds more than its %1 cells").arg(count));
+                return Result::Failure(TiledMap::tr("the layer data holds more than its %1 cells").arg(count));
             layer.gids.push_back(gid);
             at = after < end ? after + 1 : end;
             while (at < end && blank(*at))
@@ -105,7 +112,7 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
         const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toByteArray(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return Result::Failure(QStringLiteral("the layer data is not base64"));
+            return Result::Failure(TiledMap::tr("the layer data is not base64"));
         QByteArray bytes = *decoded;
         const qsizetype expected = count * 4;
         if (compression == QLatin1String("zlib") || compression == QLatin1String("gzip")) {
@@ -114,11 +121,11 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
                 return r;
             bytes = inflated;
         } else if (!compression.isEmpty()) {
-            return Result::Failure(QStringLiteral("compression \"%1\" is not supported (only zlib and gzip)")
+            return Result::Failure(TiledMap::tr("compression \"%1\" is not supported (only zlib and gzip)")
                                        .arg(compression));
         }
         if (bytes.size() != expected)
-            return Result::Failure(QStringLiteral("the layer data holds %1 bytes, where %2 cells need %3")
+            return Result::Failure(TiledMap::tr("the layer data holds %1 bytes, where %2 cells need %3")
                                        .arg(bytes.size())
                                        .arg(count)
                                        .arg(expected));
@@ -127,10 +134,10 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
             layer.gids[k] = qFromLittleEndian<quint32>(bytes.constData() + 4 * k);
         return Result::Ok();
     } else {
-        return Result::Failure(QStringLiteral("encoding \"%1\" is not supported (only csv and base64)").arg(encoding));
+        return Result::Failure(TiledMap::tr("encoding \"%1\" is not supported (only csv and base64)").arg(encoding));
     }
     if (qsizetype(layer.gids.size()) != count)
-        return Result::Failure(QStringLiteral("the layer data holds %1 cells, where the layer has %2")
+        return Result::Failure(TiledMap::tr("the layer data holds %1 cells, where the layer has %2")
                                    .arg(layer.gids.size())
                                    .arg(count));
     return Result::Ok();
@@ -139,7 +146,7 @@ Result DecodeLayerData(QByteArrayView text, const QString& encoding, const QStri
 Result CheckSize(int width, int height, const QString& what)
 {
     if (width < 1 || height < 1 || width > MAP_SIDE || height > MAP_SIDE)
-        return Result::Failure(QStringLiteral("%1 is %2 x %3 tiles, where a map has at most %4 x %4")
+        return Result::Failure(TiledMap::tr("%1 is %2 x %3 tiles, where a map has at most %4 x %4")
                                    .arg(what)
                                    .arg(width)
                                    .arg(height)
@@ -175,21 +182,21 @@ Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
             read[row][column] = std::int16_t(tile);
         }
     if (!flipped.empty())
-        return Result::Failure(QStringLiteral("flipped or rotated tiles, which the editor cannot show, at %1")
+        return Result::Failure(TiledMap::tr("flipped or rotated tiles, which the editor cannot show, at %1")
                                    .arg(DescribeCells(flipped)));
     if (!noTileset.empty())
-        return Result::Failure(QStringLiteral("gids below the tileset's first gid %1 at %2")
+        return Result::Failure(TiledMap::tr("gids below the tileset's first gid %1 at %2")
                                    .arg(firstGid)
                                    .arg(DescribeCells(noTileset)));
     if (!tooLarge.empty())
-        return Result::Failure(QStringLiteral("gids whose tile number leaves 16 bits at %1").arg(DescribeCells(tooLarge)));
+        return Result::Failure(TiledMap::tr("gids whose tile number leaves 16 bits at %1").arg(DescribeCells(tooLarge)));
     cells = read;
     return Result::Ok();
 }
 
 QString At(const QXmlStreamReader& xml)
 {
-    return QStringLiteral("line %1").arg(xml.lineNumber());
+    return TiledMap::tr("line %1").arg(xml.lineNumber());
 }
 
 // A Tiled map nests a few elements: map, group layers, layer, data, tile,
@@ -199,7 +206,7 @@ constexpr qsizetype kDeepestElement = 64;
 
 Result UnreadEntity(const QXmlStreamReader& xml)
 {
-    return Result::Failure(QStringLiteral("%1: the entity &%2; is not read: external entities never are")
+    return Result::Failure(TiledMap::tr("%1: the entity &%2; is not read: external entities never are")
                                .arg(At(xml), xml.name().toString()));
 }
 
@@ -214,7 +221,7 @@ Result ElementText(QXmlStreamReader& xml, QString& text)
         } else if (xml.isEntityReference()) {
             return UnreadEntity(xml);
         } else if (xml.isStartElement()) {
-            return Result::Failure(QStringLiteral("%1: an element <%2> inside the layer data")
+            return Result::Failure(TiledMap::tr("%1: an element <%2> inside the layer data")
                                        .arg(At(xml), xml.name().toString()));
         } else if (xml.isEndElement()) {
             break;
@@ -359,7 +366,7 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
         if (xml.isDTD())
             for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations())
                 if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-                    return Result::Failure(QStringLiteral("%1: the map declares the external entity %2, which is "
+                    return Result::Failure(TiledMap::tr("%1: the map declares the external entity %2, which is "
                                                           "never read")
                                                .arg(At(xml), entity.name().toString()));
         if (xml.isEndElement()) {
@@ -374,35 +381,35 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
         const bool inData = !open.isEmpty() && open.last() == QLatin1String("data");
         open << name;
         if (open.size() > kDeepestElement)
-            return Result::Failure(QStringLiteral("%1: elements nested deeper than a Tiled map has (%2)")
+            return Result::Failure(TiledMap::tr("%1: elements nested deeper than a Tiled map has (%2)")
                                        .arg(At(xml))
                                        .arg(kDeepestElement));
         if (name == QLatin1String("map") && !sawMap) {
             sawMap = true;
             if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
-                return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(At(xml)));
+                return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(xml)));
             if (Result r = CheckSize(attributes.value(QLatin1String("width")).toInt(),
                                      attributes.value(QLatin1String("height")).toInt(),
-                                     QStringLiteral("%1: the map").arg(At(xml)));
+                                     TiledMap::tr("%1: the map").arg(At(xml)));
                 !r)
                 return r;
         } else if (name == QLatin1String("tileset")) {
             if (++tilesets > 1)
-                return Result::Failure(QStringLiteral("%1: a second tileset; a map of the editor has one").arg(At(xml)));
+                return Result::Failure(TiledMap::tr("%1: a second tileset; a map of the editor has one").arg(At(xml)));
             bool ok = false;
             firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
             if (!ok || firstGid == 0)
-                return Result::Failure(QStringLiteral("%1: the tileset has no firstgid").arg(At(xml)));
+                return Result::Failure(TiledMap::tr("%1: the tileset has no firstgid").arg(At(xml)));
         } else if (name == QLatin1String("layer")) {
             if (++layers > 1)
-                return Result::Failure(QStringLiteral("%1: a second tile layer (\"%2\"); a map of the editor has one")
+                return Result::Failure(TiledMap::tr("%1: a second tile layer (\"%2\"); a map of the editor has one")
                                            .arg(At(xml), attributes.value(QLatin1String("name")).toString()));
             layer.width = attributes.value(QLatin1String("width")).toInt();
             layer.height = attributes.value(QLatin1String("height")).toInt();
-            if (Result r = CheckSize(layer.width, layer.height, QStringLiteral("%1: the layer").arg(At(xml))); !r)
+            if (Result r = CheckSize(layer.width, layer.height, TiledMap::tr("%1: the layer").arg(At(xml))); !r)
                 return r;
         } else if (name == QLatin1String("chunk")) {
-            return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(At(xml)));
+            return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(xml)));
         } else if (name == QLatin1String("data") && layers == 1 && layer.gids.empty()) {
             const QString encoding = attributes.value(QLatin1String("encoding")).toString();
             if (encoding.isEmpty())
@@ -416,15 +423,15 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
             if (xml.hasError())
                 break;
             if (Result r = DecodeLayerData(text.toLatin1(), encoding, compression, layer); !r)
-                return Result::Failure(QStringLiteral("line %1: %2").arg(line).arg(r.message()));
+                return Result::Failure(TiledMap::tr("line %1: %2").arg(line).arg(r.message()));
         } else if (name == QLatin1String("tile") && inData) {
             if (qsizetype(layer.gids.size()) == qsizetype(layer.width) * layer.height)
-                return Result::Failure(QStringLiteral("%1: the layer data holds more than its %2 cells")
+                return Result::Failure(TiledMap::tr("%1: the layer data holds more than its %2 cells")
                                            .arg(At(xml))
                                            .arg(layer.width * layer.height));
             const std::optional<quint32> gid = XmlGid(attributes);
             if (!gid)
-                return Result::Failure(QStringLiteral("%1: tile %2 of the layer data (%3,%4): \"%5\" is not a gid")
+                return Result::Failure(TiledMap::tr("%1: tile %2 of the layer data (%3,%4): \"%5\" is not a gid")
                                            .arg(At(xml))
                                            .arg(layer.gids.size() + 1)
                                            .arg(layer.gids.size() % layer.width)
@@ -434,16 +441,16 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
         }
     }
     if (xml.hasError())
-        return Result::Failure(QStringLiteral("line %1, column %2: %3")
+        return Result::Failure(TiledMap::tr("line %1, column %2: %3")
                                    .arg(xml.lineNumber())
                                    .arg(xml.columnNumber())
                                    .arg(xml.errorString()));
     if (!sawMap)
-        return Result::Failure(QStringLiteral("not a Tiled map: no <map> element"));
+        return Result::Failure(TiledMap::tr("not a Tiled map: no <map> element"));
     if (layers == 0)
-        return Result::Failure(QStringLiteral("the map has no tile layer"));
+        return Result::Failure(TiledMap::tr("the map has no tile layer"));
     if (qsizetype(layer.gids.size()) != qsizetype(layer.width) * layer.height)
-        return Result::Failure(QStringLiteral("the layer data holds %1 cells, where the layer has %2")
+        return Result::Failure(TiledMap::tr("the layer data holds %1 cells, where the layer has %2")
                                    .arg(layer.gids.size())
                                    .arg(layer.width * layer.height));
     return FillFromGids(layer, firstGid, cells);
@@ -457,7 +464,7 @@ Result JsonSize(const QJsonObject& object, const QString& what, int& width, int&
     for (const auto& [key, value] : {std::pair{QLatin1String("width"), &width}, std::pair{QLatin1String("height"), &height}}) {
         const QJsonValue field = object.value(key);
         if (!field.isDouble() || field.toDouble() != double(field.toInt()))
-            return Result::Failure(QStringLiteral("%1: \"%2\" is not a whole number of tiles").arg(what, key));
+            return Result::Failure(TiledMap::tr("%1: \"%2\" is not a whole number of tiles").arg(what, key));
         *value = field.toInt();
     }
     return CheckSize(width, height, what);
@@ -467,7 +474,7 @@ Result JsonSize(const QJsonObject& object, const QString& what, int& width, int&
 Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonObject>& found)
 {
     if (depth > 32)
-        return Result::Failure(QStringLiteral("layer groups nested more than 32 deep"));
+        return Result::Failure(TiledMap::tr("layer groups nested more than 32 deep"));
     for (const QJsonValue& value : layers) {
         const QJsonObject layer = value.toObject();
         const QString type = layer.value(QLatin1String("type")).toString();
@@ -478,7 +485,7 @@ Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonO
                 return r;
         }
         if (found.size() > 1)
-            return Result::Failure(QStringLiteral("a second tile layer (\"%1\"); a map of the editor has one")
+            return Result::Failure(TiledMap::tr("a second tile layer (\"%1\"); a map of the editor has one")
                                        .arg(found[1].value(QLatin1String("name")).toString()));
     }
     return Result::Ok();
@@ -491,35 +498,35 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)
-        return Result::Failure(QStringLiteral("offset %1: %2").arg(error.offset).arg(error.errorString()));
+        return Result::Failure(TiledMap::tr("offset %1: %2").arg(error.offset).arg(error.errorString()));
     const QJsonObject map = document.object();
     if (map.value(QLatin1String("type")).toString() != QLatin1String("map") && !map.contains(QLatin1String("layers")))
-        return Result::Failure(QStringLiteral("not a Tiled map: no \"layers\""));
+        return Result::Failure(TiledMap::tr("not a Tiled map: no \"layers\""));
     const QJsonValue infinite = map.value(QLatin1String("infinite"));
     if (infinite.toBool() || (infinite.isDouble() && infinite.toDouble() != 0))
-        return Result::Failure(QStringLiteral("an infinite map has no fixed size"));
+        return Result::Failure(TiledMap::tr("an infinite map has no fixed size"));
     if (!infinite.isUndefined() && !infinite.isBool() && !infinite.isDouble())
-        return Result::Failure(QStringLiteral("\"infinite\" is neither true nor false"));
+        return Result::Failure(TiledMap::tr("\"infinite\" is neither true nor false"));
     int width = 0, height = 0;
-    if (Result r = JsonSize(map, QStringLiteral("the map"), width, height); !r)
+    if (Result r = JsonSize(map, TiledMap::tr("the map"), width, height); !r)
         return r;
     const QJsonArray tilesets = map.value(QLatin1String("tilesets")).toArray();
     if (tilesets.size() > 1)
-        return Result::Failure(QStringLiteral("tileset 2 (\"%1\"): a map of the editor has one tileset")
+        return Result::Failure(TiledMap::tr("tileset 2 (\"%1\"): a map of the editor has one tileset")
                                    .arg(tilesets[1].toObject().value(QLatin1String("name")).toString()));
     const qint64 firstGid = tilesets.isEmpty() ? 1 : tilesets[0].toObject().value(QLatin1String("firstgid")).toInteger(0);
     if (firstGid < 1 || firstGid > 0xFFFFFFF)
-        return Result::Failure(QStringLiteral("the tileset has no firstgid"));
+        return Result::Failure(TiledMap::tr("the tileset has no firstgid"));
 
     std::vector<QJsonObject> found;
     if (Result r = CollectTileLayers(map.value(QLatin1String("layers")).toArray(), 0, found); !r)
         return r;
     if (found.empty())
-        return Result::Failure(QStringLiteral("the map has no tile layer"));
+        return Result::Failure(TiledMap::tr("the map has no tile layer"));
     const QJsonObject& source = found.front();
-    const QString where = QStringLiteral("layer \"%1\"").arg(source.value(QLatin1String("name")).toString());
+    const QString where = TiledMap::tr("layer \"%1\"").arg(source.value(QLatin1String("name")).toString());
     if (source.contains(QLatin1String("chunks")))
-        return Result::Failure(QStringLiteral("%1: an infinite map has no fixed size").arg(where));
+        return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(where));
     Layer layer;
     if (Result r = JsonSize(source, where, layer.width, layer.height); !r)
         return r;
@@ -532,7 +539,7 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
     } else {
         const QJsonArray values = data.toArray();
         if (values.size() != qsizetype(layer.width) * layer.height)
-            return Result::Failure(QStringLiteral("%1: the layer data holds %2 cells, where the layer has %3")
+            return Result::Failure(TiledMap::tr("%1: the layer data holds %2 cells, where the layer has %3")
                                        .arg(where)
                                        .arg(values.size())
                                        .arg(layer.width * layer.height));
@@ -540,7 +547,7 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
         for (qsizetype k = 0; k < values.size(); ++k) {
             const double gid = values[k].toDouble(-1);
             if (gid < 0 || gid > 4294967295.0 || gid != double(quint32(gid)))
-                return Result::Failure(QStringLiteral("%1: value %2 of the layer data is not a gid").arg(where).arg(k + 1));
+                return Result::Failure(TiledMap::tr("%1: value %2 of the layer data is not a gid").arg(where).arg(k + 1));
             layer.gids.push_back(quint32(gid));
         }
     }

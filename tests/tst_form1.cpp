@@ -768,25 +768,37 @@ private slots:
     // Qt's own buttons are Japanese; the system's reason may stay as it is.
     void japanese()
     {
-        InstallJapanese(*QCoreApplication::instance());
-        Window w;
-        QTemporaryDir dir;
-        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("missing.dat"); });
-        MessageBoxCatcher messages;
-        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
-        QTRY_COMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts[0].contains("「" + dir.filePath("missing.dat") + "」を開けません"),
-                 qPrintable(messages.texts[0]));
-        QCOMPARE(messages.buttons.value(0), "OK");
-        QFileDialog dialog(&w.form);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        QStringList captions;
-        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
-            captions << button->text();
-        QVERIFY2(captions.contains("キャンセル"), qPrintable(captions.join(',')));
+        const QString missing = QDir::temp().filePath("zelkara-missing-folder/missing.dat");
+        {
+            const JapaneseMessages japanese;
+            Window w;
+            QTemporaryDir dir;
+            w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("missing.dat"); });
+            MessageBoxCatcher messages;
+            QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+            QTRY_COMPARE(messages.texts.size(), 1);
+            QVERIFY2(messages.texts[0].contains("「" + dir.filePath("missing.dat") + "」を開けません"),
+                     qPrintable(messages.texts[0]));
+            QCOMPARE(messages.buttons.value(0), "OK");
+            QFileDialog dialog(&w.form);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            QStringList captions;
+            for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+                captions << button->text();
+            QVERIFY2(captions.contains("キャンセル"), qPrintable(captions.join(',')));
+            // The system's common reasons are put into Japanese too, in the
+            // words of Qt's own translation where it has them.
+            EditorState sink;
+            const Result gone = ReadMapFile(missing.toStdString(), sink);
+            QVERIFY2(gone.message().contains("を開けません") && gone.message().endsWith("そのようなファイルやディレクトリはありません"),
+                     qPrintable(gone.message()));
+            const Result unsaved = WriteMapFile(missing.toStdString(), sink);
+            QVERIFY2(unsaved.message().endsWith("に書き込めません: そのようなファイルやディレクトリはありません"),
+                     qPrintable(unsaved.message()));
+        }
+        // Gone with its scope: the tests after this one read English.
         EditorState sink;
-        const Result shortMap = ReadMapFile(dir.filePath("missing.dat").toStdString(), sink);
-        QVERIFY(shortMap.message().contains("を開けません"));
+        QVERIFY(ReadMapFile(missing.toStdString(), sink).message().startsWith("Cannot open"));
     }
 
     // The start sets Qt's plugin paths aside; they come back once the window

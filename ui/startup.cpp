@@ -72,14 +72,13 @@ void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window)
         handle->installEventFilter(watch);
 }
 
-void InstallJapanese(QCoreApplication& app)
+JapaneseMessages::JapaneseMessages()
 {
-    // Held for the whole run, like the application.
-    static QTranslator qt, editor;
-    if (qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qt);
-    if (editor.load(QStringLiteral(":/zelkara/zelkara_ja.qm")))
-        app.installTranslator(&editor);
+    // A translator takes itself out of the application when it goes.
+    if (m_qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qt);
+    if (m_editor.load(QStringLiteral(":/zelkara/zelkara_ja.qm")))
+        QCoreApplication::installTranslator(&m_editor);
 }
 
 int RunEditor(int argc, char** argv, const ProgramRecord& program)
@@ -99,7 +98,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     std::optional<PluginPathsAside> pluginsAside;
     if (SetsPluginsAsideAtStart(program, QGuiApplication::platformName()))
         pluginsAside.emplace();
-    InstallJapanese(app);
+    const JapaneseMessages japanese;  // for the whole run
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));

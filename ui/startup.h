@@ -5,17 +5,25 @@
 #include "gui/pluginpaths.h"
 
 #include <QString>
+#include <QTranslator>
 
 struct ProgramRecord {
     const char* internalName;       // "Zelkara" or "Zelkara2"
     bool sheetFromMapBmp;           // Zelkara2 takes "map.bmp" instead of the built-in sheet
 };
 
-class QCoreApplication;
 class QWidget;
 
-// Puts the editor's messages, and Qt's own (dialogs, buttons), into Japanese.
-void InstallJapanese(QCoreApplication& app);
+// Puts the editor's messages, and Qt's own (dialogs, buttons), into
+// Japanese for as long as it lives.
+class JapaneseMessages {
+public:
+    JapaneseMessages();
+
+private:
+    QTranslator m_qt;
+    QTranslator m_editor;
+};
 
 // The editor with its built-in sheet reads only Qt Gui's own formats while
 // it starts (its icon, its sheet, the style's pictures), so it sets the

@@ -31,21 +31,13 @@
         <source>%1 cannot be loaded: %2.</source>
         <translation>%1 をロードできません: %2。</translation>
     </message>
+    <message>
+        <source>%1 is not an image that can be read (its header gives a width of %2 pixels).</source>
+        <translation>%1 は読み込める画像ではありません（ヘッダーの幅が %2 ピクセルです）。</translation>
+    </message>
 </context>
 <context>
     <name>MapFile</name>
-    <message>
-        <source>Cannot save to &quot;%1&quot;: %2</source>
-        <translation>「%1」に保存できません: %2</translation>
-    </message>
-    <message>
-        <source>Cannot write &quot;%1&quot;: %2</source>
-        <translation>「%1」に書き込めません: %2</translation>
-    </message>
-    <message>
-        <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>「%1」を保存できません: %2</translation>
-    </message>
     <message>
         <source>Cannot open &quot;%1&quot;: %2</source>
         <translation>「%1」を開けません: %2</translation>
@@ -57,6 +49,84 @@
     <message>
         <source>too short for a map: %1 bytes, where a map needs %2</source>
         <translation>マップとしては短すぎます（%1 バイト。マップには %2 バイトが必要です）</translation>
+    </message>
+</context>
+<context>
+    <name>MapFormats</name>
+    <message>
+        <source> and %1 more</source>
+        <translation> ほか %1 個</translation>
+    </message>
+    <message>
+        <source>more than %1 lines, where the codes of a map are %1 lines</source>
+        <translation>%1 行を超えています。マップのコードは %1 行です</translation>
+    </message>
+    <message>
+        <source>%1 lines, where the codes of a map are %2 lines</source>
+        <translation>%1 行です。マップのコードは %2 行です</translation>
+    </message>
+    <message>
+        <source>line %1: %2 characters, longer than any line of codes (at most %3)</source>
+        <translation>%1 行目: %2 文字あり、コードの行としては長すぎます（最大 %3 文字）</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>%1 行目: %2</translation>
+    </message>
+    <message>
+        <source>cannot be read as %1 codes</source>
+        <translation>%1 個のコードとして読めません</translation>
+    </message>
+    <message>
+        <source>splits into %1 codes in more than one way</source>
+        <translation>%1 個のコードへの分け方が複数あります</translation>
+    </message>
+    <message>
+        <source>the file is empty: a map&apos;s CSV has a line of numbers at least</source>
+        <translation>ファイルが空です。マップの CSV には少なくとも 1 行の数値が必要です</translation>
+    </message>
+    <message>
+        <source>line 1 starts with a byte order mark (BOM, EF BB BF); save the CSV without one</source>
+        <translation>1 行目がバイト順マーク（BOM、EF BB BF）で始まっています。BOM なしで CSV を保存してください</translation>
+    </message>
+    <message>
+        <source>line %1: a carriage return without a line feed; lines end in LF or CR LF</source>
+        <translation>%1 行目: 改行（LF）のない復帰（CR）があります。行末は LF か CR LF です</translation>
+    </message>
+    <message>
+        <source>line %1 is blank; every line of a map&apos;s CSV holds its numbers</source>
+        <translation>%1 行目が空行です。マップの CSV の各行には数値が必要です</translation>
+    </message>
+    <message>
+        <source>line %1: a map has at most %2 lines</source>
+        <translation>%1 行目: マップは最大 %2 行です</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: a map has at most %3 columns</source>
+        <translation>%1 行目 %2 列目: マップは最大 %3 列です</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: &quot;%3&quot; is not a tile number in -32768..32767</source>
+        <translation>%1 行目 %2 列目: 「%3」は -32768～32767 のタイル番号ではありません</translation>
+    </message>
+</context>
+<context>
+    <name>MapIo</name>
+    <message>
+        <source>not a map format known by its extension (.dat, .txt, .tmx, .tmj, .json or .csv)</source>
+        <translation>拡張子からマップの形式がわかりません（.dat、.txt、.tmx、.tmj、.json、.csv のいずれか）</translation>
+    </message>
+    <message>
+        <source>%1 bytes is far too large for a map (at most %2)</source>
+        <translation>%1 バイトはマップとしては大きすぎます（最大 %2）</translation>
+    </message>
+    <message>
+        <source>far too large for a map (more than %1 bytes)</source>
+        <translation>マップとしては大きすぎます（%1 バイトを超えています）</translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation>不明な形式です</translation>
     </message>
 </context>
 <context>
@@ -99,6 +169,255 @@
     <message>
         <source>Cannot start without the tile sheet &quot;map.bmp&quot; in %1: %2</source>
         <translation>%1 のタイルシート「map.bmp」がないため起動できません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>デバイスに空き容量がありません</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなファイルやディレクトリはありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>許可されていません</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ディスクの割り当て量を超えました</translation>
+    </message>
+</context>
+<context>
+    <name>TiledMap</name>
+    <message>
+        <source>cells below -1 cannot be written as Tiled tiles: %1</source>
+        <translation>-1 未満のセルは Tiled のタイルとして書けません: %1</translation>
+    </message>
+    <message>
+        <source>cannot start zlib</source>
+        <translation>zlib を開始できません</translation>
+    </message>
+    <message>
+        <source>the compressed layer data inflates past the layer&apos;s %1 bytes</source>
+        <translation>圧縮されたレイヤーデータを展開するとレイヤーの %1 バイトを超えます</translation>
+    </message>
+    <message>
+        <source>the compressed layer data is broken (%1)</source>
+        <translation>圧縮されたレイヤーデータが壊れています（%1）</translation>
+    </message>
+    <message>
+        <source>value %1 of the layer data, &quot;%2&quot;, is not a gid</source>
+        <translation>レイヤーデータの %1 番目の値「%2」は gid ではありません</translation>
+    </message>
+    <message>
+        <source>the layer data holds more than its %1 cells</source>
+        <translation>レイヤーデータが %1 セルを超えています</translation>
+    </message>
+    <message>
+        <source>the layer data is not base64</source>
+        <translation>レイヤーデータが base64 ではありません</translation>
+    </message>
+    <message>
+        <source>compression &quot;%1&quot; is not supported (only zlib and gzip)</source>
+        <translation>圧縮形式「%1」には対応していません（zlib と gzip のみ）</translation>
+    </message>
+    <message>
+        <source>the layer data holds %1 bytes, where %2 cells need %3</source>
+        <translation>レイヤーデータは %1 バイトですが、%2 セルには %3 バイト必要です</translation>
+    </message>
+    <message>
+        <source>encoding &quot;%1&quot; is not supported (only csv and base64)</source>
+        <translation>エンコーディング「%1」には対応していません（csv と base64 のみ）</translation>
+    </message>
+    <message>
+        <source>the layer data holds %1 cells, where the layer has %2</source>
+        <translation>レイヤーデータは %1 セルですが、レイヤーは %2 セルです</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 tiles, where a map has at most %4 x %4</source>
+        <translation>%1 は %2 x %3 タイルですが、マップは最大 %4 x %4 です</translation>
+    </message>
+    <message>
+        <source>flipped or rotated tiles, which the editor cannot show, at %1</source>
+        <translation>エディターで表示できない反転・回転したタイルがあります: %1</translation>
+    </message>
+    <message>
+        <source>gids below the tileset&apos;s first gid %1 at %2</source>
+        <translation>タイルセットの最初の gid %1 より小さい gid があります: %2</translation>
+    </message>
+    <message>
+        <source>gids whose tile number leaves 16 bits at %1</source>
+        <translation>タイル番号が 16 ビットに収まらない gid があります: %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>%1: the entity &amp;%2; is not read: external entities never are</source>
+        <translation>%1: 実体参照 &amp;%2; は読み込みません（外部実体は読み込みません）</translation>
+    </message>
+    <message>
+        <source>%1: an element &lt;%2&gt; inside the layer data</source>
+        <translation>%1: レイヤーデータの中に要素 &lt;%2&gt; があります</translation>
+    </message>
+    <message>
+        <source>%1: the map declares the external entity %2, which is never read</source>
+        <translation>%1: マップが外部実体 %2 を宣言しています（読み込みません）</translation>
+    </message>
+    <message>
+        <source>%1: elements nested deeper than a Tiled map has (%2)</source>
+        <translation>%1: 要素の入れ子が Tiled のマップより深すぎます（%2）</translation>
+    </message>
+    <message>
+        <source>%1: an infinite map has no fixed size</source>
+        <translation>%1: 無限マップには決まった大きさがありません</translation>
+    </message>
+    <message>
+        <source>%1: the map</source>
+        <translation>%1: マップ</translation>
+    </message>
+    <message>
+        <source>%1: a second tileset; a map of the editor has one</source>
+        <translation>%1: 2 つ目のタイルセットがあります。エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>%1: the tileset has no firstgid</source>
+        <translation>%1: タイルセットに firstgid がありません</translation>
+    </message>
+    <message>
+        <source>%1: a second tile layer (&quot;%2&quot;); a map of the editor has one</source>
+        <translation>%1: 2 つ目のタイルレイヤー（「%2」）があります。エディターのマップのレイヤーは 1 つです</translation>
+    </message>
+    <message>
+        <source>%1: the layer</source>
+        <translation>%1: レイヤー</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>%1 行目: %2</translation>
+    </message>
+    <message>
+        <source>%1: the layer data holds more than its %2 cells</source>
+        <translation>%1: レイヤーデータが %2 セルを超えています</translation>
+    </message>
+    <message>
+        <source>%1: tile %2 of the layer data (%3,%4): &quot;%5&quot; is not a gid</source>
+        <translation>%1: レイヤーデータの %2 番目のタイル（%3,%4）: 「%5」は gid ではありません</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: %3</source>
+        <translation>%1 行目 %2 列目: %3</translation>
+    </message>
+    <message>
+        <source>not a Tiled map: no &lt;map&gt; element</source>
+        <translation>Tiled のマップではありません（&lt;map&gt; 要素がありません）</translation>
+    </message>
+    <message>
+        <source>the map has no tile layer</source>
+        <translation>マップにタイルレイヤーがありません</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number of tiles</source>
+        <translation>%1: 「%2」がタイル数の整数ではありません</translation>
+    </message>
+    <message>
+        <source>layer groups nested more than 32 deep</source>
+        <translation>レイヤーグループの入れ子が 32 段を超えています</translation>
+    </message>
+    <message>
+        <source>a second tile layer (&quot;%1&quot;); a map of the editor has one</source>
+        <translation>2 つ目のタイルレイヤー（「%1」）があります。エディターのマップのレイヤーは 1 つです</translation>
+    </message>
+    <message>
+        <source>offset %1: %2</source>
+        <translation>位置 %1: %2</translation>
+    </message>
+    <message>
+        <source>not a Tiled map: no &quot;layers&quot;</source>
+        <translation>Tiled のマップではありません（「layers」がありません）</translation>
+    </message>
+    <message>
+        <source>an infinite map has no fixed size</source>
+        <translation>無限マップには決まった大きさがありません</translation>
+    </message>
+    <message>
+        <source>&quot;infinite&quot; is neither true nor false</source>
+        <translation>「infinite」が true でも false でもありません</translation>
+    </message>
+    <message>
+        <source>the map</source>
+        <translation>マップ</translation>
+    </message>
+    <message>
+        <source>tileset 2 (&quot;%1&quot;): a map of the editor has one tileset</source>
+        <translation>タイルセット 2（「%1」）: エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>the tileset has no firstgid</source>
+        <translation>タイルセットに firstgid がありません</translation>
+    </message>
+    <message>
+        <source>layer &quot;%1&quot;</source>
+        <translation>レイヤー「%1」</translation>
+    </message>
+    <message>
+        <source>%1: the layer data holds %2 cells, where the layer has %3</source>
+        <translation>%1: レイヤーデータは %2 セルですが、レイヤーは %3 セルです</translation>
+    </message>
+    <message>
+        <source>%1: value %2 of the layer data is not a gid</source>
+        <translation>%1: レイヤーデータの %2 番目の値は gid ではありません</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>%1; the file was written in place and is back as it was</source>
+        <translation>%1。ファイルはその場で書き込まれましたが、元どおりに戻しました</translation>
+    </message>
+    <message>
+        <source>%1; the file was written in place, and putting its old bytes back failed too, so it is damaged</source>
+        <translation>%1。ファイルはその場で書き込まれ、元の内容に戻すこともできなかったため、壊れています</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>the output %1 would replace an input of this command</source>
+        <translation>出力 %1 はこのコマンドの入力を置き換えてしまいます</translation>
+    </message>
+    <message>
+        <source>the output %1 would replace an output this command has just written</source>
+        <translation>出力 %1 はこのコマンドが書いたばかりの出力を置き換えてしまいます</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 はすでにあります</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8, which a whole-file save cannot give a file</source>
+        <translation>名前が正しい UTF-8 ではないため、このファイル名では保存できません</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>中断されました</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>標準出力に書き込めません: %1</translation>
     </message>
 </context>
 </TS>
