@@ -3,7 +3,8 @@
 // placement rules on one small map per rule, diff, render against the
 // editor's own view, git showing map changes through it, help and version,
 // and no Widgets and no display needed.
-#include "fixtures.h"
+#include "mapfixtures.h"
+#include "processes.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(MapGrid)
@@ -30,42 +29,17 @@ namespace {
 
 const QString kCli = QStringLiteral(ZELKARA_BUILD_DIR "/cli/zelkara-cli");
 
-struct Ran {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
 // Runs the command in a folder, with no display and no platform chosen;
 // setUp may change the process further before it starts.
-Ran Cli(const QStringList& arguments, const QString& folder = {},
-        const std::function<void(QProcess&, QProcessEnvironment&)>& setUp = {})
+Ran Cli(const QStringList& arguments, const QString& folder = {}, const ProcessSetUp& setUp = {})
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    process.setProgram(kCli);
-    process.setArguments(arguments);
-    if (setUp)
-        setUp(process, env);
-    process.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start();
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-bool WriteMap(const QString& path, const MapGrid& cells)
-{
-    EditorState state;
-    state.ScrollMax = SCROLL_MAX;
-    state.MapCells = cells;
-    return WriteAll(path, EncodeMapFile(state));
+    return RunProgram(kCli, arguments, folder, [&](QProcess& process, QProcessEnvironment& env) {
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        if (setUp)
+            setUp(process, env);
+    }, 30000);
 }
 
 MapGrid ReadDat(const QString& path)

@@ -1,6 +1,7 @@
 // What ships with the programs: the icon, the Windows resource scripts with
 // their version records, an install with valid desktop entries and AppStream
 // record, and the Debian package, which installs and starts.
+#include "processes.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -15,20 +16,9 @@ namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
 
-struct Ran {
-    int exitCode = -1;
-    QString output;
-};
-
 Ran Run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    return RunProgram(program, arguments, {}, MergeChannels);
 }
 
 } // namespace
@@ -46,8 +36,8 @@ private slots:
         QCOMPARE(qAlpha(png.pixel(16, 16)), 255);  // the sheet itself is opaque
 
         const Ran listed = Run("icotool", {"--list", kBuild + "/assets/zelkara.ico"});
-        QCOMPARE(listed.exitCode, 0);
-        QVERIFY2(listed.output.contains("--width=32 --height=32 --bit-depth=8"), qPrintable(listed.output));
+        QCOMPARE(listed.status, 0);
+        QVERIFY2(listed.printed().contains("--width=32 --height=32 --bit-depth=8"), qPrintable(listed.printed()));
     }
 
     void resourceScript_data()
@@ -67,10 +57,10 @@ private slots:
         const QString windres = "x86_64-w64-mingw32-windres";
         const Ran compiled = Run(windres, {"--preprocessor=cpp", "-i", kBuild + "/assets/" + program + ".rc", "-O",
                                            "res", "-o", res});
-        QVERIFY2(compiled.exitCode == 0, qPrintable(compiled.output));
+        QVERIFY2(compiled.status == 0, qPrintable(compiled.printed()));
         const Ran back = Run(windres, {"-i", res, "-O", "rc"});
-        QCOMPARE(back.exitCode, 0);
-        const QString rc = back.output;
+        QCOMPARE(back.status, 0);
+        const QString rc = back.printed();
         const QStringList expected = {
             "FILEVERSION 2, 1, 0, 0",
             "PRODUCTVERSION 2, 1, 0, 0",
@@ -97,7 +87,7 @@ private slots:
     {
         QTemporaryDir stage;
         const Ran installed = Run("cmake", {"--install", kBuild, "--prefix", stage.path()});
-        QVERIFY2(installed.exitCode == 0, qPrintable(installed.output));
+        QVERIFY2(installed.status == 0, qPrintable(installed.printed()));
         const QDir root(stage.path());
         for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "bin/zelkara-cli", "share/man/man1/zelkara-cli.1.gz",
                                  "share/applications/zelkara.desktop",
@@ -109,7 +99,7 @@ private slots:
         for (const char* entry : {"zelkara.desktop", "zelkara2.desktop"}) {
             const QString path = root.filePath(QString("share/applications/") + entry);
             const Ran valid = Run("desktop-file-validate", {path});
-            QVERIFY2(valid.exitCode == 0 && valid.output.isEmpty(), qPrintable(valid.output));
+            QVERIFY2(valid.status == 0 && valid.printed().isEmpty(), qPrintable(valid.printed()));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
@@ -118,7 +108,7 @@ private slots:
         }
         const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
                                                   root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
-        QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
+        QVERIFY2(metainfo.status == 0, qPrintable(metainfo.printed()));
     }
 
     // The package builds, passes lintian without an error, depends on the
@@ -128,22 +118,22 @@ private slots:
     {
         QTemporaryDir out;
         const Ran packed = Run("cpack", {"--config", kBuild + "/CPackConfig.cmake", "-B", out.path()});
-        QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
+        QVERIFY2(packed.status == 0, qPrintable(packed.printed()));
         const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         const QString deb = out.filePath(debs.constFirst());
 
         const Ran lint = Run("lintian", {"--allow-root", deb});
-        const QStringList errors = lint.output.split('\n').filter(QRegularExpression("^E: "));
-        QVERIFY2(errors.isEmpty(), qPrintable(lint.output));
+        const QStringList errors = lint.printed().split('\n').filter(QRegularExpression("^E: "));
+        QVERIFY2(errors.isEmpty(), qPrintable(lint.printed()));
 
         const Ran depends = Run("dpkg-deb", {"--field", deb, "Depends"});
         for (const char* package : {"fonts-ipafont-gothic", "libqt6widgets6", "libqt6gui6", "libc6"})
-            QVERIFY2(depends.output.contains(package), qPrintable(depends.output));
+            QVERIFY2(depends.printed().contains(package), qPrintable(depends.printed()));
 
         const QString root = out.filePath("root");
         const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
-        QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
+        QVERIFY2(unpacked.status == 0, qPrintable(unpacked.printed()));
         for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/bin/zelkara-cli",
                                  "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/applications/zelkara.desktop",
                                  "usr/share/doc/zelkara/copyright", "usr/share/doc/zelkara/changelog.gz"})
@@ -152,7 +142,7 @@ private slots:
         // The command runs from the package as it is, with no display.
         QTemporaryDir work;
         const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
-        QCOMPARE(version.output, QString("zelkara-cli 2.01\n"));
+        QCOMPARE(version.printed(), QString("zelkara-cli 2.01\n"));
 
         XSession x;
         QProcess zelkara;

@@ -44,15 +44,13 @@ struct Finished {
 Finished RunMeasured(const QStringList& command, const QString& folder, const QString& errorFile,
                      double graceSeconds)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.setStandardErrorFile(errorFile);
-    process.start(QStringLiteral(ZELKARA_BUILD_DIR "/tests/peakrss"), QStringList{QString::number(graceSeconds)} + command);
-    process.waitForFinished(60000);
-    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    const Ran ran = RunProgram(QStringLiteral(ZELKARA_BUILD_DIR "/tests/peakrss"),
+                               QStringList{QString::number(graceSeconds)} + command, folder,
+                               [&](QProcess& process, QProcessEnvironment& env) {
+                                   env.insert("QT_QPA_PLATFORM", "offscreen");
+                                   process.setStandardErrorFile(errorFile);
+                               });
+    const QList<QByteArray> words = ran.out.simplified().split(' ');
     Finished result;
     if (words.size() == 4) {
         result.exited = words[0] == "exit";

@@ -2,7 +2,8 @@
 // our CSV byte for byte; what Tiled writes from our maps (JSON, and TMX with
 // base64 layers, zlib and gzip) reads back to the same cells; tmxrasterizer
 // draws our TMX exactly as our render does.
-#include "fixtures.h"
+#include "mapfixtures.h"
+#include "processes.h"
 
 #include "files/map_file.h"
 #include "files/map_formats.h"
@@ -17,21 +18,17 @@ namespace {
 
 const QString kCli = QStringLiteral(ZELKARA_BUILD_DIR "/cli/zelkara-cli");
 
+// Runs a program in a folder, offscreen, with Tiled's settings kept there.
 int Run(const QString& program, const QStringList& arguments, const QString& folder, QString* output = nullptr)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", folder);  // Tiled keeps its settings there
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
+    const Ran ran = RunProgram(program, arguments, folder, [&](QProcess& process, QProcessEnvironment& env) {
+        MergeChannels(process, env);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", folder);
+    });
     if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = QString::fromUtf8(ran.out);
+    return ran.status;
 }
 
 // Every cell a tile of the built-in sheet, or Tiled's empty cell.
@@ -44,14 +41,6 @@ MapGrid InTheSheet()
     cells[0][0] = 0;
     cells[100][100] = 38;
     return cells;
-}
-
-bool WriteMap(const QString& path, const MapGrid& cells)
-{
-    EditorState state;
-    state.ScrollMax = SCROLL_MAX;
-    state.MapCells = cells;
-    return WriteAll(path, EncodeMapFile(state));
 }
 
 // Our TMX with its CSV layer re-encoded as base64, compressed, for Tiled to

@@ -3,6 +3,8 @@
 // the test and stopped with it, so the tests need no display of their own.
 #pragma once
 
+#include "processes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,11 +64,9 @@ public:
     // unless asked for the bytes as they are.
     QByteArray run(const QString& program, const QStringList& arguments, bool trimmed = true) const
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
-        process.waitForFinished(20000);
-        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray out = RunProgram(program, arguments, {}, [this](QProcess&, QProcessEnvironment& env) {
+            env = environment();
+        }, 20000).out;
         return trimmed ? out.trimmed() : out;
     }
 
