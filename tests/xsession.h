@@ -8,29 +8,39 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 class XSession {
 public:
     XSession()
     {
-        // The first display number with no server behind it.
-        for (int n = 90; n < 200 && m_display.isEmpty(); ++n)
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
-                && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                m_display = QStringLiteral(":%1").arg(n);
+        // Xvfb picks a free display itself and writes its number to the
+        // pipe: no race with other tests starting theirs at the same time.
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
         m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_server.setArguments({"-displayfd", QString::number(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                               "tcp"});
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1)) && waited.elapsed() < 10000)
-            QTest::qWait(50);
-        QTest::qWait(200);
+        m_server.waitForStarted(10000);
+        close(pipeFds[1]);
+        QByteArray number;
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&ready, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeFds[0]);
+        if (!number.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(number);
     }
 
     ~XSession()
