@@ -113,17 +113,22 @@ bool StartAccessibilityBridge()
     return QAccessible::isActive();
 }
 
-QImage BlankImage(QSize size, QRgb background)
+QImage PopulatedImage(QSize size)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const size_t length = size_t(bytesPerLine) * size_t(size.height());
     void* memory = length > 0 ? mmap(nullptr, length, PROT_READ | PROT_WRITE,
                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
                               : MAP_FAILED;
-    QImage image = memory != MAP_FAILED
+    return memory != MAP_FAILED
         ? QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, Unmap,
                  new Mapping{memory, length})
         : QImage(size, QImage::Format_RGB32);
+}
+
+QImage BlankImage(QSize size, QRgb background)
+{
+    QImage image = PopulatedImage(size);
     image.fill(background);
     return image;
 }

@@ -38,8 +38,10 @@ public:
 // costs them nothing (3 ms of the start otherwise). True when a bridge runs.
 bool StartAccessibilityBridge();
 
-// A blank image of the given size in the background colour. Its memory is
-// mapped and filled in one call rather than a page fault at a time: for the
-// 480 x 480 view that halves its cost at start (225 faults, over a
-// millisecond where faults are slow, as under virtualisation).
+// An opaque 32-bit image of the given size, its pixels not yet set, whose
+// memory is mapped and made resident in one call rather than a page fault at
+// a time: for the 480 x 480 view that halves its cost at start (225 faults,
+// over a millisecond where faults are slow, as under virtualisation).
+QImage PopulatedImage(QSize size);
+// The same filled with the background colour.
 QImage BlankImage(QSize size, QRgb background);

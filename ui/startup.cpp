@@ -93,7 +93,6 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         const DisplayGuard guard(program.internalName);
         made.emplace(argc, argv);
     }
-    QApplication& app = *made;
     StartAccessibilityBridge();
     std::optional<PluginPathsAside> pluginsAside;
     if (SetsPluginsAsideAtStart(program, QGuiApplication::platformName()))
