@@ -573,6 +573,9 @@ private slots:
 
     void memoryInProportion()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer's shadow memory is no measure of the command's");
+#endif
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
@@ -605,6 +608,9 @@ private slots:
         auto withoutTmpfile = [](bool terminate) {
             return [terminate](QProcess&, QProcessEnvironment& env) {
                 env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
+                // A sanitizer build wants its runtime first; the shim only
+                // wraps open, which the sanitizer leaves to the C library.
+                env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
                 if (terminate)
                     env.insert("ZELKARA_TEST_TERM_AT_TEMPORARY", "1");
             };
@@ -659,8 +665,9 @@ private slots:
         // A file name that is not UTF-8 is opened by its bytes.
         QProcess shell;
         shell.setWorkingDirectory(d.path());
-        shell.start("sh", {"-c", "cp m.dat \"$(printf 'bad\\377.dat')\" && \"$0\" convert --to csv -o - "
-                                 "\"$(printf 'bad\\377.dat')\"",
+        // The file goes again at the end: Qt cannot name it to remove it.
+        shell.start("sh", {"-c", "bad=$(printf 'bad\\377.dat'); cp m.dat \"$bad\" && \"$0\" convert --to csv -o - "
+                                 "\"$bad\"; status=$?; rm -f \"$bad\"; exit $status",
                            kCli});
         QVERIFY(shell.waitForFinished(20000));
         QCOMPARE(shell.exitCode(), 0);

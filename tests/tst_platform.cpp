@@ -146,6 +146,9 @@ private slots:
     // Memory a map freed stays with the command for the next one.
     void keepFreedMemory()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer brings an allocator of its own");
+#endif
         KeepFreedMemory();
         constexpr size_t kMap = 8 << 20;
         const struct mallinfo2 before = mallinfo2();
