@@ -1,11 +1,12 @@
 // The map view: the 225 tile copies of one redraw and the whole redraw, each
 // against a plain copy of one 480 x 480 frame.
+#include "figures.h"
+#include "ratios.h"
+
+#include "gui/tilesheet.h"
 #include "ui/bitblt.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
-#include "figures.h"
-#include "ratios.h"
-#include "gui/tilesheet.h"
 
 #include <QLabel>
 

@@ -1,13 +1,14 @@
 // One mouse move over the map view of the real window, from the event to the
 // finished paint, against the same event on a view whose redraw copies no tiles.
+#include "figures.h"
+#include "ratios.h"
+
+#include "gui/tilesheet.h"
 #include "model/editor_state.h"
 #include "ui/form1.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
-#include "figures.h"
-#include "ratios.h"
 #include "ui/rectshape.h"
-#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QLabel>

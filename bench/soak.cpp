@@ -4,13 +4,13 @@
 // hundred thousand moves; memory must stay flat and the last hundred
 // thousand must not be slower than the first.
 //   zelkara_soak [MOVES]
-#include "model/editor_state.h"
 #include "figures.h"
 #include "quiet.h"
 
+#include "gui/tilesheet.h"
+#include "model/editor_state.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
-#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,6 @@
 
 #include "files/file_path.h"
 #include "files/result.h"
-
 #include "model/editor_state.h"
 
 #include <QByteArray>

@@ -263,34 +263,37 @@ int RunDiff(const DiffOptions& options)
     return maps[0] != maps[1] ? 1 : 0;
 }
 
+namespace {
+
+// Parses a subcommand's arguments and runs its work.
+template <typename Options>
+int ParseAndRun(const QStringList& arguments, std::optional<int> (*parse)(const QStringList&, Options&),
+                int (*run)(const Options&))
+{
+    Options options;
+    if (const std::optional<int> status = parse(arguments, options))
+        return *status;
+    return run(options);
+}
+
+} // namespace
+
 int Convert(const QStringList& arguments)
 {
-    ConvertOptions options;
-    if (const std::optional<int> status = ParseConvert(arguments, options))
-        return *status;
-    return RunConvert(options);
+    return ParseAndRun(arguments, ParseConvert, RunConvert);
 }
 
 int Render(const QStringList& arguments)
 {
-    RenderOptions options;
-    if (const std::optional<int> status = ParseRender(arguments, options))
-        return *status;
-    return RunRender(options);
+    return ParseAndRun(arguments, ParseRender, RunRender);
 }
 
 int Check(const QStringList& arguments)
 {
-    CheckOptions options;
-    if (const std::optional<int> status = ParseCheck(arguments, options))
-        return *status;
-    return RunCheck(options);
+    return ParseAndRun(arguments, ParseCheck, RunCheck);
 }
 
 int Diff(const QStringList& arguments)
 {
-    DiffOptions options;
-    if (const std::optional<int> status = ParseDiff(arguments, options))
-        return *status;
-    return RunDiff(options);
+    return ParseAndRun(arguments, ParseDiff, RunDiff);
 }

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 struct Ran {
     int status = -1;  // the exit status; -1 when it crashed or did not end in time
@@ -45,4 +49,32 @@ inline Ran RunProgram(const QString& program, const QStringList& arguments, cons
 inline void MergeChannels(QProcess& process, QProcessEnvironment&)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+// Runs work in a forked child, to change its user, limits or signals without
+// touching the test's own, and returns what it wrote to the pipe it is given.
+// status is the child's exit status (0 when work returns), -1 when a signal
+// ended it.
+inline QByteArray InChild(const std::function<void(int pipe)>& work, int& status)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        work(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    close(fds[0]);
+    int wait = 0;
+    waitpid(child, &wait, 0);
+    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return report;
 }

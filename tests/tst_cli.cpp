@@ -6,11 +6,12 @@
 #include "mapfixtures.h"
 #include "processes.h"
 
+#include "cli/commands.h"
 #include "files/map_file.h"
 #include "files/text_export.h"
+#include "gui/tilesheet.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
-#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(MapGrid)
@@ -146,7 +148,7 @@ private slots:
         QVERIFY2(device.err.contains("character device"), qPrintable(device.err));
     }
 
-    // .dat through each format and back, through the command: the same bytes,
+    // .dat through each format and back, through the command's work: the same bytes,
     // for maps holding the corner values each format can hold.
     void roundTripsThroughTheCommand_data()
     {
@@ -164,18 +166,28 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QStringList, back);
         QTemporaryDir dir;
+        const QDir d(dir.path());
         MapGrid cells = Varied();
         const std::int16_t corners[] = {-1, 0, 38, 39, 32766};
         for (int k = 0; k < 5; ++k) {
             cells[k][k * 3] = corners[k];
             cells[100 - k][99] = corners[k];
         }
-        QVERIFY(WriteMap(dir.filePath("m.dat"), cells));
-        const QString there = "there/m." + (format == "codes" ? QString("txt") : format);
-        QCOMPARE(Cli({"convert", "--to", format, "-o", "there/", "m.dat"}, dir.path()).status, 0);
-        const Ran ran = Cli(QStringList{"convert", "--to", "dat", "-o", "back.dat"} + back + QStringList{there}, dir.path());
-        QVERIFY2(ran.status == 0, qPrintable(ran.err));
-        QCOMPARE(ReadAll(dir.filePath("back.dat")), ReadAll(dir.filePath("m.dat")));
+        QVERIFY(WriteMap(d.filePath("m.dat"), cells));
+        // In-process: the subcommands' work on options made here.
+        ConvertOptions there;
+        there.format = *FormatOfName(format);
+        there.where.output = d.filePath("there/");
+        there.inputs = {d.filePath("m.dat")};
+        QCOMPARE(RunConvert(there), 0);
+        ConvertOptions home;
+        home.format = MapFormat::Dat;
+        home.where.output = d.filePath("back.dat");
+        if (!back.isEmpty())
+            home.base = d.filePath(back.last());
+        home.inputs = {d.filePath("there/m." + (format == "codes" ? QString("txt") : format))};
+        QCOMPARE(RunConvert(home), 0);
+        QCOMPARE(ReadAll(d.filePath("back.dat")), ReadAll(d.filePath("m.dat")));
     }
 
     // One bad input among good ones: the good are written, the bad named,
@@ -655,6 +667,17 @@ private slots:
             QCOMPARE(ran.err.count('\n'), 1);
             QVERIFY2(!ran.err.contains("libpng") && !ran.err.contains("4294"), qPrintable(ran.err));
         }
+        // A write the system refuses gives the system's reason.
+        const Ran limited = Cli({"render", "--whole", "-o", "big.png", "m.dat"}, d.path(), [](QProcess& p, QProcessEnvironment&) {
+            p.setChildProcessModifier([] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        });
+        QCOMPARE(limited.status, 2);
+        QVERIFY2(limited.err.contains("m.dat: cannot write big.png: File too large"), qPrintable(limited.err));
+        QVERIFY(!QFile::exists(d.filePath("big.png")));
         // check counts what it checked, found and failed.
         QVERIFY(WriteMap(d.filePath("r1.dat"), With({{1, 1, 30}})));
         QVERIFY(WriteMap(d.filePath("r2.dat"), With({{1, 1, 4}})));

@@ -1,12 +1,12 @@
 // The editor's window driven with real mouse and keyboard events: layout and
 // captions, palette and view tracking, painting, pen sizes, scrolling, fill,
 // export, save and load through the dialog layer, failures, quit.
-#include "ui/form1.h"
-#include "ui/startup.h"
-#include "files/text_export.h"
 #include "files/map_file.h"
-#include "ui/picturebox.h"
+#include "files/text_export.h"
 #include "gui/tilesheet.h"
+#include "ui/form1.h"
+#include "ui/picturebox.h"
+#include "ui/startup.h"
 
 #include <QAction>
 #include <QApplication>

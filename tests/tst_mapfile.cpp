@@ -1,6 +1,7 @@
 // The map file: its bytes, round trips of every cell value, and saves and
 // loads that fail without losing the map in memory or the file on disk.
 #include "fixtures.h"
+#include "processes.h"
 
 #include "files/map_file.h"
 
@@ -39,31 +40,13 @@ EditorState PatternState()
     return state;
 }
 
-// Runs work in a child process (to change its user or limits without
-// touching the test's own) and returns what it reported; the status is the
-// child's exit status, -1 when it did not exit by itself.
+// Runs work in a child process and returns the text it reported.
 QByteArray ReportFromChild(const std::function<std::string()>& work, int& status)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
+    return InChild([&](int pipe) {
         const std::string report = work();
-        (void)!write(pipeFds[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    close(pipeFds[0]);
-    int wait = 0;
-    waitpid(child, &wait, 0);
-    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    return report;
+        (void)!write(pipe, report.data(), report.size());
+    }, status);
 }
 
 std::string Outcome(const Result& result)

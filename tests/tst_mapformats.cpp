@@ -5,9 +5,9 @@
 #include "fixtures.h"
 
 #include "files/map_formats.h"
-#include "files/tiled_map.h"
 #include "files/map_io.h"
 #include "files/text_export.h"
+#include "files/tiled_map.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

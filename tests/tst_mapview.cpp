@@ -5,9 +5,9 @@
 
 #include "gui/copyblock.h"
 #include "gui/loadpicture.h"
+#include "gui/tilesheet.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
-#include "gui/tilesheet.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,11 +3,12 @@
 // resident in one call, the image plugins set aside and put back, and the
 // command's memory kept, interruptions caught and its end without teardown.
 // Runs on an X display of its own, where the accessibility bridge is real.
+#include "fixtures.h"
+#include "processes.h"
+
 #include "cli/platform.h"
 #include "gui/pluginpaths.h"
 #include "ui/platform.h"
-
-#include "fixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -61,32 +62,6 @@ qint64 ResidentKiB(const void* address)
         }
     }
     return -1;
-}
-
-// Runs work in a child process and returns what it wrote to its pipe and
-// how it ended.
-QByteArray InChild(const std::function<void(int pipe)>& work, int& status)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        work(fds[1]);
-        _exit(99);
-    }
-    close(fds[1]);
-    QByteArray report;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    close(fds[0]);
-    int wait = 0;
-    waitpid(child, &wait, 0);
-    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    return report;
 }
 
 int reportPipe = -1;

@@ -1,8 +1,9 @@
 // The block copy between picture boxes.
 #include "bitblt.h"
 
-#include "gui/copyblock.h"
 #include "picturebox.h"
+
+#include "gui/copyblock.h"
 
 void BitBlt(PictureBox& dest, int x, int y, int width, int height, const PictureBox& source, int xSrc,
             int ySrc)

@@ -3,10 +3,10 @@
 
 #include "exporttextbox.h"
 #include "picturebox.h"
-#include "gui/tilesheet.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
+#include "gui/tilesheet.h"
 #include "model/cell_changes.h"
 #include "model/editing.h"
 

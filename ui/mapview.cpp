@@ -2,8 +2,9 @@
 #include "mapview.h"
 
 #include "bitblt.h"
-#include "gui/copyblock.h"
 #include "picturebox.h"
+
+#include "gui/copyblock.h"
 #include "gui/tilesheet.h"
 
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "fatalerror.h"
 #include "form1.h"
 #include "platform.h"
-#include "gui/loadpicture.h"
-#include "gui/tilesheet.h"
 #include "version.h"
 
+#include "gui/loadpicture.h"
+#include "gui/tilesheet.h"
 #include "model/editor_state.h"
 
 #include <QApplication>

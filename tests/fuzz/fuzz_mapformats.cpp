@@ -3,8 +3,8 @@
 // changes no cell and says why; an accepted one gives a grid that the
 // format's writer turns into bytes that read back to the same grid.
 #include "files/map_formats.h"
-#include "files/tiled_map.h"
 #include "files/text_export.h"
+#include "files/tiled_map.h"
 
 #include <cstdint>
 #include <cstdlib>

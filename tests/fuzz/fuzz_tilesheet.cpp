@@ -1,9 +1,9 @@
 // Fuzzes the tile sheet: any bytes read as a picture and set as the palette,
 // then a redraw of a grid whose visible cells come from the input too.
 #include "gui/loadpicture.h"
+#include "gui/tilesheet.h"
 #include "ui/mapview.h"
 #include "ui/picturebox.h"
-#include "gui/tilesheet.h"
 
 #include <QApplication>
 #include <QBuffer>
