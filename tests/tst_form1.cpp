@@ -801,6 +801,43 @@ private slots:
         QVERIFY(ReadMapFile(missing.toStdString(), sink).message().startsWith("Cannot open"));
     }
 
+    // A map given at start loads before the window shows, as the load
+    // command loads it; one that cannot be loaded is said once the window is
+    // there, over an empty editor.
+    void mapGivenAtStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        EditorState saved;
+        saved.ScrollMax = 5;
+        saved.MapCells[2][3] = 7;
+        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        {
+            EditorState state;
+            Form1 form(state, BuiltInTileSheet());
+            form.Load();
+            form.LoadMapAtStart(path.toStdString());
+            QCOMPARE(state.MapCells[2][3], 7);  // before the window shows
+            QCOMPARE(state.MapPath, path.toStdString());
+            QCOMPARE(form.undoStack().count(), 1);
+            const PictureBox* view = form.findChild<PictureBox*>("picB");
+            const QImage tile = form.findChild<PictureBox*>("picA")->image().copy(TileBlock(7).x(), TileBlock(7).y(), 32, 32);
+            QCOMPARE(view->image().copy(3 * 32, 2 * 32, 32, 32), tile);
+        }
+        EditorState state;
+        Form1 form(state, BuiltInTileSheet());
+        form.Load();
+        const MapGrid empty = state.MapCells;
+        MessageBoxCatcher messages;
+        form.LoadMapAtStart(dir.filePath("missing.dat").toStdString());
+        QVERIFY(messages.texts.isEmpty());
+        form.show();
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains("Cannot open \"" + dir.filePath("missing.dat") + "\""), qPrintable(messages.texts[0]));
+        QVERIFY(state.MapCells == empty);
+        QCOMPARE(form.undoStack().count(), 0);
+    }
+
     // The start sets Qt's plugin paths aside; they come back once the window
     // is on the screen, for the dialogs and whatever else needs a plugin.
     void pluginPathsComeBackAfterTheFirstFrame()

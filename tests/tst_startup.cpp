@@ -3,6 +3,7 @@
 // window when that file is missing, broken or hostile, with its peak memory
 // measured either way.
 #include "fixtures.h"
+#include "processes.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
@@ -196,6 +197,41 @@ private slots:
         const QString said = QString::fromUtf8(process.readAllStandardError());
         const QString expected = program + ": the editor needs a graphical display, and " + missing;
         QVERIFY2(said.startsWith(expected) && said.endsWith(".\n") && said.count('\n') == 1, qPrintable(said));
+    }
+
+    // The command line of both programs: --help and --version answer
+    // without a display, anything else than one map is a usage error.
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");  // the start of what it prints
+        for (const char* program : {"Zelkara", "Zelkara2"}) {
+            const QString name = QString::fromLatin1(program);
+            QTest::addRow("%s --help", program) << name << QStringList{"--help"} << 0 << "Usage: " + name + " [MAP]\n";
+            QTest::addRow("%s --version", program) << name << QStringList{"--version"} << 0 << name + " 2.01\n";
+            QTest::addRow("%s -x", program) << name << QStringList{"-x"} << 2 << name + ": unknown option \"-x\"\n";
+            QTest::addRow("%s two maps", program) << name << QStringList{"a.dat", "b.dat"} << 2
+                                                  << name + ": one map at a time\n";
+        }
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const Ran ran = RunProgram(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, arguments, {},
+                                   [](QProcess&, QProcessEnvironment& env) {
+                                       env.remove("DISPLAY");
+                                       env.remove("WAYLAND_DISPLAY");
+                                   });
+        QCOMPARE(ran.status, status);
+        const QString printed = status == 0 ? ran.printed() : ran.err;
+        QVERIFY2(printed.startsWith(said), qPrintable(printed));
+        QVERIFY((status == 0 ? ran.err : ran.printed()).isEmpty());
     }
 
     // With a display, the message shows in a box, and no editor window appears.

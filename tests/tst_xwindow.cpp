@@ -58,9 +58,9 @@ private:
 
 // Starts the editor in folder on the display and returns its window, or
 // nothing when no window appeared.
-QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder)
+QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder, const QStringList& arguments = {})
 {
-    x.start(zelkara, kBuild + "/ui/Zelkara", folder);
+    x.start(zelkara, kBuild + "/ui/Zelkara", folder, arguments);
     return x.waitForWindow("Zelkara");
 }
 
@@ -196,6 +196,45 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
         QCOMPARE(zelkara.exitCode(), 0);
         QVERIFY(QDir(dir.path()).isEmpty());  // nothing is written at the end
+    }
+
+    // A map named on the command line is in the view when the window shows:
+    // the same pixels as the command draws for it.
+    void mapFromTheCommandLine()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QString map = dir.filePath("castle.dat");
+        QByteArray bytes(20404, '\0');
+        for (int column = 0; column < 101; ++column)
+            for (int row = 0; row < 101; ++row)
+                qToLittleEndian<qint16>(qint16((row * 7 + column * 5) % 39), bytes.data() + 2 * (row + 101 * column));
+        qToLittleEndian<qint16>(14, bytes.data() + 20402);
+        QFile file(map);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QProcess render;
+        render.start(kBuild + "/cli/zelkara-cli", {"render", "-o", dir.filePath("expected.png"), map});
+        QVERIFY(render.waitForFinished(20000) && render.exitCode() == 0);
+
+        x.xdotool({"mousemove", "1000", "750"});  // away from the window, which shows at the top left
+        QProcess zelkara;
+        const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        QTest::qWait(500);
+        const QString shot = dir.filePath("shot.png");
+        x.run(kBuild + "/tests/xshot", {shot, window});
+        const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        const int top = image.height() - 608;  // below the menu bar
+        const QImage view = image.copy(8, top + 8, 480, 480);
+        const QImage expected = QImage(dir.filePath("expected.png")).convertToFormat(QImage::Format_RGB32);
+        // All of it but the outline of cell (1,1), where the cursor frame starts.
+        for (const QRect& part : {QRect(0, 0, 480, 32), QRect(0, 64, 480, 416), QRect(0, 32, 32, 32),
+                                  QRect(64, 32, 416, 32), QRect(33, 33, 30, 30)})
+            QCOMPARE(view.copy(part), expected.copy(part));
+        zelkara.terminate();
+        zelkara.waitForFinished(5000);
     }
 };
 

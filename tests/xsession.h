@@ -62,11 +62,13 @@ public:
     }
 
     // Starts a program of the build in the given directory.
-    void start(QProcess& process, const QString& program, const QString& workingDir) const
+    void start(QProcess& process, const QString& program, const QString& workingDir,
+               const QStringList& arguments = {}) const
     {
         process.setProcessEnvironment(environment());
         process.setWorkingDirectory(workingDir);
         process.setProgram(program);
+        process.setArguments(arguments);
         process.start();
     }
 

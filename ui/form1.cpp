@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUndoCommand>
 
 namespace {
@@ -99,6 +100,8 @@ protected:
         QScrollBar::keyPressEvent(event);
     }
 };
+
+const QString kLoadFailed = QStringLiteral("マップを読み込めませんでした。");
 
 // One undo step: the cells an edit changed, named for the menu. It is
 // pushed after the edit; its first redo puts the same values back.
@@ -445,14 +448,28 @@ void Form1::LoadMap()
 {
     if (!m_common.ShowOpen())
         return;
-    m_state.MapPath = m_common.FileName.toStdString();
+    if (const Result read = loadMapFrom(m_common.FileName.toStdString()); !read)
+        showFailure(kLoadFailed, read.message());
+}
+
+void Form1::LoadMapAtStart(const std::string& path)
+{
+    const Result read = loadMapFrom(path);
+    // The message waits for the window, so that it has one to stand over.
+    if (!read)
+        QTimer::singleShot(0, this, [this, read] { showFailure(kLoadFailed, read.message()); });
+}
+
+Result Form1::loadMapFrom(const std::string& path)
+{
+    m_state.MapPath = path;
     const MapGrid before = m_state.MapCells;
-    if (const Result read = ReadMapFile(m_state.MapPath, m_state); !read) {
-        showFailure(QStringLiteral("マップを読み込めませんでした。"), read.message());
-        return;
+    Result read = ReadMapFile(m_state.MapPath, m_state);
+    if (read) {
+        recordStep(QStringLiteral("ロード"), before);
+        redrawView();
     }
-    recordStep(QStringLiteral("ロード"), before);
-    redrawView();
+    return read;
 }
 
 void Form1::showFailure(const QString& what, const QString& reason)

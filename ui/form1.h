@@ -8,6 +8,7 @@
 #include "commondialog.h"
 #include "mapview.h"
 
+#include "files/result.h"
 #include "model/editor_state.h"
 
 #include <QMainWindow>
@@ -46,6 +47,9 @@ public:
     // The save and load commands, each with its dialog.
     void SaveMap();
     void LoadMap();
+    // Loads the map at path as LoadMap does with a name from its dialog.
+    // Before the window first shows, a failure is shown once it is there.
+    void LoadMapAtStart(const std::string& path);
 
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_undo; }
@@ -75,6 +79,7 @@ private:
     void Command1_Click();
     void Command2_Click();
     void com3_Click();
+    Result loadMapFrom(const std::string& path);
     void showFailure(const QString& what, const QString& reason);
 
     EditorState& m_state;

@@ -54,6 +54,46 @@ private:
     std::function<void()> m_work;
 };
 
+// What the command line asks of a start: a map to open, or an answer.
+struct StartRequest {
+    std::optional<int> endWith;  // --help, --version or a usage error: end with this status
+    QByteArray map;              // the map to load, as the bytes given
+};
+
+StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
+{
+    const char* name = program.internalName;
+    const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (first == "--help" || first == "-h") {
+        std::printf("Usage: %s [MAP]\n"
+                    "The Zelkara tile-map editor.%s With MAP, a map file (.dat) is loaded\n"
+                    "as the load command (ロード) would load it, before the window shows.\n"
+                    "\n"
+                    "  -h, --help     show this help and end\n"
+                    "      --version  show the version and end\n"
+                    "\n"
+                    "Exit status: 0 when the editor ends, 1 when it cannot start (no display%s),\n"
+                    "2 for arguments it does not take.\n",
+                    name, program.sheetFromMapBmp ? "\nIts tile sheet is map.bmp in the folder it is started in." : "",
+                    program.sheetFromMapBmp ? ", no readable map.bmp" : "");
+        return {0, {}};
+    }
+    if (first == "--version") {
+        std::printf("%s %s\n", name, ZELKARA_VERSION_TEXT);
+        return {0, {}};
+    }
+    const bool option = first.startsWith('-') && first != "-" && first != "--";
+    const int maps = argc - 1 - (first == "--" ? 1 : 0);
+    if (option || maps > 1) {
+        std::fprintf(stderr, "%s: %s\nUsage: %s [MAP]; '%s --help' says more.\n", name,
+                     option ? qPrintable(QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(first)))
+                            : "one map at a time",
+                     name, name);
+        return {2, {}};
+    }
+    return {std::nullopt, maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray()};
+}
+
 } // namespace
 
 bool SetsPluginsAsideAtStart(const ProgramRecord& program, const QString& platformName)
@@ -83,6 +123,9 @@ JapaneseMessages::JapaneseMessages()
 
 int RunEditor(int argc, char** argv, const ProgramRecord& program)
 {
+    const StartRequest request = ReadArguments(argc, argv, program);
+    if (request.endWith)
+        return *request.endWith;
     if (const QString missing = MissingDisplay(); !missing.isEmpty()) {
         std::fprintf(stderr, "%s: the editor needs a graphical display, and %s.\n", program.internalName,
                      qPrintable(missing));
@@ -125,6 +168,10 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     static EditorState state;
     Form1 window(state, sheet);
     window.Load();
+    // A map named on the command line loads as the load command loads one;
+    // a failure says so once the window is there, over an empty editor.
+    if (!request.map.isEmpty())
+        window.LoadMapAtStart(request.map.toStdString());
     window.show();
     if (pluginsAside)
         RestoreAfterFirstFrame(*pluginsAside, window);
