@@ -6,6 +6,7 @@
 #include "model/game_rules.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -377,11 +378,17 @@ QImage drawTileSheet()
 }
 
 // A red pencil drawing a black zigzag on a cream sheet, transparent around the sheet.
-QImage drawIcon()
+// The icon drawn on a grid of 32 x 32 cells, each side pixels wide when it
+// divides the size; at 16, 24 and 48 the same drawing is scaled, aliased,
+// so that every edge still falls on a whole pixel.
+QImage drawIcon(int size = 32)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
+    QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
+    if (size % 32 == 0 && size > 32)
+        return drawIcon(32).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter p(&img);
+    p.scale(size / 32.0, size / 32.0);
     p.setPen(QColor(0x80, 0x70, 0x50));
     p.setBrush(QColor(0xfb, 0xf0, 0xc8));
     p.drawRect(2, 3, 27, 27);
@@ -389,7 +396,7 @@ QImage drawIcon()
     p.drawPolyline(QPolygon({{5, 24}, {9, 15}, {13, 24}, {17, 15}, {20, 21}}));
     // The pencil lies from the zigzag's end up to the top-right corner, on the sheet.
     p.setClipRect(2, 3, 28, 28);
-    QTransform t;
+    QTransform t = p.transform();
     t.translate(20, 21);
     t.rotate(-45);
     p.setTransform(t);
@@ -412,8 +419,8 @@ QImage drawIcon()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: artgen SHEET.bmp ICON.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: artgen SHEET.bmp ICON.png [ICONS-FOLDER]\n");
         return 2;
     }
     const QImage sheet =
@@ -425,6 +432,16 @@ int main(int argc, char** argv)
     if (!drawIcon().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "artgen: cannot write %s\n", argv[2]);
         return 1;
+    }
+    // The icon theme's sizes: ICONS-FOLDER/NxN/zelkara.png.
+    if (argc == 4) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("%1/%2x%2").arg(QString::fromLocal8Bit(argv[3])).arg(size);
+            if (!QDir().mkpath(folder) || !drawIcon(size).save(folder + QStringLiteral("/zelkara.png"), "PNG")) {
+                std::fprintf(stderr, "artgen: cannot write the %d-pixel icon into %s\n", size, argv[3]);
+                return 1;
+            }
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // What ships with the programs: the icon, the Windows resource scripts with
 // their version records, an install with valid desktop entries and AppStream
 // record, and the Debian package, which installs and starts.
+#include "fixtures.h"
 #include "processes.h"
 #include "xsession.h"
 
@@ -90,10 +91,14 @@ private slots:
         QVERIFY2(installed.status == 0, qPrintable(installed.printed()));
         const QDir root(stage.path());
         for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "bin/zelkara-cli", "share/man/man1/zelkara-cli.1.gz",
-                                 "share/applications/zelkara.desktop",
-                                 "share/applications/zelkara2.desktop", "share/icons/hicolor/32x32/apps/zelkara.png",
-                                 "share/metainfo/org.zelkara.Zelkara.metainfo.xml"})
+                                 "share/man/man1/Zelkara.1.gz", "share/man/man1/Zelkara2.1.gz",
+                                 "share/applications/zelkara.desktop", "share/applications/zelkara2.desktop",
+                                 "share/mime/packages/zelkara.xml", "share/metainfo/org.zelkara.Zelkara.metainfo.xml"})
             QVERIFY2(QFile::exists(root.filePath(file)), file);
+        // The icon in every size of the theme, each its size.
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            QCOMPARE(QImage(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/zelkara.png").arg(size))).size(),
+                     QSize(size, size));
         QVERIFY(QFileInfo(root.filePath("bin/Zelkara")).isExecutable());
 
         for (const char* entry : {"zelkara.desktop", "zelkara2.desktop"}) {
@@ -106,6 +111,11 @@ private slots:
             QVERIFY(text.contains("Name[ja]="));
             QVERIFY(text.contains("Icon=zelkara"));
         }
+        // Zelkara opens the map a file manager gives it; Zelkara2 reads the
+        // sheet of the folder it starts in, so it is offered for no file.
+        QVERIFY(ReadAll(root.filePath("share/applications/zelkara.desktop")).contains("Exec=Zelkara %f\n"));
+        QVERIFY(ReadAll(root.filePath("share/applications/zelkara.desktop")).contains("MimeType=application/x-zelkara-map;"));
+        QVERIFY(!ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("MimeType="));
         const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
                                                   root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
         QVERIFY2(metainfo.status == 0, qPrintable(metainfo.printed()));
@@ -124,20 +134,24 @@ private slots:
         const QString deb = out.filePath(debs.constFirst());
 
         const Ran lint = Run("lintian", {"--allow-root", deb});
-        const QStringList errors = lint.printed().split('\n').filter(QRegularExpression("^E: "));
-        QVERIFY2(errors.isEmpty(), qPrintable(lint.printed()));
+        const QStringList found = lint.printed().split('\n').filter(QRegularExpression("^[EW]: "));
+        QVERIFY2(found.isEmpty(), qPrintable(lint.printed()));  // no error and no warning
 
         const Ran depends = Run("dpkg-deb", {"--field", deb, "Depends"});
-        for (const char* package : {"fonts-ipafont-gothic", "libqt6widgets6", "libqt6gui6", "libc6"})
+        for (const char* package : {"fonts-ipafont-gothic", "qt6-translations-l10n", "libqt6widgets6", "libqt6gui6", "libc6"})
             QVERIFY2(depends.printed().contains(package), qPrintable(depends.printed()));
 
         const QString root = out.filePath("root");
         const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
         QVERIFY2(unpacked.status == 0, qPrintable(unpacked.printed()));
         for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/bin/zelkara-cli",
-                                 "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/applications/zelkara.desktop",
-                                 "usr/share/doc/zelkara/copyright", "usr/share/doc/zelkara/changelog.gz"})
+                                 "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/man/man1/Zelkara.1.gz",
+                                 "usr/share/man/man1/Zelkara2.1.gz", "usr/share/applications/zelkara.desktop",
+                                 "usr/share/mime/packages/zelkara.xml", "usr/share/doc/zelkara/copyright",
+                                 "usr/share/doc/zelkara/changelog.gz"})
             QVERIFY2(QFile::exists(root + "/" + file), file);
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/zelkara.png").arg(size)));
 
         // The command runs from the package as it is, with no display.
         QTemporaryDir work;
@@ -150,6 +164,31 @@ private slots:
         QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "the installed Zelkara showed no window");
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
+    }
+
+    // With the package's MIME file, the desktop knows a map by its name, and
+    // the tools that read further by its trailer.
+    void mapFileType()
+    {
+        QTemporaryDir home;
+        const QDir d(home.path());
+        QVERIFY(d.mkpath("share/mime/packages"));
+        QVERIFY(QFile::copy(QStringLiteral(ZELKARA_SOURCE_DIR "/assets/zelkara-map.xml"),
+                            d.filePath("share/mime/packages/zelkara.xml")));
+        const Ran updated = Run("update-mime-database", {d.filePath("share/mime")});
+        QVERIFY2(updated.status == 0, qPrintable(updated.printed()));
+        QByteArray map(20404, '\0');
+        map[20402] = 14;
+        QVERIFY(WriteAll(d.filePath("castle.dat"), map));
+        auto withHome = [&](QProcess&, QProcessEnvironment& env) {
+            env.insert("XDG_DATA_HOME", d.filePath("share"));
+            env.insert("XDG_DATA_DIRS", "/usr/share");
+            env.insert("XDG_CURRENT_DESKTOP", "GNOME");  // xdg-mime asks gio
+        };
+        const Ran gio = RunProgram("gio", {"info", "-a", "standard::content-type", d.filePath("castle.dat")}, {}, withHome);
+        QVERIFY2(gio.printed().contains("standard::content-type: application/x-zelkara-map"), qPrintable(gio.printed()));
+        const Ran xdg = RunProgram("xdg-mime", {"query", "filetype", d.filePath("castle.dat")}, {}, withHome);
+        QCOMPARE(xdg.printed().trimmed(), QStringLiteral("application/x-zelkara-map"));
     }
 };
 

@@ -771,6 +771,9 @@ private slots:
         const QString missing = QDir::temp().filePath("zelkara-missing-folder/missing.dat");
         {
             const JapaneseMessages japanese;
+            // Sizes and file types in Japanese whatever the environment's locale.
+            QCOMPARE(QLocale().language(), QLocale::Japanese);
+            QCOMPARE(QLocale().formattedDataSize(10), "10 バイト");
             Window w;
             QTemporaryDir dir;
             w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("missing.dat"); });
@@ -797,6 +800,7 @@ private slots:
                      qPrintable(unsaved.message()));
         }
         // Gone with its scope: the tests after this one read English.
+        QVERIFY(QLocale().language() != QLocale::Japanese);
         EditorState sink;
         QVERIFY(ReadMapFile(missing.toStdString(), sink).message().startsWith("Cannot open"));
     }

@@ -114,11 +114,17 @@ void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window)
 
 JapaneseMessages::JapaneseMessages()
 {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // A translator takes itself out of the application when it goes.
     if (m_qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qt);
     if (m_editor.load(QStringLiteral(":/zelkara/zelkara_ja.qm")))
         QCoreApplication::installTranslator(&m_editor);
+}
+
+JapaneseMessages::~JapaneseMessages()
+{
+    QLocale::setDefault(m_locale);
 }
 
 int RunEditor(int argc, char** argv, const ProgramRecord& program)

@@ -4,6 +4,7 @@
 
 #include "gui/pluginpaths.h"
 
+#include <QLocale>
 #include <QString>
 #include <QTranslator>
 
@@ -15,14 +16,20 @@ struct ProgramRecord {
 class QWidget;
 
 // Puts the editor's messages, and Qt's own (dialogs, buttons), into
-// Japanese for as long as it lives.
+// Japanese for as long as it lives, and makes the default locale Japanese
+// whatever the environment's (sizes, dates and file types read as the rest
+// of the window).
 class JapaneseMessages {
 public:
     JapaneseMessages();
+    ~JapaneseMessages();
+    JapaneseMessages(const JapaneseMessages&) = delete;
+    JapaneseMessages& operator=(const JapaneseMessages&) = delete;
 
 private:
     QTranslator m_qt;
     QTranslator m_editor;
+    QLocale m_locale;  // the default before
 };
 
 // The editor with its built-in sheet reads only Qt Gui's own formats while
