@@ -1,6 +1,8 @@
 // The editor's window driven with real mouse and keyboard events: layout and
 // captions, palette and view tracking, painting, pen sizes, scrolling, fill,
 // export, save and load through the dialog layer, failures, quit.
+#include "fixtures.h"
+
 #include "files/map_file.h"
 #include "files/text_export.h"
 #include "gui/tilesheet.h"
@@ -26,6 +28,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QTimer>
 
 #include <memory>
@@ -840,6 +845,53 @@ private slots:
         QVERIFY2(messages.texts[0].contains("Cannot open \"" + dir.filePath("missing.dat") + "\""), qPrintable(messages.texts[0]));
         QVERIFY(state.MapCells == empty);
         QCOMPARE(form.undoStack().count(), 0);
+    }
+
+    // A map file dropped on the window, anywhere (the export's text box
+    // included), loads as the load command loads it: one undo step; a file
+    // that is no map changes nothing and says why.
+    void droppedMapLoads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dropped.dat");
+        EditorState saved;
+        saved.ScrollMax = 5;
+        saved.MapCells[4][5] = 9;
+        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteAll(dir.filePath("notes.dat"), "not a map"));
+        Window w;
+        auto drop = [&](const QString& file, QWidget* target) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file)});
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &move);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(drop(path, &w.form));
+        QCOMPARE(w.state.MapCells[4][5], 9);
+        QCOMPARE(w.viewCell(4, 5), w.tile(9));
+        QCOMPARE(w.form.undoStack().count(), 1);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[4][5], 0);
+
+        const MapGrid before = w.state.MapCells;
+        MessageBoxCatcher messages;
+        QVERIFY(drop(dir.filePath("notes.dat"), &w.form));
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains("too short for a map"), qPrintable(messages.texts[0]));
+        QVERIFY(w.state.MapCells == before);
+
+        // Onto the text box: the box takes no text, the window the map.
+        auto* box = w.find<QPlainTextEdit>("Text1");
+        const QString text = box->toPlainText();
+        QVERIFY(drop(path, box->viewport()));
+        QCOMPARE(w.state.MapCells[4][5], 9);
+        QCOMPARE(box->toPlainText(), text);
     }
 
     // The start sets Qt's plugin paths aside; they come back once the window

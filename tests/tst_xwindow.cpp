@@ -64,6 +64,44 @@ QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder,
     return x.waitForWindow("Zelkara");
 }
 
+// A map file with every cell a tile of the sheet, in a pattern of its own.
+QString WriteTestMap(const QString& path, int rowStep, int columnStep)
+{
+    QByteArray bytes(20404, '\0');
+    for (int column = 0; column < 101; ++column)
+        for (int row = 0; row < 101; ++row)
+            qToLittleEndian<qint16>(qint16((row * rowStep + column * columnStep) % 39), bytes.data() + 2 * (row + 101 * column));
+    qToLittleEndian<qint16>(14, bytes.data() + 20402);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// Whether the view of the window shows the map as the command draws it, all
+// of it but the outline of cell (1,1), where the cursor frame starts.
+bool ViewShows(const XSession& x, const QString& window, const QString& folder, const QString& map)
+{
+    const QString expectedPath = folder + "/expected.png";
+    QProcess render;
+    render.start(kBuild + "/cli/zelkara-cli", {"render", "-o", expectedPath, map});
+    if (!render.waitForFinished(20000) || render.exitCode() != 0)
+        return false;
+    const QString shot = folder + "/shot.png";
+    x.run(kBuild + "/tests/xshot", {shot, window});
+    const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    const int top = image.height() - 608;  // below the menu bar
+    const QImage view = image.copy(8, top + 8, 480, 480);
+    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_RGB32);
+    for (const QRect& part : {QRect(0, 0, 480, 32), QRect(0, 64, 480, 416), QRect(0, 32, 32, 32),
+                              QRect(64, 32, 416, 32), QRect(33, 33, 30, 30)})
+        if (view.copy(part) != expected.copy(part))
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestXWindow : public QObject {
@@ -198,41 +236,37 @@ private slots:
         QVERIFY(QDir(dir.path()).isEmpty());  // nothing is written at the end
     }
 
-    // A map named on the command line is in the view when the window shows:
-    // the same pixels as the command draws for it.
-    void mapFromTheCommandLine()
+    // A map named on the command line is in the view when the window shows,
+    // and one dropped on the window from another program (XDND, as from a
+    // file manager) loads: each time the same pixels as the command draws.
+    void mapFromTheCommandLineAndByDrop()
     {
         XSession x;
         QTemporaryDir dir;
-        const QString map = dir.filePath("castle.dat");
-        QByteArray bytes(20404, '\0');
-        for (int column = 0; column < 101; ++column)
-            for (int row = 0; row < 101; ++row)
-                qToLittleEndian<qint16>(qint16((row * 7 + column * 5) % 39), bytes.data() + 2 * (row + 101 * column));
-        qToLittleEndian<qint16>(14, bytes.data() + 20402);
-        QFile file(map);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
-        QProcess render;
-        render.start(kBuild + "/cli/zelkara-cli", {"render", "-o", dir.filePath("expected.png"), map});
-        QVERIFY(render.waitForFinished(20000) && render.exitCode() == 0);
-
+        const QString first = WriteTestMap(dir.filePath("castle.dat"), 7, 5);
+        const QString second = WriteTestMap(dir.filePath("cave.dat"), 3, 11);
         x.xdotool({"mousemove", "1000", "750"});  // away from the window, which shows at the top left
         QProcess zelkara;
         const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
         QVERIFY2(!window.isEmpty(), "no window appeared");
         QTest::qWait(500);
-        const QString shot = dir.filePath("shot.png");
-        x.run(kBuild + "/tests/xshot", {shot, window});
-        const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(!image.isNull());
-        const int top = image.height() - 608;  // below the menu bar
-        const QImage view = image.copy(8, top + 8, 480, 480);
-        const QImage expected = QImage(dir.filePath("expected.png")).convertToFormat(QImage::Format_RGB32);
-        // All of it but the outline of cell (1,1), where the cursor frame starts.
-        for (const QRect& part : {QRect(0, 0, 480, 32), QRect(0, 64, 480, 416), QRect(0, 32, 32, 32),
-                                  QRect(64, 32, 416, 32), QRect(33, 33, 30, 30)})
-            QCOMPARE(view.copy(part), expected.copy(part));
+        QVERIFY(ViewShows(x, window, dir.path(), first));
+
+        QProcess source;
+        x.start(source, kBuild + "/tests/xdrag", dir.path(), {second});
+        QVERIFY2(!x.waitForWindow("xdrag").isEmpty(), "no drag source appeared");
+        QTest::qWait(300);
+        // From the source across to the palette, clear of the view.
+        x.xdotool({"mousemove", "910", "160"});
+        x.xdotool({"mousedown", "1"});
+        for (int px = 890; px >= 560; px -= 30) {
+            x.xdotool({"mousemove", QString::number(px), "160"});
+            QTest::qWait(30);
+        }
+        x.xdotool({"mouseup", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(ViewShows(x, window, dir.path(), second), 5000);
+        QVERIFY(source.waitForFinished(10000));
+        QCOMPARE(source.readAllStandardOutput(), QByteArray("dropped\n"));
         zelkara.terminate();
         zelkara.waitForFinished(5000);
     }

@@ -22,3 +22,8 @@ QMimeData* ExportTextBox::createMimeDataFromSelection() const
     data->setText(text);
     return data;
 }
+
+bool ExportTextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !source->hasUrls() && QPlainTextEdit::canInsertFromMimeData(source);
+}

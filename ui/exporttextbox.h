@@ -1,7 +1,8 @@
 // The text box that receives the export: several lines, editable. What is
 // copied out of it ends its lines in CR LF, as the export and the game's map
 // data do (the box itself keeps plain line breaks), and Tab moves the focus
-// on instead of typing a tab.
+// on instead of typing a tab. A file dropped on it is not text for it: the
+// window takes it, as a map to load.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -12,4 +13,5 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
 };

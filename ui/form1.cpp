@@ -22,9 +22,14 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 #include <QUndoCommand>
 
@@ -152,6 +157,7 @@ Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
     buildControls(tileSheet);
     buildMenu();
     orderTabs();
+    setAcceptDrops(true);
     connectHandlers();
     // Nothing in the window follows a resize, so the window keeps its size.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -456,6 +462,37 @@ void Form1::LoadMapAtStart(const std::string& path)
 {
     const Result read = loadMapFrom(path);
     // The message waits for the window, so that it has one to stand over.
+    if (!read)
+        QTimer::singleShot(0, this, [this, read] { showFailure(kLoadFailed, read.message()); });
+}
+
+namespace {
+
+// The one local file a drop brings, or nothing.
+std::optional<QString> DroppedFile(const QMimeData* data)
+{
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    return urls.constFirst().toLocalFile();
+}
+
+} // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to end: the message comes after.
+    const Result read = loadMapFrom(file->toStdString());
     if (!read)
         QTimer::singleShot(0, this, [this, read] { showFailure(kLoadFailed, read.message()); });
 }

@@ -54,6 +54,11 @@ public:
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_undo; }
 
+protected:
+    // A map file dropped on the window loads as the load command loads one.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildControls(const QImage& tileSheet);
     void buildMenu();
