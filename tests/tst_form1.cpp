@@ -8,6 +8,7 @@
 #include "gui/tilesheet.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
+#include "ui/sheetwatch.h"
 #include "ui/startup.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QDropEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -892,6 +894,87 @@ private slots:
         QVERIFY(drop(path, box->viewport()));
         QCOMPARE(w.state.MapCells[4][5], 9);
         QCOMPARE(box->toPlainText(), text);
+    }
+
+    // Zelkara2's sheet followed on disk: a new version written in place or
+    // put in by a rename is taken within a second; a broken one keeps the
+    // old sheet and is said once; a vanished one keeps the old sheet, and
+    // the one that comes back is taken.
+    void sheetFollowedOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("map.bmp");
+        auto sheetOf = [](QRgb colour) {
+            QImage sheet(96, 96, QImage::Format_RGB32);
+            sheet.fill(colour);
+            return sheet;
+        };
+        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(200, 0, 0)), "BMP")));
+        SheetWatch watch(path);
+        QList<QRgb> taken;
+        int broken = 0;
+        connect(&watch, &SheetWatch::sheetChanged, this, [&](const QImage& sheet) { taken << sheet.pixel(0, 0); });
+        connect(&watch, &SheetWatch::sheetBroken, this, [&](const QString&) { ++broken; });
+
+        QTest::qWait(50);
+        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(0, 200, 0)), "BMP")));  // in place
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 1000);
+        QCOMPARE(taken.last(), qRgb(0, 200, 0));
+
+        QVERIFY(WriteAll(dir.filePath("map.bmp.new"), Encoded(sheetOf(qRgb(0, 0, 200)), "BMP")));
+        QVERIFY(std::rename(QFile::encodeName(dir.filePath("map.bmp.new")).constData(),
+                            QFile::encodeName(path).constData()) == 0);  // by rename
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 2, 1000);
+        QCOMPARE(taken.last(), qRgb(0, 0, 200));
+
+        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(9, 9, 9)), "BMP").left(100)));  // cut off
+        QTRY_COMPARE_WITH_TIMEOUT(broken, 1, 1000);
+        QTest::qWait(2 * SheetWatch::SETTLE_MS);
+        QCOMPARE(broken, 1);  // once for that version
+        QCOMPARE(taken.size(), 2);
+
+        QVERIFY(QFile::remove(path));
+        QTest::qWait(3 * SheetWatch::SETTLE_MS);
+        QCOMPARE(taken.size(), 2);
+        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(0, 200, 200)), "BMP")));
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 3, 1000);
+        QCOMPARE(taken.last(), qRgb(0, 200, 200));
+    }
+
+    // A new sheet shows in the palette, the preview and the view; the map,
+    // the chosen tile and the pen stay.
+    void newSheetInTheWindow()
+    {
+        Window w;
+        w.selectTile(4);
+        w.choosePen(2);
+        QTest::mouseMove(w.view(), CellCentre(3, 3));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 3));
+        const MapGrid cells = w.state.MapCells;
+        QImage sheet(96, 416, QImage::Format_RGB32);
+        for (int t = 0; t < 39; ++t)
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    sheet.setPixel((t % 3) * 32 + x, (t / 3) * 32 + y, qRgb(t * 6, 255 - t * 6, 100));
+        w.form.setTileSheet(sheet);
+        QCOMPARE(w.palette()->image().pixel(32 + 5, 32 + 5), qRgb(4 * 6, 255 - 4 * 6, 100));
+        QCOMPARE(w.preview()->image().pixel(5, 5), qRgb(4 * 6, 255 - 4 * 6, 100));
+        QCOMPARE(w.viewCell(3, 3), w.tile(4));
+        QCOMPARE(w.viewCell(0, 0), w.tile(0));
+        QCOMPARE(w.viewCell(0, 0).pixel(5, 5), qRgb(0, 255, 100));
+        QVERIFY(w.state.MapCells == cells);
+        QCOMPARE(w.state.SelectedTile, 4);
+        QCOMPARE(w.state.PenSize, 2);
+
+        // A sheet that cannot be taken is said without stopping the editing.
+        w.form.sheetNotTaken(QStringLiteral("cut off"));
+        auto* box = w.form.findChild<QMessageBox*>("sheetNotTaken");
+        QVERIFY(box && box->isVisible() && !box->isModal());
+        QVERIFY(box->informativeText() == "cut off");
+        QTest::mouseMove(w.view(), CellCentre(5, 5));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
+        QCOMPARE(w.state.MapCells[5][5], 4);
+        box->close();
     }
 
     // The start sets Qt's plugin paths aside; they come back once the window

@@ -330,6 +330,43 @@ private slots:
         weston.terminate();
         weston.waitForFinished(5000);
     }
+
+    // The running Zelkara2 shows its map.bmp again as the artist saves it,
+    // in place or by rename; a broken one keeps the sheet it has.
+    void sheetFollowsItsArtist()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath("map.bmp");
+        QVERIFY(WriteAll(sheet, Encoded(NineTiles(), "BMP")));
+        QProcess zelkara2;
+        x.start(zelkara2, kZelkara2, dir.path());
+        const QString window = x.waitForWindow("Zelkara");
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        auto paletteColour = [&] {
+            const QString shot = dir.filePath("shot.png");
+            x.run(QStringLiteral(ZELKARA_BUILD_DIR "/tests/xshot"), {shot, window});
+            const QImage image(shot);
+            return image.isNull() ? QRgb(0) : image.pixel(512 + 16, image.height() - 608 + 8 + 16);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(paletteColour(), kTileColours[0], 5000);
+        auto sheetOf = [](QRgb colour) {
+            QImage image(96, 96, QImage::Format_RGB32);
+            image.fill(colour);
+            return Encoded(image, "BMP");
+        };
+        QVERIFY(WriteAll(sheet, sheetOf(qRgb(30, 60, 90))));  // in place
+        QTRY_COMPARE_WITH_TIMEOUT(paletteColour(), qRgb(30, 60, 90), 3000);
+        QVERIFY(WriteAll(dir.filePath("new.bmp"), sheetOf(qRgb(90, 60, 30))));
+        QVERIFY(QFile::remove(sheet) && QFile::rename(dir.filePath("new.bmp"), sheet));  // by rename
+        QTRY_COMPARE_WITH_TIMEOUT(paletteColour(), qRgb(90, 60, 30), 3000);
+        QVERIFY(WriteAll(sheet, sheetOf(qRgb(1, 2, 3)).left(80)));  // cut off
+        QTest::qWait(1000);
+        QCOMPARE(paletteColour(), qRgb(90, 60, 30));
+        QCOMPARE(zelkara2.state(), QProcess::Running);
+        zelkara2.terminate();
+        zelkara2.waitForFinished(5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)

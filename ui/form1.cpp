@@ -458,6 +458,27 @@ void Form1::LoadMap()
         showFailure(kLoadFailed, read.message());
 }
 
+void Form1::setTileSheet(const QImage& tileSheet)
+{
+    m_view.picA->setPicture(tileSheet);
+    const QPoint block = TileBlock(m_state.SelectedTile);
+    ShowTilePreview(m_view, block.x(), block.y());
+    redrawView();
+}
+
+void Form1::sheetNotTaken(const QString& reason)
+{
+    // Not modal: painting goes on with the sheet the palette has.
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                QStringLiteral("map.bmp を読み込めなかったため、今のマップチップのままです。"),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("sheetNotTaken"));
+    box->setInformativeText(reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 void Form1::LoadMapAtStart(const std::string& path)
 {
     const Result read = loadMapFrom(path);

@@ -47,6 +47,13 @@ public:
     // The save and load commands, each with its dialog.
     void SaveMap();
     void LoadMap();
+    // Shows another tile sheet in the palette, the preview and the view; the
+    // map, the chosen tile and the pen stay.
+    void setTileSheet(const QImage& tileSheet);
+    // Says that the sheet on disk could not be taken, without stopping the
+    // editing.
+    void sheetNotTaken(const QString& reason);
+
     // Loads the map at path as LoadMap does with a name from its dialog.
     // Before the window first shows, a failure is shown once it is there.
     void LoadMapAtStart(const std::string& path);

@@ -4,6 +4,7 @@
 #include "fatalerror.h"
 #include "form1.h"
 #include "platform.h"
+#include "sheetwatch.h"
 #include "version.h"
 
 #include "gui/loadpicture.h"
@@ -178,6 +179,13 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // a failure says so once the window is there, over an empty editor.
     if (!request.map.isEmpty())
         window.LoadMapAtStart(request.map.toStdString());
+    // Zelkara2 follows its sheet as its artist saves it.
+    std::optional<SheetWatch> watch;
+    if (program.sheetFromMapBmp) {
+        watch.emplace(QStringLiteral("map.bmp"));
+        QObject::connect(&*watch, &SheetWatch::sheetChanged, &window, &Form1::setTileSheet);
+        QObject::connect(&*watch, &SheetWatch::sheetBroken, &window, &Form1::sheetNotTaken);
+    }
     window.show();
     if (pluginsAside)
         RestoreAfterFirstFrame(*pluginsAside, window);

@@ -1,0 +1,39 @@
+// Zelkara2's tile sheet followed on disk: when its artist saves "map.bmp"
+// again, written in place or replaced by a rename as most image editors
+// save, the new sheet is offered once the file has stood still for a moment.
+// A broken or half-written file keeps the old sheet and is reported once for
+// that version of the file; a sheet that vanishes keeps the old one, and one
+// that comes back is taken.
+#pragma once
+
+#include "files/file_path.h"
+
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+class SheetWatch : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches the sheet at path, as it is now (the version already shown).
+    explicit SheetWatch(const QString& path, QObject* parent = nullptr);
+
+    // How long the file must stand still before it is read again.
+    static constexpr int SETTLE_MS = 250;
+
+signals:
+    void sheetChanged(const QImage& sheet);
+    void sheetBroken(const QString& message);
+
+private:
+    void changed();
+    void settled();
+    QString version() const;  // what tells one version of the file from another
+
+    QString m_path;
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+    QString m_seen;      // the version last taken or reported
+};
