@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct Fixture {
@@ -334,6 +336,39 @@ private slots:
         QCOMPARE(box.image().format(), QImage::Format_RGB32);
         for (const QPoint at : {QPoint(0, 0), QPoint(5, 7), QPoint(95, 415)})
             QCOMPARE(box.image().pixel(at), picture.pixel(at) | 0xff000000u);
+    }
+
+    // The red outline covers the device pixels of the 1 x outline scaled up
+    // as the picture itself is: at 1 x, and at 1.5 x and 2 x where CTest runs
+    // this again with QT_SCALE_FACTOR.
+    void outlineOnDevicePixels_data()
+    {
+        QTest::addColumn<QRect>("outline");
+        QTest::newRow("1 x 1 pen at (1,1)") << QRect(32, 32, 32, 32);
+        QTest::newRow("3 x 3 pen at (0,0)") << QRect(0, 0, 96, 96);
+        QTest::newRow("2 x 2 pen at (1,0)") << QRect(32, 0, 64, 64);
+    }
+
+    void outlineOnDevicePixels()
+    {
+        QFETCH(QRect, outline);
+        QImage picture(96, 96, QImage::Format_RGB32);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                picture.setPixel(x, y, qRgb(x * 2, y * 2, 128));
+        PictureBox box(QSize(96, 96), picture);
+        box.addShape(outline);
+        const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The same outline as pixels of the picture itself, scaled as it is.
+        QImage drawnIn = picture;
+        for (int y = outline.top(); y <= outline.bottom(); ++y)
+            for (int x = outline.left(); x <= outline.right(); ++x)
+                if (x == outline.left() || x == outline.right() || y == outline.top() || y == outline.bottom())
+                    drawnIn.setPixel(x, y, qRgb(255, 0, 0));
+        PictureBox plain(QSize(96, 96), drawnIn);
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.devicePixelRatio(), expected.devicePixelRatio());
+        QCOMPARE(shown, expected);
     }
 };
 

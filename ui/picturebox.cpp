@@ -52,12 +52,25 @@ void PictureBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty.topLeft(), m_image, dirty);
-    painter.setPen(QColor(255, 0, 0));
-    painter.setBrush(Qt::NoBrush);
+    // Each outline is drawn into a copy of the pixels under it, which then
+    // goes to the screen as the image does: at any scale it covers the device
+    // pixels of the 1 x outline scaled up, as the tiles do (a pen's line, or
+    // a rectangle filled in device space, lands a device pixel off).
+    const QColor red(255, 0, 0);
     for (const auto& shape : m_shapes) {
-        const QRect r = shape->geometry();
-        if (r.width() > 0 && r.height() > 0)
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        const QRect outline = shape->geometry();
+        const QRect under = outline & m_image.rect();
+        if (outline.width() <= 0 || outline.height() <= 0 || !under.intersects(dirty))
+            continue;
+        QImage part = m_image.copy(under);
+        QPainter onPart(&part);
+        onPart.translate(-under.topLeft());
+        onPart.fillRect(QRect(outline.left(), outline.top(), outline.width(), 1), red);
+        onPart.fillRect(QRect(outline.left(), outline.bottom(), outline.width(), 1), red);
+        onPart.fillRect(QRect(outline.left(), outline.top(), 1, outline.height()), red);
+        onPart.fillRect(QRect(outline.right(), outline.top(), 1, outline.height()), red);
+        onPart.end();
+        painter.drawImage(under.topLeft(), part);
     }
 }
 
