@@ -6,6 +6,8 @@
 #include "files/map_file.h"
 #include "files/text_export.h"
 #include "gui/tilesheet.h"
+#include "ui/fatalerror.h"
+#include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
 #include "ui/sheetwatch.h"
@@ -32,6 +34,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDropEvent>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -975,6 +978,28 @@ private slots:
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
         QCOMPARE(w.state.MapCells[5][5], 4);
         box->close();
+    }
+
+    // The box that ends Zelkara2 without its sheet: one face, the window's
+    // Gothic, in every locale, and the path whole on its line.
+    void fatalErrorBox()
+    {
+        const QString folder = QStringLiteral("/home/maps/an/uncommonly/long/folder/of/tile/sheets/for/the/castle");
+        const QString message = "Cannot start without the tile sheet \"map.bmp\" in " + folder + ": it does not exist.";
+        for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::Japanese, QLocale::Japan)}) {
+            const QLocale before;
+            QLocale::setDefault(locale);
+            const std::unique_ptr<QMessageBox> box(FatalErrorBox(QStringLiteral("Zelkara2"), message));
+            QLocale::setDefault(before);
+            QCOMPARE(box->font().family(), WindowFont().family());
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            QCOMPARE(label->font().family(), WindowFont().family());
+            QVERIFY2(box->text().contains("<nobr>" + folder + ":</nobr>"), qPrintable(box->text()));
+            QTextDocument shown;
+            shown.setHtml(box->text());
+            QCOMPARE(shown.toPlainText(), message);  // the words as they are, quotes included
+        }
     }
 
     // The start sets Qt's plugin paths aside; they come back once the window

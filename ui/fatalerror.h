@@ -6,3 +6,9 @@
 #include <QString>
 
 [[noreturn]] void ExitWithError(const QString& message);
+
+class QMessageBox;
+
+// The box that tells such an error: in the window's Gothic whatever the
+// locale, each path in the message kept whole on its line.
+QMessageBox* FatalErrorBox(const QString& title, const QString& message);

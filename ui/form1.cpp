@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "exporttextbox.h"
+#include "fonts.h"
 #include "picturebox.h"
 
 #include "files/map_file.h"
@@ -40,42 +41,6 @@ const char* const kUsage =
     "敵は5体までにしてください。敵や自キャラの指定は、それぞれ一番左上の形を貼り付けてください。"
     "それ以外はダメです。マップデータは、テキストに出力した後、その内容をコピーして、"
     "マップデータに貼り付けることで追加できます。独自のファイルにセーブ、ロードをすることができます。";
-
-// The coordinate labels ask for the Japanese Gothic they were laid out with,
-// and take an installed one where it is missing. The first installed family
-// of the list is found once: a font naming missing families first makes
-// every text layout look for them again, which slowed the start.
-QFont GothicFont()
-{
-    static const QString family = [] {
-        const QStringList families = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                      QStringLiteral("Noto Sans CJK JP")};
-        for (const QString& candidate : families)
-            if (QFontDatabase::hasFamily(candidate))
-                return candidate;
-        return families.constFirst();
-    }();
-    QFont font(family);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QFont LabelFont()
-{
-    QFont font = GothicFont();
-    font.setPointSizeF(14.25);
-    return font;
-}
-
-// The window's default font: a Japanese Gothic of 12 pixels, the size the
-// layout's captions and the usage text were measured in.
-QFont WindowFont()
-{
-    QFont font = GothicFont();
-    font.setPixelSize(12);
-    return font;
-}
 
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height)
