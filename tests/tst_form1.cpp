@@ -1013,7 +1013,7 @@ private slots:
         QVERIFY(QCoreApplication::libraryPaths().isEmpty());
         Form1 form(state, BuiltInTileSheet());
         form.show();
-        RestoreAfterFirstFrame(aside, form);
+        AfterFirstFrame(form, [&] { aside.restore(); });
         QTRY_COMPARE(QCoreApplication::libraryPaths(), paths);
     }
 

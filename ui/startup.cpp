@@ -102,25 +102,31 @@ bool SetsPluginsAsideAtStart(const ProgramRecord& program, const QString& platfo
     return !program.sheetFromMapBmp && !platformName.startsWith(QLatin1String("wayland"));
 }
 
-void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window)
+void AfterFirstFrame(QWidget& window, std::function<void()> work)
 {
     QWindow* handle = window.windowHandle();
     Q_ASSERT(handle);
-    auto* watch = new FirstFrameWatch(handle, [&aside] { aside.restore(); });
+    auto* watch = new FirstFrameWatch(handle, std::move(work));
     if (handle->isExposed())
         watch->frameDrawn();
     else
         handle->installEventFilter(watch);
 }
 
-JapaneseMessages::JapaneseMessages()
+JapaneseMessages::JapaneseMessages(Locale locale)
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (locale == Locale::Now)
+        useJapaneseLocale();
     // A translator takes itself out of the application when it goes.
     if (m_qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qt);
     if (m_editor.load(QStringLiteral(":/zelkara/zelkara_ja.qm")))
         QCoreApplication::installTranslator(&m_editor);
+}
+
+void JapaneseMessages::useJapaneseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 }
 
 JapaneseMessages::~JapaneseMessages()
@@ -147,7 +153,10 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     std::optional<PluginPathsAside> pluginsAside;
     if (SetsPluginsAsideAtStart(program, QGuiApplication::platformName()))
         pluginsAside.emplace();
-    const JapaneseMessages japanese;  // for the whole run
+    // For the whole run. The Japanese locale comes after the first frame: it
+    // changes nothing the window shows, and with it every font is looked up
+    // for Japanese first, which slowed the start by a tenth.
+    JapaneseMessages japanese(JapaneseMessages::Locale::AfterFirstFrame);
     QApplication::setApplicationName(QString::fromLatin1(program.internalName));
     QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
@@ -187,7 +196,10 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         QObject::connect(&*watch, &SheetWatch::sheetBroken, &window, &Form1::sheetNotTaken);
     }
     window.show();
-    if (pluginsAside)
-        RestoreAfterFirstFrame(*pluginsAside, window);
+    AfterFirstFrame(window, [&] {
+        japanese.useJapaneseLocale();
+        if (pluginsAside)
+            pluginsAside->restore();
+    });
     return QApplication::exec();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include <functional>
+
 struct ProgramRecord {
     const char* internalName;       // "Zelkara" or "Zelkara2"
     bool sheetFromMapBmp;           // Zelkara2 takes "map.bmp" instead of the built-in sheet
@@ -17,14 +19,18 @@ class QWidget;
 
 // Puts the editor's messages, and Qt's own (dialogs, buttons), into
 // Japanese for as long as it lives, and makes the default locale Japanese
-// whatever the environment's (sizes, dates and file types read as the rest
-// of the window).
+// whatever the environment's, now or when asked (file types and sizes read
+// as the rest of the window).
 class JapaneseMessages {
 public:
-    JapaneseMessages();
+    enum class Locale { Now, AfterFirstFrame };
+    explicit JapaneseMessages(Locale locale = Locale::Now);
     ~JapaneseMessages();
     JapaneseMessages(const JapaneseMessages&) = delete;
     JapaneseMessages& operator=(const JapaneseMessages&) = delete;
+
+    // The default locale Japanese, from now until this goes.
+    void useJapaneseLocale();
 
 private:
     QTranslator m_qt;
@@ -39,7 +45,9 @@ private:
 // Not under Wayland, whose first frame itself needs a plugin (the shell
 // integration). Zelkara2 keeps them: "map.bmp" may be in any format Qt reads.
 bool SetsPluginsAsideAtStart(const ProgramRecord& program, const QString& platformName);
-void RestoreAfterFirstFrame(PluginPathsAside& aside, QWidget& window);
+
+// Runs work once the window, shown, has drawn its first frame.
+void AfterFirstFrame(QWidget& window, std::function<void()> work);
 
 // Creates the window, runs the start sequence, shows the window and runs
 // until the program ends. Returns the program's exit status.
