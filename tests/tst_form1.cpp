@@ -1,7 +1,7 @@
 // The editor's window driven with real mouse and keyboard events: layout and
 // captions, palette and view tracking, painting, pen sizes, scrolling, fill,
 // export, save and load through the dialog layer, failures, quit.
-#include "fixtures.h"
+#include "mapfixtures.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
@@ -822,10 +822,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("castle.dat");
-        EditorState saved;
-        saved.ScrollMax = 5;
-        saved.MapCells[2][3] = 7;
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        MapGrid saved{};
+        saved[2][3] = 7;
+        QVERIFY(WriteMap(path, saved));
         {
             EditorState state;
             Form1 form(state, BuiltInTileSheet());
@@ -859,10 +858,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("dropped.dat");
-        EditorState saved;
-        saved.ScrollMax = 5;
-        saved.MapCells[4][5] = 9;
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        MapGrid saved{};
+        saved[4][5] = 9;
+        QVERIFY(WriteMap(path, saved));
         QVERIFY(WriteAll(dir.filePath("notes.dat"), "not a map"));
         Window w;
         auto drop = [&](const QString& file, QWidget* target) {
