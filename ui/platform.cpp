@@ -108,14 +108,6 @@ DisplayGuard::~DisplayGuard()
         qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
 }
 
-void UseJapaneseSystemLocale()
-{
-    if (!qEnvironmentVariableIsEmpty("LC_ALL"))
-        return;
-    qputenv("LC_MESSAGES", "ja_JP.UTF-8");
-    qputenv("LC_TIME", "ja_JP.UTF-8");
-}
-
 bool StartAccessibilityBridge()
 {
     return QAccessible::isActive();

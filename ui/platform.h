@@ -30,13 +30,6 @@ public:
     DisplayGuard& operator=(const DisplayGuard&) = delete;
 };
 
-// Makes the locale Qt takes from the environment Japanese for messages and
-// dates, before QApplication reads it, unless LC_ALL overrides every
-// category. The file dialog formats its sizes ("10 バイト") and dates in that
-// locale, not the default one. Only Qt reads these two here: the C library's
-// messages and dates are not used, and its locale falls back as it would.
-void UseJapaneseSystemLocale();
-
 // Starts Qt's accessibility bridge now. It starts at the first
 // accessibility event otherwise, and connects to the session bus; without
 // a bus (Xvfb, a bare X server, CI) libdbus forks a helper to start one,

@@ -144,7 +144,6 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
                      qPrintable(missing));
         return 1;
     }
-    UseJapaneseSystemLocale();
     std::optional<QApplication> made;
     {
         const DisplayGuard guard(program.internalName);
