@@ -37,8 +37,6 @@ public:
     // A name inside this folder.
     FilePath child(const QByteArray& name) const;
 
-    bool operator==(const FilePath&) const = default;
-
 private:
     QByteArray m_native;
 };

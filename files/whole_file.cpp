@@ -18,9 +18,8 @@ Result CannotWrite(const FilePath& path, const QString& reason)
 }
 
 // Why what stands at path may not be replaced, or an empty text.
-QString Refusal(const FilePath& path, const WriteRules& rules)
+QString Refusal(const FilePath& path, const FileStatus& status, const WriteRules& rules)
 {
-    const FileStatus status = StatusOf(path);
     if (!status.exists)
         return {};
     if (!status.notRegular.isEmpty())
@@ -54,10 +53,10 @@ Result WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRul
 {
     if (path.isEmpty())
         return Result::Failure(QCoreApplication::translate("RegularFile", "no file name given"));
-    if (const QString refusal = Refusal(path, rules); !refusal.isEmpty())
+    const FileStatus status = StatusOf(path);
+    if (const QString refusal = Refusal(path, status, rules); !refusal.isEmpty())
         return Result::Failure(refusal);
-    const bool exists = StatusOf(path).exists;
-    if (exists && !FolderTakesNewFiles(path)) {
+    if (status.exists && !FolderTakesNewFiles(path)) {
         // A file the user may write in a folder the user may not: writing it
         // in place is the one way to save it.
         if (Result written = WriteInPlace(path, bytes); !written)

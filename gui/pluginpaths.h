@@ -15,7 +15,6 @@ public:
     PluginPathsAside& operator=(const PluginPathsAside&) = delete;
 
     void restore();
-    const QStringList& paths() const { return m_paths; }
 
 private:
     QStringList m_paths;
