@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -106,6 +107,18 @@ DisplayGuard::~DisplayGuard()
     guardState = {};
     for (const HeldMessage& m : held)
         qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
+}
+
+void UseJapaneseSystemLocale()
+{
+    // The C library's locale is taken from the environment as it stands: the
+    // Japanese locale need not be installed, and the application's own
+    // setlocale() below then fails and leaves this one in place.
+    std::setlocale(LC_ALL, "");
+    if (!qEnvironmentVariableIsEmpty("LC_ALL"))
+        return;
+    qputenv("LC_MESSAGES", "ja_JP.UTF-8");
+    qputenv("LC_TIME", "ja_JP.UTF-8");
 }
 
 bool StartAccessibilityBridge()

@@ -30,6 +30,15 @@ public:
     DisplayGuard& operator=(const DisplayGuard&) = delete;
 };
 
+// Makes the locale Qt takes from the environment Japanese for messages and
+// dates, before QApplication reads it, unless LC_ALL overrides every
+// category. The file dialog formats its sizes ("10 バイト") and dates in that
+// locale, not the default one. The C library's locale is set first, from the
+// environment as it was: where no Japanese locale is installed, a failed
+// setlocale() would leave it "C", and Xlib would then garble the window
+// titles it converts.
+void UseJapaneseSystemLocale();
+
 // Starts Qt's accessibility bridge now. It starts at the first
 // accessibility event otherwise, and connects to the session bus; without
 // a bus (Xvfb, a bare X server, CI) libdbus forks a helper to start one,

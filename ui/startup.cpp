@@ -144,6 +144,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
                      qPrintable(missing));
         return 1;
     }
+    UseJapaneseSystemLocale();
     std::optional<QApplication> made;
     {
         const DisplayGuard guard(program.internalName);
