@@ -2,9 +2,12 @@
 #include "batch.h"
 
 #include "arguments.h"
+#include "options.h"
 #include "platform.h"
 
 #include "files/map_io.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <new>
@@ -79,7 +82,19 @@ void Batch::clearProgress()
     }
 }
 
-int ForEachMap(const QStringList& inputs, const MapGrid* base, Batch& batch, const MapWork& work,
+namespace {
+
+Result ReadStandardInput(MapFormat format, const MapGrid* base, MapGrid& cells)
+{
+    QFile in;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly))
+        return Result::Failure(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+    return ReadMapFrom(in, format, base, cells);
+}
+
+} // namespace
+
+int ForEachMap(const QStringList& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch, const MapWork& work,
                const FailureNote& onFailure)
 {
     for (const QString& input : inputs) {
@@ -89,7 +104,8 @@ int ForEachMap(const QStringList& inputs, const MapGrid* base, Batch& batch, con
         Result result = Result::Ok();
         try {
             MapGrid cells{};
-            result = ReadMap(PathOf(input), base, cells);
+            result = input == kStandardInput && from ? ReadStandardInput(*from, base, cells)
+                                                     : ReadMap(PathOf(input), base, cells);
             if (result)
                 result = work(input, cells);
         } catch (const std::bad_alloc&) {

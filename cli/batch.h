@@ -5,6 +5,7 @@
 #pragma once
 
 #include "files/file_path.h"
+#include "files/map_formats.h"
 #include "files/result.h"
 #include "model/editor_state.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Batch {
 public:
@@ -56,14 +58,15 @@ private:
 // What a subcommand does with one map read from one input.
 using MapWork = std::function<Result(const QString& input, const MapGrid& cells)>;
 
-// Reads each input in turn (base fills in what codes leave out) and gives
+// Reads each input in turn (base fills in what codes leave out; the input -
+// is standard input, in the format from) and gives
 // its cells to work. A failure to read, a failed work and a failed
 // allocation fail that input and the batch goes on; an interruption
 // (SIGINT, SIGTERM) stops it. The status: as Batch::finish, or 128 + the
 // signal after an interruption. onFailure, if given, hears of each failed
 // input after it is reported.
 using FailureNote = std::function<void(const QString& input, const QString& reason)>;
-int ForEachMap(const QStringList& inputs, const MapGrid* base, Batch& batch, const MapWork& work,
+int ForEachMap(const QStringList& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch, const MapWork& work,
                const FailureNote& onFailure = {});
 
 // "zelkara-cli: MESSAGE" on standard error.

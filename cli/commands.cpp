@@ -115,7 +115,7 @@ int RunConvert(const ConvertOptions& options)
     const QByteArray extension = ExtensionOf(options.format).toLatin1();
 
     Batch batch(options.inputs.size());
-    return ForEachMap(options.inputs, baseCells ? &*baseCells : nullptr, batch,
+    return ForEachMap(options.inputs, baseCells ? &*baseCells : nullptr, options.from, batch,
                       [&](const QString& input, const MapGrid& cells) -> Result {
         const FilePath output = outputs.pathFor(input, extension);
         if (tiled) {
@@ -175,7 +175,7 @@ int RunRender(const RenderOptions& options)
     Batch batch(options.inputs.size());
     QImage image(side * TILE_PX, side * TILE_PX, source.format());
     image.setColorTable(source.colorTable());
-    return ForEachMap(options.inputs, nullptr, batch, [&](const QString& input, const MapGrid& cells) {
+    return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const QString& input, const MapGrid& cells) {
         DrawCells(image, cells, 0, 0, side, side, source, background);
         return outputs.write(input, QByteArrayLiteral("png"), Png(image));
     });
@@ -191,7 +191,7 @@ int RunCheck(const CheckOptions& options)
         batch.print((reported++ == 0 ? QByteArrayLiteral("{\"inputs\":[\n") : QByteArrayLiteral(",\n"))
                     + QJsonDocument(entry).toJson(QJsonDocument::Compact));
     };
-    const int status = ForEachMap(options.inputs, nullptr, batch, [&](const QString& input, const MapGrid& cells) {
+    const int status = ForEachMap(options.inputs, nullptr, options.from, batch, [&](const QString& input, const MapGrid& cells) {
         QJsonArray findings;
         const std::vector<RuleFinding> found = CheckPlacementRules(cells, options.floorTiles);
         for (const RuleFinding& f : found) {

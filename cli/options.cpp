@@ -77,6 +77,37 @@ const QCommandLineOption kSheet(QStringLiteral("sheet"),
                                 QStringLiteral("IMAGE"));
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
 
+QString UnknownFormat(const QString& name)
+{
+    return QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(name);
+}
+
+const QCommandLineOption kFrom(QStringLiteral("from"),
+                               QStringLiteral("The format of the map on standard input (an INPUT of -): dat, "
+                                              "codes, tmx, tmj or csv."),
+                               QStringLiteral("FORMAT"));
+
+// --from and the input -, which go together. Empty means: go on.
+std::optional<int> StandardInputOf(Parser& p, std::optional<MapFormat>& from)
+{
+    const QCommandLineParser& parser = p.parser();
+    const qsizetype dashes = parser.positionalArguments().count(kStandardInput);
+    if (dashes > 1)
+        return p.usageError(QStringLiteral("standard input (-) can be read only once"));
+    if (!parser.isSet(kFrom)) {
+        if (dashes == 1)
+            return p.usageError(QStringLiteral("the map on standard input (-) needs --from FORMAT"));
+        return std::nullopt;
+    }
+    if (dashes == 0)
+        return p.usageError(QStringLiteral("--from goes with the input - (standard input); a file's format "
+                                           "is taken from its extension"));
+    from = FormatOfName(parser.value(kFrom));
+    if (!from)
+        return p.usageError(UnknownFormat(parser.value(kFrom)));
+    return std::nullopt;
+}
+
 OutputOptions OutputsOf(const QCommandLineParser& parser)
 {
     return {parser.value(kOutput), parser.isSet(kForce)};
@@ -103,7 +134,7 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
                                    QStringLiteral("For tmx and tmj: the tile sheet image the map refers to, in "
                                                   "place of the built-in one."),
                                    QStringLiteral("IMAGE"));
-    parser.addOptions({to, kOutput, kForce, base, sheet});
+    parser.addOptions({to, kFrom, kOutput, kForce, base, sheet});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
@@ -112,11 +143,13 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
         return p.usageError(QStringLiteral("--to FORMAT is required"));
     const std::optional<MapFormat> format = FormatOfName(parser.value(to));
     if (!format)
-        return p.usageError(QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(parser.value(to)));
+        return p.usageError(UnknownFormat(parser.value(to)));
     const bool tiled = *format == MapFormat::Tmx || *format == MapFormat::Tmj;
     if (parser.isSet(sheet) && !tiled)
         return p.usageError(QStringLiteral("--sheet goes with --to tmx or tmj: a %1 map names no tile sheet")
                                 .arg(parser.value(to)));
+    if (const std::optional<int> status = StandardInputOf(p, options.from))
+        return status;
     options.format = *format;
     options.where = OutputsOf(parser);
     options.base = parser.value(base);
@@ -134,10 +167,12 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption whole(QStringLiteral("whole"),
                                    QStringLiteral("Draw all 101 x 101 cells (3232 x 3232 pixels)."));
-    parser.addOptions({kOutput, kForce, kSheet, whole});
+    parser.addOptions({kFrom, kOutput, kForce, kSheet, whole});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to draw."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (const std::optional<int> status = StandardInputOf(p, options.from))
         return status;
     options.where = OutputsOf(parser);
     options.sheet = parser.value(kSheet);
@@ -157,10 +192,12 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
     const QCommandLineOption floor(QStringLiteral("floor"),
                                    QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
                                    QStringLiteral("LIST"));
-    parser.addOptions({floor, kJson});
+    parser.addOptions({floor, kFrom, kJson});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (const std::optional<int> status = StandardInputOf(p, options.from))
         return status;
     options.floorTiles.assign(DefaultFloorTiles().begin(), DefaultFloorTiles().end());
     if (parser.isSet(floor)) {
@@ -203,11 +240,11 @@ QString CommandHelp()
         "Converts, draws, checks and compares the maps of the Zelkara map editor, without a display.\n"
         "\n"
         "Subcommands:\n"
-        "  convert --to FORMAT [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...\n"
+        "  convert --to FORMAT [--from FORMAT] [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...\n"
         "                    Convert maps to dat, codes, tmx, tmj or csv.\n"
-        "  render [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...\n"
+        "  render [--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...\n"
         "                    Draw maps as PNG images, as the editor's view shows them.\n"
-        "  check [--floor LIST] [--json] INPUT...\n"
+        "  check [--floor LIST] [--from FORMAT] [--json] INPUT...\n"
         "                    Check the game's placement rules on the exported 15 x 15 block.\n"
         "  diff [--json] A B\n"
         "                    Compare two maps cell by cell.\n"
@@ -222,6 +259,7 @@ QString CommandHelp()
         "\n"
         "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
         "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
+        "An INPUT of - is standard input, in the format --from names; its output goes to -o.\n"
         "\n"
         "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
         "2 anything failed; 130 or 143 interrupted (SIGINT, SIGTERM). A batch goes on past a failing input.\n");

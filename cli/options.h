@@ -20,8 +20,12 @@ struct OutputOptions {
     bool force = false;  // -f: an output beside its input may replace a file
 };
 
+// An input of - is standard input, read in the format of --from.
+inline const QString kStandardInput = QStringLiteral("-");
+
 struct ConvertOptions {
     MapFormat format = MapFormat::Dat;
+    std::optional<MapFormat> from;  // --from: the format of standard input
     OutputOptions where;
     QString base;   // --base: the map that codes are read over; empty for none
     QString sheet;  // --sheet, for Tiled maps; empty for the built-in sheet
@@ -29,6 +33,7 @@ struct ConvertOptions {
 };
 
 struct RenderOptions {
+    std::optional<MapFormat> from;
     OutputOptions where;
     QString sheet;
     bool whole = false;
@@ -36,6 +41,7 @@ struct RenderOptions {
 };
 
 struct CheckOptions {
+    std::optional<MapFormat> from;
     std::vector<std::int16_t> floorTiles;
     bool json = false;
     QStringList inputs;

@@ -2,6 +2,7 @@
 #include "outputs.h"
 
 #include "arguments.h"
+#include "options.h"
 #include "platform.h"
 
 #include <QDir>
@@ -9,11 +10,16 @@
 Result Outputs::plan(const QString& option, const QStringList& inputs, const QStringList& others, bool force)
 {
     for (const QString& input : inputs + others)
-        m_inputs.add(PathOf(input));
+        if (input != kStandardInput)
+            m_inputs.add(PathOf(input));
     m_rules.inputs = &m_inputs;
     m_rules.written = &m_written;
     m_rules.interrupted = Interruption();
     m_rules.replace = true;
+    const bool fromStandardInput = inputs.contains(kStandardInput);
+    if (fromStandardInput && (option.isEmpty() || option.endsWith(QLatin1Char('/')) || StatusOf(PathOf(option)).directory))
+        return Result::Failure(QStringLiteral("the map on standard input has no name to go beside: "
+                                              "name its output with -o FILE or -o -"));
     if (option.isEmpty()) {
         m_mode = Mode::Beside;
         // Nobody named these files: an existing one stays unless asked.

@@ -24,22 +24,29 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
     QFile file;
     if (Result opened = OpenRegularFile(file, path); !opened)
         return opened;
-    // A map file is read as the editor loads it: its first 20,402 bytes.
-    if (*format == MapFormat::Dat)
-        return ReadMapCells(file, cells);
-    if (file.size() > MAX_TEXT_MAP_BYTES)
+    if (*format != MapFormat::Dat && file.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(MapIo::tr("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
+    return ReadMapFrom(file, *format, base, cells);
+}
+
+Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells)
+{
+    // A map file is read as the editor loads it: its first 20,402 bytes.
+    if (format == MapFormat::Dat)
+        return ReadMapCells(file, cells);
     // Read to the size found, not to the limit: a buffer of the limit would
-    // be taken, and given back, for every map of a batch.
-    const QByteArray bytes = file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
+    // be taken, and given back, for every map of a batch. A pipe is read up
+    // to one byte past the limit.
+    const QByteArray bytes = file.isSequential() ? ReadUpTo(file, MAX_TEXT_MAP_BYTES + 1)
+                                                 : file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
     if (file.error() != QFileDevice::NoError)
-        return Result::Failure(file.errorString());
+        return Result::Failure(LocalizedReason(file.errorString()));
     if (bytes.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(MapIo::tr("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
 
-    switch (*format) {
+    switch (format) {
     case MapFormat::Dat: break;  // read above
     case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
     case MapFormat::Csv: return DecodeCsv(bytes, cells);

@@ -10,6 +10,7 @@
 #include "model/editor_state.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Reads the map at path in the format its extension names. Only a regular
@@ -17,6 +18,9 @@
 // MAX_TEXT_MAP_BYTES. base supplies the cells a file of codes leaves out. On
 // failure the message is the reason alone; the caller names the file.
 Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
+// Reads a map in the given format from a file open for reading: a regular
+// file or a pipe (standard input), up to the same limit.
+Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells);
 
 // The bytes of the map in a format; tileset is what a Tiled map refers to.
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "files/map_file.h"
+#include "files/map_formats.h"
 #include "files/text_export.h"
 #include "gui/tilesheet.h"
 #include "ui/form1.h"
@@ -42,6 +43,25 @@ Ran Cli(const QStringList& arguments, const QString& folder = {}, const ProcessS
         if (setUp)
             setUp(process, env);
     }, 30000);
+}
+
+// The command with bytes piped to its standard input.
+Ran CliPiped(const QStringList& arguments, const QString& folder, const QByteArray& input)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(kCli, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 MapGrid ReadDat(const QString& path)
@@ -284,6 +304,72 @@ private slots:
             QVERIFY2(ran.err.startsWith("zelkara-cli: " + name + ": ") && ran.err.contains(reason), qPrintable(ran.err));
             QVERIFY(!QFileInfo::exists(dir.filePath("out")));  // made with the first output only
         }
+    }
+
+    // A map on standard input, through a pipe or from a file, in each
+    // format: the cells the file of that format gives.
+    void standardInput_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("extension");
+        for (const char* format : {"dat", "csv", "tmx", "tmj"})
+            QTest::newRow(format) << format << format;
+        QTest::newRow("codes") << "codes" << "txt";
+    }
+
+    void standardInput()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = format == "codes" ? With({{1, 1, 1}, {5, 5, 27}}) : Varied();
+        QVERIFY(WriteMap(d.filePath("orig.dat"), cells));
+        QCOMPARE(Cli({"convert", "--to", format, "-o", "m." + extension, "orig.dat"}, d.path()).status, 0);
+        const QByteArray bytes = ReadAll(d.filePath("m." + extension));
+
+        const Ran piped = CliPiped({"convert", "--from", format, "--to", "dat", "-o", "piped.dat", "-"}, d.path(), bytes);
+        QVERIFY2(piped.status == 0, qPrintable(piped.err));
+        QVERIFY(ReadDat(d.filePath("piped.dat")) == cells);
+        const Ran fromFile = Cli({"convert", "--from", format, "--to", "csv", "-o", "-", "-"}, d.path(),
+                                 [&](QProcess& process, QProcessEnvironment&) {
+            process.setStandardInputFile(d.filePath("m." + extension));
+        });
+        QCOMPARE(fromFile.status, 0);
+        QCOMPARE(fromFile.out, Cli({"convert", "--to", "csv", "-o", "-", "orig.dat"}, d.path()).out);
+    }
+
+    // What standard input is refused for, and a map on it that is bad.
+    void standardInputRefused()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), With({{1, 1, 4}})));
+        const struct {
+            QStringList arguments;
+            QByteArray input;
+            int status;
+            const char* said;
+        } cases[] = {
+            {{"convert", "--to", "dat", "-o", "x.dat", "-"}, "", 2, "needs --from FORMAT"},
+            {{"check", "--from", "csv", "m.dat"}, "", 2, "--from goes with the input -"},
+            {{"convert", "--from", "png", "--to", "dat", "-o", "x.dat", "-"}, "", 2, "unknown format \"png\""},
+            {{"convert", "--from", "csv", "--to", "dat", "-"}, "", 2, "name its output with -o FILE or -o -"},
+            {{"convert", "--from", "csv", "--to", "dat", "-o", "out/", "-"}, "", 2, "name its output with -o FILE"},
+            {{"check", "--from", "csv", "-", "-"}, "", 2, "can be read only once"},
+            {{"check", "--from", "dat", "-"}, QByteArray(100, '\0'), 2, "-: too short for a map: 100 bytes"},
+            {{"check", "--from", "csv", "-"}, QByteArray(MAX_TEXT_MAP_BYTES + 10, '1'), 2, "-: far too large"},
+        };
+        for (const auto& c : cases) {
+            const Ran ran = CliPiped(c.arguments, d.path(), c.input);
+            QVERIFY2(ran.status == c.status, qPrintable(c.arguments.join(' ') + ": " + ran.err));
+            QVERIFY2(ran.err.contains(c.said), qPrintable(ran.err));
+        }
+        QVERIFY(!QFile::exists(d.filePath("x.dat")) && !QFile::exists(d.filePath("out")));
+        const Ran both = CliPiped({"check", "--from", "dat", "-", "m.dat"}, d.path(), EncodeMapFile(With({{5, 5, 19}})));
+        QCOMPARE(both.out, QByteArray("-:5:5: top-left-frame: tile 19 is a frame of the player; place its top-left "
+                                      "frame, tile 15\nm.dat:1:1: floor-at-1-1: tile 4 lies under treasures and "
+                                      "people; only floor (0, 1, 2) belongs here\n"));
     }
 
     void check_data()
