@@ -419,8 +419,8 @@ QImage drawIcon(int size = 32)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: artgen SHEET.bmp ICON.png [ICONS-FOLDER]\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: artgen SHEET.bmp ICON.png [ICONS-FOLDER [SHEET.png]]\n");
         return 2;
     }
     const QImage sheet =
@@ -434,7 +434,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The icon theme's sizes: ICONS-FOLDER/NxN/zelkara.png.
-    if (argc == 4) {
+    if (argc >= 4) {
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QString folder = QStringLiteral("%1/%2x%2").arg(QString::fromLocal8Bit(argv[3])).arg(size);
             if (!QDir().mkpath(folder) || !drawIcon(size).save(folder + QStringLiteral("/zelkara.png"), "PNG")) {
@@ -442,6 +442,11 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+    }
+    // The sheet as PNG, for programs that name it from a map of their own.
+    if (argc == 5 && !sheet.save(QString::fromLocal8Bit(argv[4]), "PNG")) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", argv[4]);
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,208 @@
+/*
+ * Zelkara's maps in Tiled.
+ *
+ * Two map formats: "zelkara" reads and writes the editor's own map file
+ * (*.dat, 101 x 101 cells of 32 x 32 tiles over the built-in sheet), and
+ * "zelkara-codes" exports the game's codes (*.txt) as the editor's text
+ * export does. Saving or exporting in either checks the game's placement
+ * rules and lists each finding in the Issues panel.
+ *
+ * Nothing of the format, the codes or the rules is known here: every map
+ * goes through zelkara-cli, as CSV, so that the command and the editor stay
+ * the one place they are made. zelkara-cli is taken from beside this file
+ * (a build tree) or else from PATH (the installed package).
+ */
+
+(function () {
+    "use strict";
+
+    var SIDE = 101;
+    var TILE_PX = 32;
+    var SHEET_COLUMNS = 3;
+    var SHEET_TILES = 39;
+    var LARGEST_TILE = 32767;     // a cell of the map file is 16 bits, signed
+    var WAIT_MS = 60000;
+
+    // The folder this file is in, through any link that leads to it: the
+    // script engine names it in the stack of an error made here.
+    var here = (function () {
+        var stack = String(new Error().stack);
+        var found = /file:\/\/(\/[^\n]*)\/[^\/\n]*\.js:\d+/.exec(stack);
+        return found ? decodeURIComponent(found[1]) : "";
+    })();
+
+    function command() {
+        var beside = here + "/zelkara-cli";
+        return here && File.exists(beside) ? beside : "zelkara-cli";
+    }
+
+    // Runs zelkara-cli with the arguments, the text given on its standard
+    // input; returns { status, out, err }, or throws when it cannot start.
+    function run(args, input) {
+        var process = new Process();
+        process.codec = "UTF-8";
+        var program = command();
+        if (!process.start(program, args)) {
+            throw new Error("Cannot run " + program + ": install the package zelkara, which brings it, "
+                            + "or put zelkara-cli on PATH.");
+        }
+        if (input !== undefined)
+            process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(WAIT_MS)) {
+            process.kill();
+            throw new Error(program + " did not finish in " + (WAIT_MS / 1000) + " seconds.");
+        }
+        var result = { status: process.exitCode, out: process.readStdOut(), err: process.readStdErr() };
+        process.close();
+        return result;
+    }
+
+    // zelkara-cli's own words, without its name in front.
+    function reason(result) {
+        return result.err.replace(/zelkara-cli: /g, "").trim() || ("zelkara-cli ended with status " + result.status);
+    }
+
+    function builtInSheet() {
+        var tileset = new Tileset("zelkara");
+        tileset.setTileSize(TILE_PX, TILE_PX);
+        tileset.image = here + "/zelkara-sheet.png";
+        if (tileset.tileCount !== SHEET_TILES) {
+            throw new Error("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
+                            + "reinstall the package zelkara.");
+        }
+        return tileset;
+    }
+
+    function readMap(fileName) {
+        var result = run(["convert", "--to", "csv", "-o", "-", "--", fileName]);
+        if (result.status !== 0)
+            throw new Error(reason(result));
+        var rows = result.out.split("\n");
+        var tileset = builtInSheet();
+        var outside = [];
+        var map = new TileMap();
+        map.setSize(SIDE, SIDE);
+        map.setTileSize(TILE_PX, TILE_PX);
+        map.orientation = TileMap.Orthogonal;
+        map.addTileset(tileset);
+        var layer = new TileLayer("map");
+        layer.width = SIDE;
+        layer.height = SIDE;
+        var edit = layer.edit();
+        for (var y = 0; y < SIDE; ++y) {
+            var cells = (rows[y] || "").split(",");
+            for (var x = 0; x < SIDE; ++x) {
+                var tile = Number(cells[x]);
+                if (tile === -1)
+                    continue;  // nothing drawn: an empty cell
+                if (!(tile >= 0 && tile < SHEET_TILES)) {
+                    outside.push(x + "," + y + ": " + cells[x]);
+                    continue;
+                }
+                edit.setTile(x, y, tileset.tile(tile));
+            }
+        }
+        // Tiled has no tile for such a cell: opened, it would be saved back
+        // empty. Refused, the map stays as it is on disk.
+        if (outside.length > 0) {
+            throw new Error("Cells outside the tile sheet of " + SHEET_TILES + " tiles, which Tiled cannot hold: "
+                            + outside.slice(0, 5).join("; ") + (outside.length > 5 ? " and " + (outside.length - 5)
+                            + " more" : "") + ". Edit this map in Zelkara.");
+        }
+        edit.apply();
+        map.addLayer(layer);
+        return map;
+    }
+
+    // The map's cells as CSV, or an error saying why it has none.
+    function mapCsv(map) {
+        if (map.width !== SIDE || map.height !== SIDE || map.infinite)
+            return { error: "A Zelkara map is " + SIDE + " x " + SIDE + " cells; this one is " + map.width + " x "
+                            + map.height + (map.infinite ? " and infinite" : "") + "." };
+        if (map.layerCount !== 1 || !map.layerAt(0).isTileLayer)
+            return { error: "A Zelkara map has one tile layer and nothing else; this one has " + map.layerCount
+                            + " layers." };
+        if (map.tilesets.length > 1)
+            return { error: "A Zelkara map uses one tileset; this one has " + map.tilesets.length + "." };
+        var layer = map.layerAt(0);
+        var lines = [];
+        for (var y = 0; y < SIDE; ++y) {
+            var row = [];
+            for (var x = 0; x < SIDE; ++x) {
+                var tile = layer.tileAt(x, y);
+                if (!tile) {
+                    row.push(-1);
+                    continue;
+                }
+                if (layer.flagsAt(x, y) !== 0)
+                    return { error: "The tile at " + x + "," + y + " is flipped or rotated, which a Zelkara map "
+                                    + "cannot hold." };
+                if (tile.id > LARGEST_TILE)
+                    return { error: "The tile at " + x + "," + y + " is tile " + tile.id + "; a Zelkara map holds "
+                                    + "tiles up to " + LARGEST_TILE + "." };
+                row.push(tile.id);
+            }
+            lines.push(row.join(","));
+        }
+        return { csv: lines.join("\n") + "\n" };
+    }
+
+    // Each finding of the game's placement rules, in the Issues panel.
+    // Exporting from the command line has no panel: there they go to the
+    // console, on standard error.
+    function checkRules(csv, fileName) {
+        var result = run(["check", "--json", "--from", "csv", "-"], csv);
+        if (result.status === 2) {
+            tiled.warn("Zelkara: the placement rules could not be checked: " + reason(result));
+            return;
+        }
+        var report = JSON.parse(result.out);
+        var findings = report.inputs.length > 0 ? (report.inputs[0].findings || []) : [];
+        for (var k = 0; k < findings.length; ++k) {
+            var f = findings[k];
+            var line = fileName + ": " + f.x + "," + f.y + ": " + f.rule + ": " + f.message;
+            tiled.warn(line);
+            if (!tiled.activeAsset)
+                console.warn(line);
+        }
+    }
+
+    // Tiled shows what a write returns; exporting from the command line
+    // prints nothing of it, so there it goes to standard error too.
+    function refuse(message) {
+        if (!tiled.activeAsset)
+            console.error("Error: " + message);
+        return message;
+    }
+
+    function writeAs(format) {
+        return function (map, fileName) {
+            var made = mapCsv(map);
+            if (made.error)
+                return refuse(made.error);
+            try {
+                var result = run(["convert", "--from", "csv", "--to", format, "-o", fileName, "-"], made.csv);
+                if (result.status !== 0)
+                    return refuse(reason(result));
+                checkRules(made.csv, fileName);
+            } catch (e) {
+                return refuse(e.message);
+            }
+            return undefined;
+        };
+    }
+
+    tiled.registerMapFormat("zelkara", {
+        name: "Zelkara map",
+        extension: "dat",
+        read: readMap,
+        write: writeAs("dat"),
+    });
+
+    tiled.registerMapFormat("zelkara-codes", {
+        name: "Game codes",
+        extension: "txt",
+        write: writeAs("codes"),
+    });
+})();
