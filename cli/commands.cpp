@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,61 @@ QStringList OtherFiles(std::initializer_list<QString> paths)
         if (!path.isEmpty())
             files << path;
     return files;
+}
+
+// Maps drawn as the editor's view shows them: the top-left 15 x 15 cells,
+// or the whole map.
+class MapPicture {
+public:
+    MapPicture(const QImage& sheet, bool whole) : m_side(whole ? MAP_SIDE : VIEW_CELLS)
+    {
+        // The sheet as the palette holds it, so that every copy is the
+        // editor's. A sheet of at most 255 colours is drawn in 8 bits a
+        // pixel, with the same copies: the same pixels, and a quarter of the
+        // data to compress.
+        const QSize paletteSize(PALETTE_WIDTH, PALETTE_HEIGHT);
+        m_source = IndexedPaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
+        m_background = uint(m_source.colorCount() - 1);  // the last colour of the table
+        if (m_source.isNull()) {
+            m_source = PaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
+            m_background = DEFAULT_BACKGROUND;
+        }
+    }
+
+    int side() const { return m_side; }
+
+    // Draws the cells into image, made the first time.
+    void draw(const MapGrid& cells, QImage& image) const
+    {
+        if (image.isNull()) {
+            image = QImage(m_side * TILE_PX, m_side * TILE_PX, m_source.format());
+            image.setColorTable(m_source.colorTable());
+        }
+        DrawCells(image, cells, 0, 0, m_side, m_side, m_source, m_background);
+    }
+
+private:
+    int m_side;
+    QImage m_source;
+    uint m_background;
+};
+
+// The frame of a changed cell: its two outer rings of pixels magenta, the
+// next black, so that it shows on a tile of any colour.
+constexpr QRgb kFrameOuter = qRgb(255, 0, 255);
+constexpr QRgb kFrameInner = qRgb(0, 0, 0);
+
+void FrameCell(QImage& image, int column, int row)
+{
+    const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
+    for (const auto& [ring, colour] : {std::pair{cell, kFrameOuter}, std::pair{cell.adjusted(1, 1, -1, -1), kFrameOuter},
+                                       std::pair{cell.adjusted(2, 2, -2, -2), kFrameInner}})
+        for (int k = 0; k < ring.width(); ++k) {
+            image.setPixel(ring.left() + k, ring.top(), colour);
+            image.setPixel(ring.left() + k, ring.bottom(), colour);
+            image.setPixel(ring.left(), ring.top() + k, colour);
+            image.setPixel(ring.right(), ring.top() + k, colour);
+        }
 }
 
 } // namespace
@@ -160,23 +216,11 @@ int RunRender(const RenderOptions& options)
         pluginsAside.emplace();  // the built-in bitmap in, PNG out: Qt Gui's own
         sheet = BuiltInTileSheet();
     }
-    // The sheet as the palette holds it, so that every copy is the editor's.
-    // A sheet of at most 255 colours is drawn in 8 bits a pixel, with the
-    // same copies: the same pixels, and a quarter of the data to compress.
-    const QSize paletteSize(PALETTE_WIDTH, PALETTE_HEIGHT);
-    QImage source = IndexedPaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
-    uint background = uint(source.colorCount() - 1);  // the last colour of the table
-    if (source.isNull()) {
-        source = PaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
-        background = DEFAULT_BACKGROUND;
-    }
-    const int side = options.whole ? MAP_SIDE : VIEW_CELLS;
-
+    const MapPicture picture(sheet, options.whole);
     Batch batch(options.inputs.size());
-    QImage image(side * TILE_PX, side * TILE_PX, source.format());
-    image.setColorTable(source.colorTable());
+    QImage image;
     return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const QString& input, const MapGrid& cells) {
-        DrawCells(image, cells, 0, 0, side, side, source, background);
+        picture.draw(cells, image);
         return outputs.write(input, QByteArrayLiteral("png"), Png(image));
     });
 }
@@ -227,6 +271,34 @@ int RunCheck(const CheckOptions& options)
     return status;
 }
 
+namespace {
+
+// B as render draws it, each cell that differs from A framed.
+int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
+{
+    Outputs outputs;
+    if (Result planned = outputs.plan(options.render, {options.b}, {options.a}, false); !planned) {
+        PrintError(planned.message());
+        return kTrouble;
+    }
+    const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
+    const MapPicture picture(BuiltInTileSheet(), options.whole);
+    QImage image;
+    picture.draw(b, image);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < picture.side(); ++row)
+        for (int column = 0; column < picture.side(); ++column)
+            if (a[row][column] != b[row][column])
+                FrameCell(image, column, row);
+    if (Result written = outputs.write(options.b, QByteArrayLiteral("png"), Png(image)); !written) {
+        PrintError(QStringLiteral("%1: %2").arg(options.b, written.message()));
+        return kTrouble;
+    }
+    return a != b ? 1 : 0;
+}
+
+} // namespace
+
 int RunDiff(const DiffOptions& options)
 {
     const QString paths[2] = {options.a, options.b};
@@ -239,6 +311,8 @@ int RunDiff(const DiffOptions& options)
         }
     if (failed)
         return kTrouble;
+    if (!options.render.isEmpty())
+        return RenderDiff(options, maps[0], maps[1]);
     QJsonArray differences;
     for (int row = 0; row < MAP_SIDE; ++row)
         for (int column = 0; column < MAP_SIDE; ++column) {

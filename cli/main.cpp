@@ -62,22 +62,40 @@ int main(int argc, char** argv)
         int (*run)(const QStringList&);
     };
     static const Subcommand subcommands[] = {{"convert", Convert}, {"render", Render}, {"check", Check}, {"diff", Diff}};
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+    QStringList names;
+    for (const Subcommand& s : subcommands)
+        names << QLatin1String(s.name);
+    auto find = [&](const QString& name) {
+        return std::find_if(std::begin(subcommands), std::end(subcommands),
+                            [&](const Subcommand& s) { return name == QLatin1String(s.name); });
+    };
+    auto unknown = [&](const QString& name) {
+        PrintError(name.isEmpty() ? QStringLiteral("no subcommand given")
+                                  : QStringLiteral("unknown subcommand \"%1\"%2").arg(name, DidYouMean(name, names + QStringList{"help"})));
+        std::fputs("Try 'zelkara-cli --help'.\n", stderr);
+    };
+    const bool help = command == QLatin1String("help");
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || (help && arguments.size() == 2)) {
         std::fputs(qUtf8Printable(CommandHelp()), stdout);
         status = 0;
     } else if (command == QLatin1String("--version")) {
         std::printf("zelkara-cli %s\n", ZELKARA_VERSION_TEXT);
         status = 0;
-    } else {
-        const auto found = std::find_if(std::begin(subcommands), std::end(subcommands),
-                                        [&](const Subcommand& s) { return command == QLatin1String(s.name); });
-        if (found != std::end(subcommands)) {
-            status = found->run(arguments.mid(1));
-        } else {
-            PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
-                                         : QStringLiteral("unknown subcommand \"%1\"").arg(command));
+    } else if (help) {
+        // help SUBCOMMAND is SUBCOMMAND --help.
+        const auto found = find(arguments.at(2));
+        if (arguments.size() > 3) {
+            PrintError(QStringLiteral("help takes one subcommand"));
             std::fputs("Try 'zelkara-cli --help'.\n", stderr);
+        } else if (found != std::end(subcommands)) {
+            status = found->run({arguments.at(2), QStringLiteral("--help")});
+        } else {
+            unknown(arguments.at(2));
         }
+    } else if (const auto found = find(command); found != std::end(subcommands)) {
+        status = found->run(arguments.mid(1));
+    } else {
+        unknown(command);
     }
     status = Delivered(status);
     EndNow(status);

@@ -7,7 +7,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,15 @@ public:
     }
 
     QCommandLineParser& parser() { return m_parser; }
+
+    void addOptions(const QList<QCommandLineOption>& options)
+    {
+        m_parser.addOptions(options);
+        for (const QCommandLineOption& option : options)
+            for (const QString& name : option.names())
+                if (name.size() > 1)
+                    m_known << QStringLiteral("--") + name;
+    }
 
     // Parses; an empty optional means: go on.
     std::optional<int> parse(const QStringList& arguments, qsizetype minInputs, qsizetype maxInputs = -1)
@@ -44,7 +55,8 @@ public:
 
     int usageError(const QString& message) const
     {
-        PrintError(message);
+        const QString guess = nearestOption();
+        PrintError(guess.isEmpty() || !message.endsWith(QLatin1Char('.')) ? message + guess : message.chopped(1) + guess);
         std::fprintf(stderr, "Try 'zelkara-cli %s --help'.\n", qUtf8Printable(m_name));
         return kTrouble;
     }
@@ -57,8 +69,18 @@ public:
     }
 
 private:
+    // A guess at the option meant by the first unknown one.
+    QString nearestOption() const
+    {
+        const QStringList unknown = m_parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return {};
+        return DidYouMean(QStringLiteral("--") + unknown.first(), m_known);
+    }
+
     QString m_name;
     QString m_positional;
+    QStringList m_known{QStringLiteral("--help")};
     QCommandLineParser m_parser;
 };
 
@@ -134,7 +156,7 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
                                    QStringLiteral("For tmx and tmj: the tile sheet image the map refers to, in "
                                                   "place of the built-in one."),
                                    QStringLiteral("IMAGE"));
-    parser.addOptions({to, kFrom, kOutput, kForce, base, sheet});
+    p.addOptions({to, kFrom, kOutput, kForce, base, sheet});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
@@ -167,7 +189,7 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption whole(QStringLiteral("whole"),
                                    QStringLiteral("Draw all 101 x 101 cells (3232 x 3232 pixels)."));
-    parser.addOptions({kFrom, kOutput, kForce, kSheet, whole});
+    p.addOptions({kFrom, kOutput, kForce, kSheet, whole});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to draw."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
@@ -192,7 +214,7 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
     const QCommandLineOption floor(QStringLiteral("floor"),
                                    QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
                                    QStringLiteral("LIST"));
-    parser.addOptions({floor, kFrom, kJson});
+    p.addOptions({floor, kFrom, kJson});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
@@ -219,18 +241,71 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
 {
     Parser p(QStringLiteral("diff"),
              QStringLiteral("Compares two maps of any of the formats cell by cell. Prints X,Y: OLD -> NEW for "
-                            "each differing cell, row by row."),
+                            "each differing cell, row by row; with --render, draws B as render does instead, "
+                            "each changed cell framed in magenta and black."),
              QStringLiteral("A B"));
     QCommandLineParser& parser = p.parser();
-    parser.addOption(kJson);
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("Write a PNG picture of B to OUT (- for standard output): the "
+                                                   "top-left 15 x 15 cells, each that differs from A framed."),
+                                    QStringLiteral("OUT.png"));
+    const QCommandLineOption whole(QStringLiteral("whole"),
+                                   QStringLiteral("With --render: draw all 101 x 101 cells."));
+    p.addOptions({kJson, render, whole});
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("The old map."));
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The new map."));
     if (const std::optional<int> status = p.parse(arguments, 2, 2))
         return status;
+    if (parser.isSet(whole) && !parser.isSet(render))
+        return p.usageError(QStringLiteral("--whole goes with --render"));
+    if (parser.isSet(kJson) && parser.isSet(render))
+        return p.usageError(QStringLiteral("--json and --render: choose one"));
     options.json = parser.isSet(kJson);
+    options.render = parser.value(render);
+    options.whole = parser.isSet(whole);
     options.a = parser.positionalArguments().at(0);
     options.b = parser.positionalArguments().at(1);
     return std::nullopt;
+}
+
+namespace {
+
+// How many letters must change, go or come, or swap with the next, to
+// make one word of the other.
+qsizetype EditDistance(const QString& a, const QString& b)
+{
+    std::vector<std::vector<qsizetype>> d(size_t(a.size() + 1), std::vector<qsizetype>(size_t(b.size() + 1)));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i)
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+} // namespace
+
+QString DidYouMean(const QString& word, const QStringList& candidates)
+{
+    // Longer words may be further off and still be plainly meant.
+    const qsizetype bare = word.size() - (word.startsWith(QLatin1String("--")) ? 2 : 0);
+    const qsizetype allowed = bare <= 4 ? 1 : 2;
+    QString best;
+    qsizetype bestDistance = allowed + 1;
+    for (const QString& candidate : candidates) {
+        const qsizetype distance = bare >= 3 && candidate.startsWith(word) ? 1 : EditDistance(word, candidate);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(best);
 }
 
 QString CommandHelp()
@@ -246,8 +321,10 @@ QString CommandHelp()
         "                    Draw maps as PNG images, as the editor's view shows them.\n"
         "  check [--floor LIST] [--from FORMAT] [--json] INPUT...\n"
         "                    Check the game's placement rules on the exported 15 x 15 block.\n"
-        "  diff [--json] A B\n"
-        "                    Compare two maps cell by cell.\n"
+        "  diff [--json] [--render OUT.png [--whole]] A B\n"
+        "                    Compare two maps cell by cell, or draw B with its changed cells framed.\n"
+        "  help [SUBCOMMAND]\n"
+        "                    Show this help, or a subcommand's.\n"
         "\n"
         "Options:\n"
         "  -h, --help        Show this help; 'zelkara-cli SUBCOMMAND --help' shows a subcommand's.\n"

@@ -49,6 +49,8 @@ struct CheckOptions {
 
 struct DiffOptions {
     bool json = false;
+    QString render;      // --render: a picture of B, its changed cells framed
+    bool whole = false;  // --whole: of the whole map, not the 15 x 15 block
     QString a;
     QString b;
 };
@@ -57,6 +59,11 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
 std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& options);
 std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options);
 std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options);
+
+// "; did you mean 'X'?" for the candidate nearest to a mistyped word (a
+// letter or two wrong, missing, extra or swapped, or the start of it), or
+// nothing when none is near.
+QString DidYouMean(const QString& word, const QStringList& candidates);
 
 // The whole command's help, as --help prints it and the man page shows it.
 QString CommandHelp();

@@ -110,6 +110,25 @@ private slots:
             QCOMPARE(subHelp.status, 0);
             QVERIFY(subHelp.out.startsWith("Usage: zelkara-cli " + QByteArray(sub)));
         }
+        QCOMPARE(Cli({"help"}).out, help.out);
+        QCOMPARE(Cli({"help", "check"}).out, Cli({"check", "--help"}).out);
+        const struct {
+            QStringList arguments;
+            const char* said;
+        } nearMisses[] = {
+            {{"conver", "x.dat"}, "unknown subcommand \"conver\"; did you mean 'convert'?"},
+            {{"help", "rendr"}, "did you mean 'render'?"},
+            {{"convert", "--ot", "csv", "x.dat"}, "Unknown option 'ot'; did you mean '--to'?"},
+            {{"check", "--jsno", "x.dat"}, "did you mean '--json'?"},
+            {{"diff", "--whol", "a.dat", "b.dat"}, "did you mean '--whole'?"},
+        };
+        for (const auto& miss : nearMisses) {
+            const Ran ran = Cli(miss.arguments);
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.contains(miss.said), qPrintable(ran.err));
+        }
+        for (const QStringList& far : {QStringList{"paint"}, QStringList{"convert", "--json", "x.dat"}})
+            QVERIFY2(!Cli(far).err.contains("did you mean"), qPrintable(far.join(' ')));
         for (const QStringList& wrong : {QStringList{}, QStringList{"paint"}, QStringList{"convert", "x.dat"},
                                          QStringList{"convert", "--to", "png", "x.dat"}, QStringList{"diff", "a.dat"},
                                          QStringList{"check", "--floor", "1,x", "a.dat"}, QStringList{"render", "--nope"}}) {
@@ -453,6 +472,64 @@ private slots:
         QCOMPARE(differences[1].toObject().value("new").toInt(), 32767);
         QCOMPARE(Cli({"diff", "a.dat", "a.dat"}, d.path()).status, 0);
         QCOMPARE(Cli({"diff", "a.dat", "missing.dat"}, d.path()).status, 2);
+    }
+
+    // The picture of a diff: B as render draws it, each changed cell in the
+    // picture framed (two rings of magenta, one of black), nothing else.
+    void diffRender_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the block") << false;
+        QTest::newRow("whole") << true;
+    }
+
+    void diffRender()
+    {
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid a = Varied();
+        MapGrid b = a;
+        b[0][3] = 0;
+        b[14][14] = 38;
+        b[14][13] = 5;     // a neighbour: frames side by side
+        b[50][50] = -1;    // outside the block
+        QVERIFY(WriteMap(d.filePath("a.dat"), a));
+        QVERIFY(WriteMap(d.filePath("b.dat"), b));
+        const QStringList wholeOption = whole ? QStringList{"--whole"} : QStringList{};
+        QCOMPARE(Cli(QStringList{"render", "-o", "plain.png"} + wholeOption + QStringList{"b.dat"}, d.path()).status, 0);
+        const Ran ran = Cli(QStringList{"diff", "--render", "framed.png"} + wholeOption + QStringList{"a.dat", "b.dat"},
+                            d.path());
+        QCOMPARE(ran.status, 1);
+        QVERIFY(ran.out.isEmpty());
+
+        const QImage plain = QImage(d.filePath("plain.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage framed = QImage(d.filePath("framed.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(framed.size(), plain.size());
+        int framedPixels = 0;
+        for (int y = 0; y < framed.height(); ++y)
+            for (int x = 0; x < framed.width(); ++x) {
+                const int column = x / 32, row = y / 32;
+                const int ring = std::min({x % 32, y % 32, 31 - x % 32, 31 - y % 32});
+                const bool changed = a[row][column] != b[row][column];
+                const QRgb expected = !changed || ring > 2 ? plain.pixel(x, y) : ring < 2 ? qRgb(255, 0, 255) : qRgb(0, 0, 0);
+                if (framed.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+                framedPixels += changed && ring <= 2;
+            }
+        QCOMPARE(framedPixels, (whole ? 4 : 3) * (4 * 31 + 4 * 29 + 4 * 27));
+
+        // The same map: no frame, status 0; to standard output; never over an input.
+        QCOMPARE(Cli(QStringList{"diff", "--render", "same.png"} + wholeOption + QStringList{"b.dat", "b.dat"}, d.path()).status, 0);
+        QCOMPARE(QImage(d.filePath("same.png")).convertToFormat(QImage::Format_RGB32), plain);
+        const Ran piped = Cli(QStringList{"diff", "--render", "-"} + wholeOption + QStringList{"a.dat", "b.dat"}, d.path());
+        QCOMPARE(piped.status, 1);
+        QCOMPARE(QImage::fromData(piped.out).convertToFormat(QImage::Format_RGB32), framed);
+        const QByteArray before = ReadAll(d.filePath("a.dat"));
+        const Ran over = Cli({"diff", "--render", "a.dat", "a.dat", "b.dat"}, d.path());
+        QCOMPARE(over.status, 2);
+        QVERIFY2(over.err.contains("would replace an input"), qPrintable(over.err));
+        QCOMPARE(ReadAll(d.filePath("a.dat")), before);
     }
 
     // Codes round trip through the command, over their map and without one.

@@ -148,7 +148,9 @@ private slots:
                                  "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/man/man1/Zelkara.1.gz",
                                  "usr/share/man/man1/Zelkara2.1.gz", "usr/share/applications/zelkara.desktop",
                                  "usr/share/mime/packages/zelkara.xml", "usr/share/doc/zelkara/copyright",
-                                 "usr/share/doc/zelkara/changelog.gz"})
+                                 "usr/share/doc/zelkara/changelog.gz", "usr/share/zelkara/tiled/zelkara.js",
+                                 "usr/share/zelkara/tiled/zelkara-sheet.png",
+                                 "usr/share/bash-completion/completions/zelkara-cli"})
             QVERIFY2(QFile::exists(root + "/" + file), file);
         for (int size : {16, 24, 32, 48, 64, 128, 256})
             QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/zelkara.png").arg(size)));
