@@ -1,0 +1,59 @@
+# bash completion for zelkara-cli: its subcommands, each one's options, the
+# map formats, and file names of the kinds each option or input takes.
+
+_zelkara_cli()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local maps='@(dat|txt|tmx|tmj|json|csv)'
+    if ((cword == 1)); then
+        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff help --help --version' -- "$cur")
+        return
+    fi
+
+    case $prev in
+        --to | --from)
+            mapfile -t COMPREPLY < <(compgen -W 'dat codes tmx tmj csv' -- "$cur")
+            return
+            ;;
+        --sheet)
+            _filedir '@(bmp|png|gif|jpg|jpeg)'
+            return
+            ;;
+        --base)
+            _filedir "$maps"
+            return
+            ;;
+        -o | --output)
+            _filedir
+            return
+            ;;
+        --render)
+            _filedir png
+            return
+            ;;
+        --floor)
+            return
+            ;;
+    esac
+
+    local options
+    case ${words[1]} in
+        convert) options='--to --from --output --force --base --sheet --help' ;;
+        render) options='--from --output --force --sheet --whole --help' ;;
+        check) options='--floor --from --json --help' ;;
+        diff) options='--json --render --whole --help' ;;
+        help)
+            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff' -- "$cur")
+            return
+            ;;
+        *) return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return
+    fi
+    _filedir "$maps"
+} &&
+    complete -F _zelkara_cli zelkara-cli
