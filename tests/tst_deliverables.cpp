@@ -159,6 +159,10 @@ private slots:
         QTemporaryDir work;
         const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
         QCOMPARE(version.printed(), QString("zelkara-cli 2.01\n"));
+        // Its man page holds every subcommand's options, the newest too.
+        const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
+        for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})
+            QVERIFY2(manual.printed().contains(option), option);
 
         XSession x;
         QProcess zelkara;
