@@ -13,6 +13,7 @@
 #include "ui/sheetwatch.h"
 #include "ui/startup.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -135,6 +136,23 @@ void ClickArrow(QScrollBar* bar, bool forward, int times = 1)
     const QPoint at = across ? QPoint(along, bar->height() / 2) : QPoint(bar->width() / 2, along);
     for (int k = 0; k < times; ++k)
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+}
+
+// A key pressed and let go with Shift held down throughout, as a person
+// holding Shift types it (QTest's own clicks press and release Shift each time).
+void ShiftedKey(QWidget* widget, Qt::Key key)
+{
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::ShiftModifier, text);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void HoldShift(QWidget* widget, bool down)
+{
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift, down ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 QPoint CellCentre(int column, int row)
@@ -753,6 +771,128 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(scrX, &event);
         QCOMPARE(w.state.ScrollX, 2);
+    }
+
+    // Without the mouse: the palette's frame moves with the arrows and stops
+    // at the edges, Enter chooses; in the view the arrows move the cursor
+    // and the labels, Space paints, Shift with the arrows paints a trail;
+    // a stroke of the keys is one undo step.
+    void keysPickATileAndPaint()
+    {
+        Window w;
+        w.form.activateWindow();
+        QCOMPARE(QApplication::focusWidget(), w.palette());  // the palette holds the focus at start
+        for (int k = 0; k < 5; ++k)
+            QTest::keyClick(w.palette(), Qt::Key_Right);  // three across: stops at the last
+        QTest::keyClick(w.palette(), Qt::Key_Down);
+        QCOMPARE(w.frame(w.palette()), QRect(64, 32, 32, 32));
+        QTest::keyClick(w.palette(), Qt::Key_Return);
+        QCOMPARE(w.state.SelectedTile, 5);
+        QCOMPARE(w.preview()->image(), w.tile(5));
+        for (int k = 0; k < 20; ++k)
+            QTest::keyClick(w.palette(), Qt::Key_Down);  // thirteen down
+        QTest::keyClick(w.palette(), Qt::Key_Left);
+        QTest::keyClick(w.palette(), Qt::Key_Space);
+        QCOMPARE(w.state.SelectedTile, 37);
+        QCOMPARE(w.frame(w.palette()), QRect(32, 384, 32, 32));
+        QTest::keyClick(w.palette(), Qt::Key_Up);
+        QTest::keyClick(w.palette(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w.state.SelectedTile, 34);
+
+        QTest::keyClick(w.palette(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.view());
+        w.choosePen(2);
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key_Right);
+        QTest::keyClick(w.view(), Qt::Key_Down);
+        QCOMPARE(w.label(0), "1");
+        QCOMPARE(w.label(1), "1");
+        QCOMPARE(w.frame(w.view()), QRect(32, 32, 64, 64));
+        QCOMPARE(w.paintedCells(34), 0);  // moving alone paints nothing
+        QTest::keyClick(w.view(), Qt::Key_Space);
+        QCOMPARE(w.paintedCells(34), 4);
+        QCOMPARE(w.viewCell(2, 2), w.tile(34));
+        QCOMPARE(w.form.undoStack().count(), 1);
+
+        // Shift held: the first Space and every move paint; one step.
+        HoldShift(w.view(), true);
+        ShiftedKey(w.view(), Qt::Key_Right);
+        ShiftedKey(w.view(), Qt::Key_Right);
+        QCOMPARE(w.form.undoStack().count(), 1);  // the stroke is open
+        HoldShift(w.view(), false);
+        QCOMPARE(w.form.undoStack().count(), 2);
+        QCOMPARE(w.paintedCells(34), 8);  // columns 1 to 4, rows 1 and 2
+        QCOMPARE(w.state.MapCells[2][4], 34);
+
+        for (int k = 0; k < 20; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Down);  // stops at the view's last row
+        QCOMPARE(w.state.CursorRow, 14);
+        QCOMPARE(w.label(1), "14");
+
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.paintedCells(34), 4);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.paintedCells(34), 0);
+    }
+
+    // A stroke of the keys ends when the view loses the focus with Shift
+    // still held, and one of the button inside it stays the same step.
+    void keyStrokeEnds()
+    {
+        Window w;
+        w.selectTile(4);
+        w.view()->setFocus();
+        HoldShift(w.view(), true);
+        ShiftedKey(w.view(), Qt::Key_Space);
+        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
+        QTest::mouseMove(w.view(), CellCentre(6, 5));
+        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, CellCentre(6, 5));
+        ShiftedKey(w.view(), Qt::Key_Down);
+        QCOMPARE(w.form.undoStack().count(), 0);
+        w.palette()->setFocus();  // Shift+Tab, or another window
+        QCOMPARE(w.form.undoStack().count(), 1);
+        QCOMPARE(w.paintedCells(4), 3);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.paintedCells(4), 0);
+    }
+
+    // Every control, as assistive technology reads it: a role and a name in
+    // Japanese; the preview's and the labels' names follow what they show.
+    void accessibleNames()
+    {
+        Window w;
+        const struct {
+            const char* control;
+            QAccessible::Role role;
+            QString name;
+        } expected[] = {
+            {"picA", QAccessible::Canvas, "パレット"},
+            {"picB", QAccessible::Canvas, "マップ"},
+            {"picC", QAccessible::Graphic, "選んだマップチップ 0"},
+            {"scrX", QAccessible::ScrollBar, "横スクロール"},
+            {"scrY", QAccessible::ScrollBar, "縦スクロール"},
+            {"Text1", QAccessible::EditableText, "テキスト出力"},
+            {"lblP_0", QAccessible::StaticText, "X 座標 0"},
+            {"lblP_1", QAccessible::StaticText, "Y 座標 0"},
+            {"Label2", QAccessible::StaticText, "使い方"},
+            {"comA", QAccessible::Button, "セーブ"},
+            {"Command2", QAccessible::Button, "この形で画面全体を塗る(すべて消えます)"},
+            {"Option1_1", QAccessible::RadioButton, "２×２"},
+        };
+        for (const auto& e : expected) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w.find(e.control));
+            QVERIFY2(control, e.control);
+            QCOMPARE(control->role(), e.role);
+            QCOMPARE(control->text(QAccessible::Name), e.name);
+        }
+        for (const char* described : {"picA", "picB", "Label2"})
+            QVERIFY(!QAccessible::queryAccessibleInterface(w.find(described))->text(QAccessible::Description).isEmpty());
+
+        w.selectTile(20);
+        QTest::mouseMove(w.view(), CellCentre(7, 3));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.preview())->text(QAccessible::Name), "選んだマップチップ 20");
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.find("lblP_0"))->text(QAccessible::Name), "X 座標 7");
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.find("lblP_1"))->text(QAccessible::Name), "Y 座標 3");
     }
 
     // What is copied from the text box ends its lines in CR LF, as the export does.

@@ -223,6 +223,57 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
+    // A map made, saved and exported with the keys alone: the pointer
+    // stays away from the window throughout.
+    void aMapWithoutTheMouse()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        QProcess zelkara;
+        x.xdotool({"mousemove", "1000", "750"});
+        const QString window = StartEditor(x, zelkara, dir.path());
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        x.xdotool({"windowfocus", "--sync", window});
+        auto keys = [&](const QStringList& names) {
+            x.xdotool(QStringList{"key", "--delay", "30"} + names);
+        };
+        // The palette holds the focus: tile 5 is across two and down one.
+        keys({"Right", "Right", "Right", "Down", "Return"});
+        // The view: the cursor to column 2, row 2; Space paints there, and
+        // Shift+Right paints one cell further on as a drag does.
+        keys({"Tab", "Right", "Right", "Down", "Down", "space", "shift+Right"});
+        // Tab on to 終了, セーブ; Space opens the save dialog.
+        keys({"Tab", "Tab", "space"});
+        QVERIFY2(!x.waitForWindow("セーブ").isEmpty(), "no save dialog appeared");
+        QTest::qWait(300);
+        const QString path = dir.filePath("keys.dat");
+        x.xdotool({"type", "--delay", "10", path});
+        keys({"Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), 20404, 10000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        auto cell = [&](int column, int row) {
+            return qFromLittleEndian<qint16>(bytes.constData() + 2 * (row + 101 * column));
+        };
+        QCOMPARE(cell(2, 2), 5);
+        QCOMPARE(cell(3, 2), 5);
+        QCOMPARE(cell(1, 1), 0);
+        QCOMPARE(cell(2, 3), 0);
+
+        // Back from セーブ past the start of the order to its end: the fill
+        // button, then テキスト出力, which Space presses; the box before it
+        // gives the export to the clipboard.
+        keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+        keys({"shift+Tab", "ctrl+a", "ctrl+c"});
+        QTest::qWait(300);
+        QByteArray expected = (QByteArray("01").repeated(15) + "\r\n").repeated(15);
+        expected.replace(2 * 32 + 2 * 2, 4, "0606");
+        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     void closingTheWindowEndsTheProgram()
     {
         XSession x;

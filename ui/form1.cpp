@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <QRadioButton>
@@ -197,6 +198,33 @@ void Form1::buildControls(const QImage& tileSheet)
     caption->setGeometry(m_command2->rect().adjusted(3, 1, -3, -1));
     m_command2->setAccessibleName(m_command2->text());
     m_command2->setText(QString());
+
+    nameControls();
+}
+
+void Form1::nameControls()
+{
+    // What assistive technology reads of the controls that show no caption.
+    m_view.picA->setAccessibleRole(QAccessible::Canvas);
+    m_view.picA->setAccessibleName(QStringLiteral("パレット"));
+    m_view.picA->setAccessibleDescription(
+        QStringLiteral("マップチップを選びます。矢印キーで枠を動かし、Enter か Space で選びます。"));
+    m_view.picB->setAccessibleRole(QAccessible::Canvas);
+    m_view.picB->setAccessibleName(QStringLiteral("マップ"));
+    m_view.picB->setAccessibleDescription(
+        QStringLiteral("矢印キーでカーソルを動かし、Space でペンで描きます。Shift を押しながら動かすと続けて描きます。"));
+    m_view.picC->setAccessibleName(QStringLiteral("選んだマップチップ 0"));
+    m_scrX->setAccessibleName(QStringLiteral("横スクロール"));
+    m_scrY->setAccessibleName(QStringLiteral("縦スクロール"));
+    m_text1->setAccessibleName(QStringLiteral("テキスト出力"));
+    m_text1->setAccessibleDescription(QStringLiteral("テキスト出力で書き出したマップデータ"));
+    for (int k = 0; k < 2; ++k) {
+        const QString axis = QLatin1String(k == 0 ? "X" : "Y");
+        m_label1[k]->setAccessibleName(QStringLiteral("%1 座標").arg(axis));
+        m_view.lblP[k]->setAccessibleName(QStringLiteral("%1 座標 %2").arg(axis, m_view.lblP[k]->text()));
+    }
+    m_label2->setAccessibleName(QStringLiteral("使い方"));
+    m_label2->setAccessibleDescription(m_label2->text());
 }
 
 void Form1::buildMenu()
@@ -229,6 +257,10 @@ void Form1::orderTabs()
 
 void Form1::connectHandlers()
 {
+    // The palette and the view take keys as well as the pointer.
+    m_view.picA->installEventFilter(this);
+    m_view.picB->installEventFilter(this);
+
     connect(m_view.picA, &PictureBox::mouseMoved, this, &Form1::picA_MouseMove);
     connect(m_view.picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
     connect(m_view.picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
@@ -273,12 +305,26 @@ void Form1::recordStep(const QString& text, const MapGrid& before)
 
 void Form1::beginStroke()
 {
-    m_strokeBefore = std::make_unique<MapGrid>(m_state.MapCells);
+    m_mouseStroke = true;
+    openStroke();
 }
 
 void Form1::endStroke()
 {
+    m_mouseStroke = false;
+    closeStroke();
+}
+
+void Form1::openStroke()
+{
+    // A stroke of the keys and one of the button may overlap: they are one.
     if (!m_strokeBefore)
+        m_strokeBefore = std::make_unique<MapGrid>(m_state.MapCells);
+}
+
+void Form1::closeStroke()
+{
+    if (!m_strokeBefore || m_mouseStroke || m_keyStroke)
         return;
     const std::unique_ptr<MapGrid> before = std::move(m_strokeBefore);
     recordStep(QStringLiteral("ペンで描く"), *before);
@@ -357,6 +403,110 @@ void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     for (; rest <= -120; rest += 120)
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shift let go elsewhere (Shift+Tab, another window) ends the stroke too.
+    if (watched == m_view.picB && event->type() == QEvent::FocusOut)
+        endKeyStroke();
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == m_view.picA && event->type() == QEvent::KeyPress)
+        return picA_KeyDown(*key);
+    if (watched == m_view.picB)
+        return event->type() == QEvent::KeyPress ? picB_KeyDown(*key) : picB_KeyUp(*key);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// The step an arrow key makes, across and down; none for any other key.
+std::optional<QPoint> ArrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-1, 0);
+    case Qt::Key_Right: return QPoint(1, 0);
+    case Qt::Key_Up: return QPoint(0, -1);
+    case Qt::Key_Down: return QPoint(0, 1);
+    default: return std::nullopt;
+    }
+}
+
+std::int16_t StepWithin(int value, int step, int count)
+{
+    return static_cast<std::int16_t>(std::clamp(value + step, 0, count - 1));
+}
+
+} // namespace
+
+bool Form1::picA_KeyDown(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    if (const std::optional<QPoint> step = ArrowStep(key.key())) {
+        // The frame goes from tile to tile as the pointer would move it,
+        // stopping at the palette's edges.
+        const int col = StepWithin(m_state.PaletteCol, step->x(), SHEET_COLUMNS);
+        const int row = StepWithin(m_state.PaletteRow, step->y(), SHEET_ROWS);
+        picA_MouseMove(0, col * TILE_PX, row * TILE_PX);
+        return true;
+    }
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space) {
+        // As a click there: the tile under the frame.
+        if (m_state.PaletteCol >= 0 && m_state.PaletteCol < SHEET_COLUMNS && m_state.PaletteRow >= 0
+            && m_state.PaletteRow < SHEET_ROWS)
+            SelectPaletteTile(m_state, m_view);
+        return true;
+    }
+    return false;
+}
+
+bool Form1::picB_KeyDown(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    const bool shift = key.modifiers() & Qt::ShiftModifier;
+    if (const std::optional<QPoint> step = ArrowStep(key.key())) {
+        // As the pointer moving one cell; with Shift held, as a drag, which
+        // paints where it comes: a stroke from here to Shift's release.
+        if (shift) {
+            m_keyStroke = true;
+            openStroke();
+        }
+        const int col = StepWithin(m_state.CursorCol, step->x(), VIEW_CELLS);
+        const int row = StepWithin(m_state.CursorRow, step->y(), VIEW_CELLS);
+        picB_MouseMove(shift ? 1 : 0, col * TILE_PX, row * TILE_PX);
+        return true;
+    }
+    if (key.key() == Qt::Key_Space) {
+        // As a click: the pen at the cursor. Alone, one step; with Shift
+        // held, the first paint of a stroke that lasts until Shift is let go.
+        openStroke();
+        picB_Click();
+        if (shift)
+            m_keyStroke = true;
+        else
+            closeStroke();
+        return true;
+    }
+    return false;
+}
+
+bool Form1::picB_KeyUp(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Shift)
+        endKeyStroke();
+    return false;
+}
+
+void Form1::endKeyStroke()
+{
+    if (!m_keyStroke)
+        return;
+    m_keyStroke = false;
+    closeStroke();
 }
 
 void Form1::scrX_Change()

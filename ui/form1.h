@@ -21,6 +21,7 @@ class PictureBox;
 class RectShape;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -62,12 +63,15 @@ public:
     QUndoStack& undoStack() { return m_undo; }
 
 protected:
+    // The keys of the palette and the map view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A map file dropped on the window loads as the load command loads one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls(const QImage& tileSheet);
+    void nameControls();
     void buildMenu();
     void orderTabs();
     void connectHandlers();
@@ -79,9 +83,17 @@ private:
     void picB_MouseMove(int button, double x, double y);
     void picB_Click();
     void picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
+    // The keys over the palette and the view do what the pointer does; true
+    // when the key was theirs.
+    bool picA_KeyDown(const QKeyEvent& key);
+    bool picB_KeyDown(const QKeyEvent& key);
+    bool picB_KeyUp(const QKeyEvent& key);
+    void endKeyStroke();
     // Undo: a left-button stroke in the view, a fill and a load are steps.
     void beginStroke();
     void endStroke();
+    void openStroke();
+    void closeStroke();
     void recordStep(const QString& text, const MapGrid& before);
     void undo();
     void redo();
@@ -99,6 +111,8 @@ private:
     CommonDialog m_common;
     QUndoStack m_undo;
     std::unique_ptr<MapGrid> m_strokeBefore;  // the cells at the press, while a stroke lasts
+    bool m_mouseStroke = false;  // the left button is held over the view
+    bool m_keyStroke = false;    // a stroke of the keys, open until Shift is let go
     QPoint m_wheelRest;  // wheel turns short of a notch, across and down
 
     RectShape* m_shaA = nullptr;  // owned by picA

@@ -25,8 +25,15 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
     // One 32 x 32 block copy from the palette a cell, as BitBlt makes it.
     DrawCells(controls.picB->image(), state.MapCells, state.ScrollY, state.ScrollX, VIEW_CELLS, VIEW_CELLS,
               controls.picA->image(), controls.picA->backColor().rgb());
-    controls.lblP[0]->setText(Decimal(state.CursorCol, state.ScrollX));
-    controls.lblP[1]->setText(Decimal(state.CursorRow, state.ScrollY));
+    const QString column = Decimal(state.CursorCol, state.ScrollX), row = Decimal(state.CursorRow, state.ScrollY);
+    if (controls.lblP[0]->text() != column) {
+        controls.lblP[0]->setText(column);
+        controls.lblP[0]->setAccessibleName(QStringLiteral("X 座標 %1").arg(column));
+    }
+    if (controls.lblP[1]->text() != row) {
+        controls.lblP[1]->setText(row);
+        controls.lblP[1]->setAccessibleName(QStringLiteral("Y 座標 %1").arg(row));
+    }
     controls.picB->Refresh();
 }
 
@@ -34,6 +41,8 @@ void ShowTilePreview(const MapViewControls& controls, int x, int y)
 {
     BitBlt(*controls.picC, 0, 0, TILE_PX, TILE_PX, *controls.picA, x, y);
     controls.picC->Refresh();
+    const int tile = y / TILE_PX * SHEET_COLUMNS + x / TILE_PX;
+    controls.picC->setAccessibleName(QStringLiteral("選んだマップチップ %1").arg(tile));
 }
 
 void SelectPaletteTile(EditorState& state, const MapViewControls& controls)

@@ -5,10 +5,24 @@
 
 #include "gui/copyblock.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+namespace {
+
+// A picture box as assistive technology reads it: with its own role, not
+// the blank "client" of a plain widget.
+QAccessibleInterface* PictureBoxAccessible(const QString&, QObject* object)
+{
+    if (auto* box = qobject_cast<PictureBox*>(object))
+        return new QAccessibleWidget(box, box->accessibleRole());
+    return nullptr;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QSize size, QWidget* parent) : PictureBox(size, QImage(), parent)
 {
@@ -23,6 +37,8 @@ PictureBox::PictureBox(QSize size, const QImage& picture, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessible = (QAccessible::installFactory(PictureBoxAccessible), true);
+    Q_UNUSED(accessible);
 }
 
 PictureBox::~PictureBox() = default;

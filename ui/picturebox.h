@@ -7,6 +7,7 @@
 
 #include "rectshape.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -37,6 +38,10 @@ public:
     // Shows the image as it is now.
     void Refresh() { update(); }
 
+    // What the box is to assistive technology: a picture by default.
+    QAccessible::Role accessibleRole() const { return m_role; }
+    void setAccessibleRole(QAccessible::Role role) { m_role = role; }
+
     // Mouse buttons as the handlers see them: 1 left, 2 right, 4 middle, summed.
     static int ButtonCode(Qt::MouseButtons buttons);
 
@@ -62,4 +67,5 @@ private:
     QImage m_image;
     std::vector<std::unique_ptr<RectShape>> m_shapes;
     bool m_leftPressedHere = false;
+    QAccessible::Role m_role = QAccessible::Graphic;
 };
