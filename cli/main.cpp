@@ -75,7 +75,8 @@ int main(int argc, char** argv)
         std::fputs("Try 'zelkara-cli --help'.\n", stderr);
     };
     const bool help = command == QLatin1String("help");
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") || (help && arguments.size() == 2)) {
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")
+        || (help && (arguments.size() == 2 || (arguments.size() == 3 && arguments.at(2) == command)))) {
         std::fputs(qUtf8Printable(CommandHelp()), stdout);
         status = 0;
     } else if (command == QLatin1String("--version")) {

@@ -111,6 +111,7 @@ private slots:
             QVERIFY(subHelp.out.startsWith("Usage: zelkara-cli " + QByteArray(sub)));
         }
         QCOMPARE(Cli({"help"}).out, help.out);
+        QCOMPARE(Cli({"help", "help"}).out, help.out);
         QCOMPARE(Cli({"help", "check"}).out, Cli({"check", "--help"}).out);
         const struct {
             QStringList arguments;
