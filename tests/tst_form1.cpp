@@ -99,6 +99,25 @@ public:
                     found |= QRect(x, y, 1, 1);
         return found;
     }
+    // Whether the box shows its focus mark: black and white dashes along its
+    // edge, where the pixels shown are not the image's.
+    bool focusMarked(PictureBox* box)
+    {
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = box->image().convertToFormat(QImage::Format_RGB32);
+        int marked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const bool onEdge = x == 0 || y == 0 || x == shown.width() - 1 || y == shown.height() - 1;
+                const QRgb pixel = shown.pixel(x, y);
+                if (pixel != image.pixel(x, y) && pixel != qRgb(255, 0, 0)) {
+                    if (!onEdge)
+                        return false;  // nothing but the edge changes
+                    marked += pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255);
+                }
+            }
+        return marked > shown.width();
+    }
     QImage viewCell(int i, int j) { return view()->image().copy(j * 32, i * 32, 32, 32); }
     QImage tile(int t) { return palette()->image().copy(TileBlock(t).x(), TileBlock(t).y(), 32, 32); }
 
@@ -782,10 +801,12 @@ private slots:
         Window w;
         w.form.activateWindow();
         QCOMPARE(QApplication::focusWidget(), w.palette());  // the palette holds the focus at start
+        QVERIFY(!w.focusMarked(w.palette()));  // and shows it only once a key has worked there
         for (int k = 0; k < 5; ++k)
             QTest::keyClick(w.palette(), Qt::Key_Right);  // three across: stops at the last
         QTest::keyClick(w.palette(), Qt::Key_Down);
         QCOMPARE(w.frame(w.palette()), QRect(64, 32, 32, 32));
+        QVERIFY(w.focusMarked(w.palette()));
         QTest::keyClick(w.palette(), Qt::Key_Return);
         QCOMPARE(w.state.SelectedTile, 5);
         QCOMPARE(w.preview()->image(), w.tile(5));
@@ -801,6 +822,9 @@ private slots:
 
         QTest::keyClick(w.palette(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.view());
+        QVERIFY(w.focusMarked(w.view()) && !w.focusMarked(w.palette()));
+        QTest::mouseMove(w.view(), CellCentre(0, 0));  // under the mouse, the box as it was
+        QVERIFY(!w.focusMarked(w.view()));
         w.choosePen(2);
         w.view()->setFocus();
         QTest::keyClick(w.view(), Qt::Key_Right);

@@ -413,11 +413,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    bool taken = false;
     if (watched == m_view.picA && event->type() == QEvent::KeyPress)
-        return picA_KeyDown(*key);
-    if (watched == m_view.picB)
-        return event->type() == QEvent::KeyPress ? picB_KeyDown(*key) : picB_KeyUp(*key);
-    return QMainWindow::eventFilter(watched, event);
+        taken = picA_KeyDown(*key);
+    else if (watched == m_view.picB)
+        taken = event->type() == QEvent::KeyPress ? picB_KeyDown(*key) : picB_KeyUp(*key);
+    else
+        return QMainWindow::eventFilter(watched, event);
+    if (taken)
+        static_cast<PictureBox*>(watched)->showKeyFocus();
+    return taken;
 }
 
 namespace {

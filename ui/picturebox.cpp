@@ -6,9 +6,11 @@
 #include "gui/copyblock.h"
 
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWheelEvent>
 
 namespace {
@@ -68,6 +70,17 @@ void PictureBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty.topLeft(), m_image, dirty);
+    if (m_keyFocusShown && hasFocus()) {
+        // Dashes of black and white along the inside of the edge, which show
+        // on a tile of any colour, under the red frames.
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(edge);
+        QPen dashes(Qt::black, 1);
+        dashes.setDashPattern({3, 3});
+        painter.setPen(dashes);
+        painter.drawRect(edge);
+    }
     // Each outline is drawn into a copy of the pixels under it, which then
     // goes to the screen as the image does: at any scale it covers the device
     // pixels of the 1 x outline scaled up, as the tiles do (a pen's line, or
@@ -90,13 +103,44 @@ void PictureBox::paintEvent(QPaintEvent* event)
     }
 }
 
+void PictureBox::showKeyFocus()
+{
+    if (!m_keyFocusShown) {
+        m_keyFocusShown = true;
+        update();
+    }
+}
+
+void PictureBox::hideKeyFocus()
+{
+    if (m_keyFocusShown) {
+        m_keyFocusShown = false;
+        update();
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        showKeyFocus();
+    QWidget::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event)
+{
+    hideKeyFocus();
+    QWidget::focusOutEvent(event);
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
+    hideKeyFocus();
     emit mouseMoved(ButtonCode(event->buttons()), event->position().x(), event->position().y());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
+    hideKeyFocus();
     if (event->button() == Qt::LeftButton) {
         m_leftPressedHere = true;
         emit leftPressed();

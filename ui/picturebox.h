@@ -42,6 +42,11 @@ public:
     QAccessible::Role accessibleRole() const { return m_role; }
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
 
+    // Shows that the box has the focus, once the keys have brought it there
+    // or worked in it; the pointer over the box takes the mark away, so that
+    // under the mouse the box shows only its image and frames.
+    void showKeyFocus();
+
     // Mouse buttons as the handlers see them: 1 left, 2 right, 4 middle, summed.
     static int ButtonCode(Qt::MouseButtons buttons);
 
@@ -61,6 +66,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QColor m_backColor;
@@ -68,4 +75,7 @@ private:
     std::vector<std::unique_ptr<RectShape>> m_shapes;
     bool m_leftPressedHere = false;
     QAccessible::Role m_role = QAccessible::Graphic;
+    bool m_keyFocusShown = false;
+
+    void hideKeyFocus();
 };
