@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kTrouble = 2;
 
+QString UnknownFormat(const QString& name)
+{
+    return QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(name);
+}
+
 // One parser a subcommand: its options, its help, its usage errors.
 class Parser {
 public:
@@ -50,6 +55,30 @@ public:
         if (inputs < minInputs || (maxInputs >= 0 && inputs > maxInputs))
             return usageError(minInputs == maxInputs ? QStringLiteral("%1 takes %2 inputs").arg(m_name).arg(minInputs)
                                                      : QStringLiteral("no input given"));
+        return std::nullopt;
+    }
+
+    // Parses a subcommand that reads maps, one or more, one of them perhaps
+    // standard input (-) in the format of --from, which goes with it.
+    std::optional<int> parseMaps(const QStringList& arguments, std::optional<MapFormat>& from)
+    {
+        if (const std::optional<int> status = parse(arguments, 1))
+            return status;
+        const qsizetype dashes = m_parser.positionalArguments().count(kStandardInput);
+        if (dashes > 1)
+            return usageError(QStringLiteral("standard input (-) can be read only once"));
+        if (!m_parser.isSet(QStringLiteral("from"))) {
+            if (dashes == 1)
+                return usageError(QStringLiteral("the map on standard input (-) needs --from FORMAT"));
+            return std::nullopt;
+        }
+        if (dashes == 0)
+            return usageError(QStringLiteral("--from goes with the input - (standard input); a file's format "
+                                             "is taken from its extension"));
+        const QString name = m_parser.value(QStringLiteral("from"));
+        from = FormatOfName(name);
+        if (!from)
+            return usageError(UnknownFormat(name));
         return std::nullopt;
     }
 
@@ -99,36 +128,10 @@ const QCommandLineOption kSheet(QStringLiteral("sheet"),
                                 QStringLiteral("IMAGE"));
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
 
-QString UnknownFormat(const QString& name)
-{
-    return QStringLiteral("unknown format \"%1\" (dat, codes, tmx, tmj or csv)").arg(name);
-}
-
 const QCommandLineOption kFrom(QStringLiteral("from"),
                                QStringLiteral("The format of the map on standard input (an INPUT of -): dat, "
                                               "codes, tmx, tmj or csv."),
                                QStringLiteral("FORMAT"));
-
-// --from and the input -, which go together. Empty means: go on.
-std::optional<int> StandardInputOf(Parser& p, std::optional<MapFormat>& from)
-{
-    const QCommandLineParser& parser = p.parser();
-    const qsizetype dashes = parser.positionalArguments().count(kStandardInput);
-    if (dashes > 1)
-        return p.usageError(QStringLiteral("standard input (-) can be read only once"));
-    if (!parser.isSet(kFrom)) {
-        if (dashes == 1)
-            return p.usageError(QStringLiteral("the map on standard input (-) needs --from FORMAT"));
-        return std::nullopt;
-    }
-    if (dashes == 0)
-        return p.usageError(QStringLiteral("--from goes with the input - (standard input); a file's format "
-                                           "is taken from its extension"));
-    from = FormatOfName(parser.value(kFrom));
-    if (!from)
-        return p.usageError(UnknownFormat(parser.value(kFrom)));
-    return std::nullopt;
-}
 
 OutputOptions OutputsOf(const QCommandLineParser& parser)
 {
@@ -159,7 +162,7 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
     p.addOptions({to, kFrom, kOutput, kForce, base, sheet});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
                                  QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
+    if (const std::optional<int> status = p.parseMaps(arguments, options.from))
         return status;
     if (!parser.isSet(to))
         return p.usageError(QStringLiteral("--to FORMAT is required"));
@@ -170,8 +173,6 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
     if (parser.isSet(sheet) && !tiled)
         return p.usageError(QStringLiteral("--sheet goes with --to tmx or tmj: a %1 map names no tile sheet")
                                 .arg(parser.value(to)));
-    if (const std::optional<int> status = StandardInputOf(p, options.from))
-        return status;
     options.format = *format;
     options.where = OutputsOf(parser);
     options.base = parser.value(base);
@@ -192,9 +193,7 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
     p.addOptions({kFrom, kOutput, kForce, kSheet, whole});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to draw."),
                                  QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
-        return status;
-    if (const std::optional<int> status = StandardInputOf(p, options.from))
+    if (const std::optional<int> status = p.parseMaps(arguments, options.from))
         return status;
     options.where = OutputsOf(parser);
     options.sheet = parser.value(kSheet);
@@ -217,9 +216,7 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
     p.addOptions({floor, kFrom, kJson});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
                                  QStringLiteral("INPUT..."));
-    if (const std::optional<int> status = p.parse(arguments, 1))
-        return status;
-    if (const std::optional<int> status = StandardInputOf(p, options.from))
+    if (const std::optional<int> status = p.parseMaps(arguments, options.from))
         return status;
     options.floorTiles.assign(DefaultFloorTiles().begin(), DefaultFloorTiles().end());
     if (parser.isSet(floor)) {

@@ -16,10 +16,6 @@ Result Outputs::plan(const QString& option, const QStringList& inputs, const QSt
     m_rules.written = &m_written;
     m_rules.interrupted = Interruption();
     m_rules.replace = true;
-    const bool fromStandardInput = inputs.contains(kStandardInput);
-    if (fromStandardInput && (option.isEmpty() || option.endsWith(QLatin1Char('/')) || StatusOf(PathOf(option)).directory))
-        return Result::Failure(QStringLiteral("the map on standard input has no name to go beside: "
-                                              "name its output with -o FILE or -o -"));
     if (option.isEmpty()) {
         m_mode = Mode::Beside;
         // Nobody named these files: an existing one stays unless asked.
@@ -38,6 +34,11 @@ Result Outputs::plan(const QString& option, const QStringList& inputs, const QSt
         m_mode = Mode::File;
         m_target = PathOf(option);
     }
+    // Beside it or in a folder, an output takes its input's name; standard
+    // input has none.
+    if ((m_mode == Mode::Beside || m_mode == Mode::Folder) && inputs.contains(kStandardInput))
+        return Result::Failure(QStringLiteral("the map on standard input has no name to go beside: "
+                                              "name its output with -o FILE or -o -"));
     return Result::Ok();
 }
 

@@ -37,10 +37,10 @@ Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& 
     if (format == MapFormat::Dat)
         return ReadMapCells(file, cells);
     // Read to the size found, not to the limit: a buffer of the limit would
-    // be taken, and given back, for every map of a batch. A pipe is read up
-    // to one byte past the limit.
-    const QByteArray bytes = file.isSequential() ? ReadUpTo(file, MAX_TEXT_MAP_BYTES + 1)
-                                                 : file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
+    // be taken, and given back, for every map of a batch. A pipe has no size
+    // and is read up to one byte past the limit.
+    const qint64 sizeFound = file.isSequential() ? MAX_TEXT_MAP_BYTES : std::min(file.size(), MAX_TEXT_MAP_BYTES);
+    const QByteArray bytes = ReadUpTo(file, sizeFound + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
     if (bytes.size() > MAX_TEXT_MAP_BYTES)

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,11 @@ struct Ran {
 
 using ProcessSetUp = std::function<void(QProcess&, QProcessEnvironment&)>;
 
+// standardInput, when given, is written to the program's standard input,
+// through a pipe, which is then closed.
 inline Ran RunProgram(const QString& program, const QStringList& arguments, const QString& folder = {},
-                      const ProcessSetUp& setUp = {}, int timeoutMs = 60000)
+                      const ProcessSetUp& setUp = {}, int timeoutMs = 60000,
+                      const std::optional<QByteArray>& standardInput = std::nullopt)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,13 +40,18 @@ inline Ran RunProgram(const QString& program, const QStringList& arguments, cons
         setUp(process, env);
     process.setProcessEnvironment(env);
     process.start();
+    if (standardInput && process.waitForStarted(timeoutMs)) {
+        process.write(*standardInput);
+        process.closeWriteChannel();
+    }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return {};
     }
+    const bool merged = process.processChannelMode() == QProcess::MergedChannels;
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+            merged ? QString() : QString::fromUtf8(process.readAllStandardError())};
 }
 
 // Both channels as one, in the order they were written.

@@ -33,8 +33,10 @@ namespace {
 const QString kCli = QStringLiteral(ZELKARA_BUILD_DIR "/cli/zelkara-cli");
 
 // Runs the command in a folder, with no display and no platform chosen;
-// setUp may change the process further before it starts.
-Ran Cli(const QStringList& arguments, const QString& folder = {}, const ProcessSetUp& setUp = {})
+// setUp may change the process further before it starts; input, when
+// given, is piped to its standard input.
+Ran Cli(const QStringList& arguments, const QString& folder = {}, const ProcessSetUp& setUp = {},
+        const std::optional<QByteArray>& input = std::nullopt)
 {
     return RunProgram(kCli, arguments, folder, [&](QProcess& process, QProcessEnvironment& env) {
         env.remove("DISPLAY");
@@ -42,26 +44,7 @@ Ran Cli(const QStringList& arguments, const QString& folder = {}, const ProcessS
         env.remove("QT_QPA_PLATFORM");
         if (setUp)
             setUp(process, env);
-    }, 30000);
-}
-
-// The command with bytes piped to its standard input.
-Ran CliPiped(const QStringList& arguments, const QString& folder, const QByteArray& input)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(kCli, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    }, 30000, input);
 }
 
 MapGrid ReadDat(const QString& path)
@@ -348,7 +331,7 @@ private slots:
         QCOMPARE(Cli({"convert", "--to", format, "-o", "m." + extension, "orig.dat"}, d.path()).status, 0);
         const QByteArray bytes = ReadAll(d.filePath("m." + extension));
 
-        const Ran piped = CliPiped({"convert", "--from", format, "--to", "dat", "-o", "piped.dat", "-"}, d.path(), bytes);
+        const Ran piped = Cli({"convert", "--from", format, "--to", "dat", "-o", "piped.dat", "-"}, d.path(), {}, bytes);
         QVERIFY2(piped.status == 0, qPrintable(piped.err));
         QVERIFY(ReadDat(d.filePath("piped.dat")) == cells);
         const Ran fromFile = Cli({"convert", "--from", format, "--to", "csv", "-o", "-", "-"}, d.path(),
@@ -381,12 +364,12 @@ private slots:
             {{"check", "--from", "csv", "-"}, QByteArray(MAX_TEXT_MAP_BYTES + 10, '1'), 2, "-: far too large"},
         };
         for (const auto& c : cases) {
-            const Ran ran = CliPiped(c.arguments, d.path(), c.input);
+            const Ran ran = Cli(c.arguments, d.path(), {}, c.input);
             QVERIFY2(ran.status == c.status, qPrintable(c.arguments.join(' ') + ": " + ran.err));
             QVERIFY2(ran.err.contains(c.said), qPrintable(ran.err));
         }
         QVERIFY(!QFile::exists(d.filePath("x.dat")) && !QFile::exists(d.filePath("out")));
-        const Ran both = CliPiped({"check", "--from", "dat", "-", "m.dat"}, d.path(), EncodeMapFile(With({{5, 5, 19}})));
+        const Ran both = Cli({"check", "--from", "dat", "-", "m.dat"}, d.path(), {}, EncodeMapFile(With({{5, 5, 19}})));
         QCOMPARE(both.out, QByteArray("-:5:5: top-left-frame: tile 19 is a frame of the player; place its top-left "
                                       "frame, tile 15\nm.dat:1:1: floor-at-1-1: tile 4 lies under treasures and "
                                       "people; only floor (0, 1, 2) belongs here\n"));

@@ -78,6 +78,26 @@ QString WriteTestMap(const QString& path, int rowStep, int columnStep)
     return path;
 }
 
+// Types the path into the save dialog that is open and presses Return;
+// returns the map file once it is written whole, or nothing.
+QByteArray SaveByTyping(const XSession& x, const QString& path)
+{
+    x.xdotool({"type", "--delay", "10", path});
+    x.xdotool({"key", "Return"});
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(path).size() != 20404 && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A cell of a map file's bytes, stored column by column.
+qint16 SavedCell(const QByteArray& bytes, int column, int row)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + 2 * (row + 101 * column));
+}
+
 // Whether the view of the window shows the map as the command draws it, all
 // of it but the outline of cell (1,1), where the cursor frame starts.
 bool ViewShows(const XSession& x, const QString& window, const QString& folder, const QString& map)
@@ -137,20 +157,12 @@ private slots:
         const QString dialog = x.waitForWindow("セーブ");
         QVERIFY2(!dialog.isEmpty(), "no save dialog appeared");
         QTest::qWait(300);
-        x.xdotool({"type", "--delay", "10", path});
-        x.xdotool({"key", "Return"});
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), 20404, 10000);
-
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        auto cell = [&](int row, int column) {
-            return qFromLittleEndian<qint16>(bytes.constData() + 2 * (row + 101 * column));
-        };
-        QCOMPARE(cell(3, 2), 0);  // the press alone paints nothing
+        const QByteArray bytes = SaveByTyping(x, path);
+        QCOMPARE(bytes.size(), 20404);
+        QCOMPARE(SavedCell(bytes, 2, 3), 0);  // the press alone paints nothing
         for (int column = 3; column <= 5; ++column)
-            QCOMPARE(cell(3, column), 7);
-        QCOMPARE(cell(4, 4), 0);
+            QCOMPARE(SavedCell(bytes, column, 3), 7);
+        QCOMPARE(SavedCell(bytes, 4, 4), 0);
 
         // 終了 ends the program at once.
         move(8 + 28, 576 + 12);
@@ -247,19 +259,12 @@ private slots:
         QVERIFY2(!x.waitForWindow("セーブ").isEmpty(), "no save dialog appeared");
         QTest::qWait(300);
         const QString path = dir.filePath("keys.dat");
-        x.xdotool({"type", "--delay", "10", path});
-        keys({"Return"});
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), 20404, 10000);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        auto cell = [&](int column, int row) {
-            return qFromLittleEndian<qint16>(bytes.constData() + 2 * (row + 101 * column));
-        };
-        QCOMPARE(cell(2, 2), 5);
-        QCOMPARE(cell(3, 2), 5);
-        QCOMPARE(cell(1, 1), 0);
-        QCOMPARE(cell(2, 3), 0);
+        const QByteArray bytes = SaveByTyping(x, path);
+        QCOMPARE(bytes.size(), 20404);
+        QCOMPARE(SavedCell(bytes, 2, 2), 5);
+        QCOMPARE(SavedCell(bytes, 3, 2), 5);
+        QCOMPARE(SavedCell(bytes, 1, 1), 0);
+        QCOMPARE(SavedCell(bytes, 2, 3), 0);
 
         // Back from セーブ past the start of the order to its end: the fill
         // button, then テキスト出力, which Space presses; the box before it
