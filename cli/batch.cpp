@@ -1,8 +1,7 @@
 // Going through a batch of inputs.
 #include "batch.h"
 
-#include "arguments.h"
-#include "options.h"
+#include "messages.h"
 #include "platform.h"
 
 #include "files/map_io.h"
@@ -12,11 +11,6 @@
 #include <cstdio>
 #include <new>
 #include <unistd.h>
-
-void PrintError(const QString& message)
-{
-    std::fprintf(stderr, "zelkara-cli: %s\n", qUtf8Printable(message));
-}
 
 Batch::Batch(qsizetype inputs, Tally tally)
     : m_inputs(inputs), m_tally(tally), m_progress(inputs > 1 && isatty(STDERR_FILENO))
@@ -28,27 +22,27 @@ Batch::~Batch()
     clearProgress();
 }
 
-void Batch::starting(const QString& path)
+void Batch::starting(const MapInput& input)
 {
     ++m_index;
     if (!m_progress)
         return;
-    std::fprintf(stderr, "\r\033[K[%lld/%lld] %s", qlonglong(m_index), qlonglong(m_inputs), qUtf8Printable(path));
+    std::fprintf(stderr, "\r\033[K[%lld/%lld] %s", qlonglong(m_index), qlonglong(m_inputs), qUtf8Printable(input.shown()));
     std::fflush(stderr);
     m_progressShown = true;
 }
 
-void Batch::failed(const QString& path, const QString& reason)
+void Batch::failed(const MapInput& input, const QString& reason)
 {
     ++m_failed;
     clearProgress();
-    PrintError(QStringLiteral("%1: %2").arg(path, reason));
+    PrintError(QStringLiteral("%1: %2").arg(input.shown(), reason));
 }
 
-void Batch::warn(const QString& path, const QString& warning)
+void Batch::warn(const MapInput& input, const QString& warning)
 {
     clearProgress();
-    PrintError(QStringLiteral("%1: warning: %2").arg(path, warning));
+    PrintError(QStringLiteral("%1: warning: %2").arg(input.shown(), warning));
 }
 
 void Batch::print(const QByteArray& line)
@@ -67,7 +61,7 @@ int Batch::finish()
             PrintError(QStringLiteral("%1 done, %2 failed").arg(m_done).arg(m_failed));
     }
     m_finished = true;
-    return m_failed > 0 ? 2 : m_found > 0 ? 1 : 0;
+    return m_failed > 0 ? kTrouble : m_found > 0 ? kFound : kDone;
 }
 
 void Batch::clearProgress()
@@ -94,18 +88,22 @@ Result ReadStandardInput(MapFormat format, const MapGrid* base, MapGrid& cells)
 
 } // namespace
 
-int ForEachMap(const QStringList& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch, const MapWork& work,
-               const FailureNote& onFailure)
+int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,
+               const MapWork& work, const FailureNote& onFailure)
 {
-    for (const QString& input : inputs) {
+    for (const MapInput& input : inputs) {
         if (*Interruption())
             break;
         batch.starting(input);
         Result result = Result::Ok();
         try {
             MapGrid cells{};
-            result = input == kStandardInput && from ? ReadStandardInput(*from, base, cells)
-                                                     : ReadMap(PathOf(input), base, cells);
+            if (!input.isStandardInput())
+                result = ReadMap(input.path(), base, cells);
+            else if (from)
+                result = ReadStandardInput(*from, base, cells);
+            else
+                result = Result::Failure(QStringLiteral("the map on standard input needs --from FORMAT"));
             if (result)
                 result = work(input, cells);
         } catch (const std::bad_alloc&) {

@@ -4,17 +4,18 @@
 // before anything else is written, and a last line with how it went.
 #pragma once
 
-#include "files/file_path.h"
+#include "arguments.h"
+
 #include "files/map_formats.h"
 #include "files/result.h"
 #include "model/editor_state.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Batch {
 public:
@@ -27,13 +28,13 @@ public:
     Batch& operator=(const Batch&) = delete;
 
     // The input about to be worked on.
-    void starting(const QString& path);
+    void starting(const MapInput& input);
     void done() { ++m_done; }
     // The input just done had findings.
     void found() { ++m_found; }
-    void failed(const QString& path, const QString& reason);
+    void failed(const MapInput& input, const QString& reason);
     // A note that does not fail the input.
-    void warn(const QString& path, const QString& warning);
+    void warn(const MapInput& input, const QString& warning);
     // A line of the report, on standard output.
     void print(const QByteArray& line);
 
@@ -56,7 +57,7 @@ private:
 };
 
 // What a subcommand does with one map read from one input.
-using MapWork = std::function<Result(const QString& input, const MapGrid& cells)>;
+using MapWork = std::function<Result(const MapInput& input, const MapGrid& cells)>;
 
 // Reads each input in turn (base fills in what codes leave out; the input -
 // is standard input, in the format from) and gives
@@ -65,9 +66,6 @@ using MapWork = std::function<Result(const QString& input, const MapGrid& cells)
 // (SIGINT, SIGTERM) stops it. The status: as Batch::finish, or 128 + the
 // signal after an interruption. onFailure, if given, hears of each failed
 // input after it is reported.
-using FailureNote = std::function<void(const QString& input, const QString& reason)>;
-int ForEachMap(const QStringList& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch, const MapWork& work,
-               const FailureNote& onFailure = {});
-
-// "zelkara-cli: MESSAGE" on standard error.
-void PrintError(const QString& message);
+using FailureNote = std::function<void(const MapInput& input, const QString& reason)>;
+int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,
+               const MapWork& work, const FailureNote& onFailure = {});

@@ -1,8 +1,8 @@
 // The work of the subcommands.
 #include "commands.h"
 
-#include "arguments.h"
 #include "batch.h"
+#include "messages.h"
 #include "outputs.h"
 #include "platform.h"
 
@@ -27,8 +27,7 @@
 
 namespace {
 
-constexpr int kTrouble = 2;
-
+// The built-in sheet as a Tiled map beside it names it.
 const QByteArray kSheetPng = QByteArrayLiteral("zelkara-sheet.png");
 constexpr int kPngQuality = 80;
 
@@ -47,12 +46,11 @@ QByteArray Png(const QImage& image)
 }
 
 // The tile sheet of --sheet: any format Qt reads.
-Result LoadSheet(const QString& path, QImage& sheet)
+Result LoadSheet(const FilePath& path, QImage& sheet)
 {
-    const FilePath file = PathOf(path);
     const QuietStandardError quiet;
-    if (Result loaded = LoadPicture(file, sheet, QStringLiteral("it")); !loaded)
-        return Result::Failure(QStringLiteral("%1: %2").arg(file.text(), loaded.message()));
+    if (Result loaded = ReadPictureFile(path, sheet); !loaded)
+        return Result::Failure(QStringLiteral("%1: %2").arg(path.shown(), loaded.message()));
     return Result::Ok();
 }
 
@@ -64,16 +62,6 @@ std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
             if (cells[row][column] >= tileCount)
                 outside.push_back({column, row, cells[row][column]});
     return outside;
-}
-
-// The options' files that are not maps to convert but must not be replaced.
-QStringList OtherFiles(std::initializer_list<QString> paths)
-{
-    QStringList files;
-    for (const QString& path : paths)
-        if (!path.isEmpty())
-            files << path;
-    return files;
 }
 
 // Maps drawn as the editor's view shows them: the top-left 15 x 15 cells,
@@ -136,17 +124,15 @@ void FrameCell(QImage& image, int column, int row)
 int RunConvert(const ConvertOptions& options)
 {
     Outputs outputs;
-    if (Result planned = outputs.plan(options.where.output, options.inputs, OtherFiles({options.base, options.sheet}),
-                                      options.where.force);
-        !planned) {
+    if (Result planned = outputs.plan(options.where, options.inputs, {options.base, options.sheet}); !planned) {
         PrintError(planned.message());
         return kTrouble;
     }
     std::optional<MapGrid> baseCells;
     if (!options.base.isEmpty()) {
         baseCells.emplace();
-        if (Result read = ReadMap(PathOf(options.base), nullptr, *baseCells); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(options.base, read.message()));
+        if (Result read = ReadMap(options.base, nullptr, *baseCells); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(options.base.shown(), read.message()));
             return kTrouble;
         }
     }
@@ -162,17 +148,19 @@ int RunConvert(const ConvertOptions& options)
             PrintError(loaded.message());
             return kTrouble;
         }
-        sheetPath = QFileInfo(PathOf(options.sheet).text()).absoluteFilePath();
+        sheetPath = QFileInfo(options.sheet.text()).absoluteFilePath();
         tileset.imageWidth = sheet.width();
         tileset.imageHeight = sheet.height();
     } else if (tiled) {
         pluginsAside.emplace();
     }
     const QByteArray extension = ExtensionOf(options.format).toLatin1();
+    // The built-in sheet goes beside the maps that name it, encoded once.
+    QByteArray sheetPng;
 
-    Batch batch(options.inputs.size());
+    Batch batch(qsizetype(options.inputs.size()));
     return ForEachMap(options.inputs, baseCells ? &*baseCells : nullptr, options.from, batch,
-                      [&](const QString& input, const MapGrid& cells) -> Result {
+                      [&](const MapInput& input, const MapGrid& cells) -> Result {
         const FilePath output = outputs.pathFor(input, extension);
         if (tiled) {
             // A Tiled map names its sheet relative to itself.
@@ -182,12 +170,17 @@ int RunConvert(const ConvertOptions& options)
         QByteArray bytes;
         if (Result encoded = EncodeMap(options.format, cells, tileset, bytes); !encoded)
             return encoded;
-        // On standard output only the map goes out: no file is written.
-        if (tiled && sheetPath.isEmpty() && !outputs.toStdout())
-            if (Result written = outputs.writeBeside(output, kSheetPng, Png(BuiltInTileSheet())); !written)
-                return written;
         if (Result written = outputs.write(input, extension, bytes); !written)
             return written;
+        // The sheet comes with the map it belongs to, once that is written:
+        // a refused map leaves nothing beside it. On standard output only
+        // the map goes out.
+        if (tiled && sheetPath.isEmpty() && !outputs.toStdout()) {
+            if (sheetPng.isEmpty())
+                sheetPng = Png(BuiltInTileSheet());
+            if (Result written = outputs.writeBeside(output, kSheetPng, sheetPng); !written)
+                return written;
+        }
         if (tiled)
             if (const auto outside = CellsOutsideTheSheet(cells, tileset.tileCount()); !outside.empty())
                 batch.warn(input, QStringLiteral("cells outside the tile sheet, which Tiled shows empty: %1")
@@ -199,9 +192,7 @@ int RunConvert(const ConvertOptions& options)
 int RunRender(const RenderOptions& options)
 {
     Outputs outputs;
-    if (Result planned = outputs.plan(options.where.output, options.inputs, OtherFiles({options.sheet}),
-                                      options.where.force);
-        !planned) {
+    if (Result planned = outputs.plan(options.where, options.inputs, {options.sheet}); !planned) {
         PrintError(planned.message());
         return kTrouble;
     }
@@ -217,9 +208,9 @@ int RunRender(const RenderOptions& options)
         sheet = BuiltInTileSheet();
     }
     const MapPicture picture(sheet, options.whole);
-    Batch batch(options.inputs.size());
+    Batch batch(qsizetype(options.inputs.size()));
     QImage image;
-    return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const QString& input, const MapGrid& cells) {
+    return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const MapInput& input, const MapGrid& cells) {
         picture.draw(cells, image);
         return outputs.write(input, QByteArrayLiteral("png"), Png(image));
     });
@@ -227,7 +218,7 @@ int RunRender(const RenderOptions& options)
 
 int RunCheck(const CheckOptions& options)
 {
-    Batch batch(options.inputs.size(), Batch::Tally::Checked);
+    Batch batch(qsizetype(options.inputs.size()), Batch::Tally::Checked);
     // The JSON report is written as it goes, an input at a time, so that a
     // batch of any length holds one map's findings at once.
     qsizetype reported = 0;
@@ -235,7 +226,7 @@ int RunCheck(const CheckOptions& options)
         batch.print((reported++ == 0 ? QByteArrayLiteral("{\"inputs\":[\n") : QByteArrayLiteral(",\n"))
                     + QJsonDocument(entry).toJson(QJsonDocument::Compact));
     };
-    const int status = ForEachMap(options.inputs, nullptr, options.from, batch, [&](const QString& input, const MapGrid& cells) {
+    const int status = ForEachMap(options.inputs, nullptr, options.from, batch, [&](const MapInput& input, const MapGrid& cells) {
         QJsonArray findings;
         const std::vector<RuleFinding> found = CheckPlacementRules(cells, options.floorTiles);
         for (const RuleFinding& f : found) {
@@ -248,20 +239,20 @@ int RunCheck(const CheckOptions& options)
                                             {QStringLiteral("message"), message}});
             else
                 batch.print(QStringLiteral("%1:%2:%3: %4: %5\n")
-                                .arg(input)
+                                .arg(input.shown())
                                 .arg(f.x)
                                 .arg(f.y)
                                 .arg(QLatin1String(f.rule), message)
                                 .toUtf8());
         }
         if (options.json)
-            report(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("findings"), findings}});
+            report(QJsonObject{{QStringLiteral("path"), input.path().text()}, {QStringLiteral("findings"), findings}});
         if (!found.empty())
             batch.found();
         return Result::Ok();
-    }, [&](const QString& input, const QString& reason) {
+    }, [&](const MapInput& input, const QString& reason) {
         if (options.json)
-            report(QJsonObject{{QStringLiteral("path"), input}, {QStringLiteral("error"), reason}});
+            report(QJsonObject{{QStringLiteral("path"), input.path().text()}, {QStringLiteral("error"), reason}});
     });
     if (options.json) {
         if (reported == 0)
@@ -277,7 +268,8 @@ namespace {
 int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
 {
     Outputs outputs;
-    if (Result planned = outputs.plan(options.render, {options.b}, {options.a}, false); !planned) {
+    const MapInput newer(options.b);
+    if (Result planned = outputs.plan({options.render, false}, {newer}, {options.a}); !planned) {
         PrintError(planned.message());
         return kTrouble;
     }
@@ -290,28 +282,28 @@ int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
         for (int column = 0; column < picture.side(); ++column)
             if (a[row][column] != b[row][column])
                 FrameCell(image, column, row);
-    if (Result written = outputs.write(options.b, QByteArrayLiteral("png"), Png(image)); !written) {
-        PrintError(QStringLiteral("%1: %2").arg(options.b, written.message()));
+    if (Result written = outputs.write(newer, QByteArrayLiteral("png"), Png(image)); !written) {
+        PrintError(QStringLiteral("%1: %2").arg(newer.shown(), written.message()));
         return kTrouble;
     }
-    return a != b ? 1 : 0;
+    return a != b ? kFound : kDone;
 }
 
 } // namespace
 
 int RunDiff(const DiffOptions& options)
 {
-    const QString paths[2] = {options.a, options.b};
+    const FilePath paths[2] = {options.a, options.b};
     MapGrid maps[2]{};
     bool failed = false;
     for (int k = 0; k < 2; ++k)
-        if (Result read = ReadMap(PathOf(paths[k]), nullptr, maps[k]); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(paths[k], read.message()));
+        if (Result read = ReadMap(paths[k], nullptr, maps[k]); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(paths[k].shown(), read.message()));
             failed = true;
         }
     if (failed)
         return kTrouble;
-    if (!options.render.isEmpty())
+    if (options.render.kind != OutputTarget::Kind::Beside)
         return RenderDiff(options, maps[0], maps[1]);
     QJsonArray differences;
     for (int row = 0; row < MAP_SIDE; ++row)
@@ -328,13 +320,13 @@ int RunDiff(const DiffOptions& options)
                 std::printf("%d,%d: %d -> %d\n", column, row, a, b);
         }
     if (options.json)
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
-                                             {QStringLiteral("b"), paths[1]},
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0].text()},
+                                             {QStringLiteral("b"), paths[1].text()},
                                              {QStringLiteral("differences"), differences}})
                        .toJson()
                        .constData(),
                    stdout);
-    return maps[0] != maps[1] ? 1 : 0;
+    return maps[0] != maps[1] ? kFound : kDone;
 }
 
 namespace {

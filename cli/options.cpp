@@ -1,7 +1,8 @@
 // The subcommands' options and help.
 #include "options.h"
 
-#include "batch.h"
+#include "messages.h"
+#include "subcommands.h"
 
 #include "model/game_rules.h"
 
@@ -11,9 +12,19 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+std::optional<MapFormat> FormatNamed(const QString& name)
+{
+    static const std::pair<QLatin1StringView, MapFormat> kNames[] = {
+        {QLatin1StringView("dat"), MapFormat::Dat}, {QLatin1StringView("codes"), MapFormat::Codes},
+        {QLatin1StringView("tmx"), MapFormat::Tmx}, {QLatin1StringView("tmj"), MapFormat::Tmj},
+        {QLatin1StringView("csv"), MapFormat::Csv}};
+    for (const auto& [word, format] : kNames)
+        if (name == word)
+            return format;
+    return std::nullopt;
+}
 
-constexpr int kTrouble = 2;
+namespace {
 
 QString UnknownFormat(const QString& name)
 {
@@ -23,8 +34,7 @@ QString UnknownFormat(const QString& name)
 // One parser a subcommand: its options, its help, its usage errors.
 class Parser {
 public:
-    Parser(const QString& name, const QString& description, const QString& positional)
-        : m_name(name), m_positional(positional)
+    Parser(const QString& name, const QString& description) : m_name(name)
     {
         m_parser.setApplicationDescription(description);
         m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -64,7 +74,7 @@ public:
     {
         if (const std::optional<int> status = parse(arguments, 1))
             return status;
-        const qsizetype dashes = m_parser.positionalArguments().count(kStandardInput);
+        const qsizetype dashes = m_parser.positionalArguments().count(QStringLiteral("-"));
         if (dashes > 1)
             return usageError(QStringLiteral("standard input (-) can be read only once"));
         if (!m_parser.isSet(QStringLiteral("from"))) {
@@ -76,7 +86,7 @@ public:
             return usageError(QStringLiteral("--from goes with the input - (standard input); a file's format "
                                              "is taken from its extension"));
         const QString name = m_parser.value(QStringLiteral("from"));
-        from = FormatOfName(name);
+        from = FormatNamed(name);
         if (!from)
             return usageError(UnknownFormat(name));
         return std::nullopt;
@@ -94,7 +104,9 @@ public:
     {
         QString text = m_parser.helpText();
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        return QStringLiteral("Usage: zelkara-cli %1 [options] %2").arg(m_name, m_positional) + text.mid(end);
+        const Subcommand* subcommand = FindSubcommand(m_name);
+        return QStringLiteral("Usage: zelkara-cli %1 %2").arg(m_name, QLatin1String(subcommand->synopsis))
+            + text.mid(end);
     }
 
 private:
@@ -108,7 +120,6 @@ private:
     }
 
     QString m_name;
-    QString m_positional;
     QStringList m_known{QStringLiteral("--help")};
     QCommandLineParser m_parser;
 };
@@ -124,7 +135,8 @@ const QCommandLineOption kForce({QStringLiteral("f"), QStringLiteral("force")},
                                                "it such an input fails and the file stays; -o names files that "
                                                "may be replaced. No output ever replaces an input."));
 const QCommandLineOption kSheet(QStringLiteral("sheet"),
-                                QStringLiteral("The tile sheet image, in place of the built-in one."),
+                                QStringLiteral("The tile sheet image, in place of the built-in one (convert: for "
+                                               "tmx and tmj, the image the map refers to)."),
                                 QStringLiteral("IMAGE"));
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
 
@@ -133,9 +145,39 @@ const QCommandLineOption kFrom(QStringLiteral("from"),
                                               "codes, tmx, tmj or csv."),
                                QStringLiteral("FORMAT"));
 
+// Where an option that names an output sends it: "-" for standard output.
+OutputTarget TargetOf(const QString& value)
+{
+    return value == QLatin1String("-") ? OutputTarget::StandardOutput() : OutputTarget::Named(PathArgument(value));
+}
+
+// The operands as the maps they name.
+std::vector<MapInput> InputsOf(const QCommandLineParser& parser)
+{
+    std::vector<MapInput> inputs;
+    for (const QString& operand : parser.positionalArguments())
+        inputs.push_back(MapInput::FromArgument(operand));
+    return inputs;
+}
+
+// An option given an empty value names nothing: a usage error rather than
+// the option left out.
+std::optional<int> RefuseEmptyValues(Parser& p, std::initializer_list<const QCommandLineOption*> options)
+{
+    for (const QCommandLineOption* option : options)
+        if (p.parser().isSet(*option) && p.parser().value(*option).isEmpty())
+            return p.usageError(QStringLiteral("--%1 needs a value; an empty one names nothing")
+                                    .arg(option->names().constLast()));
+    return std::nullopt;
+}
+
 OutputOptions OutputsOf(const QCommandLineParser& parser)
 {
-    return {parser.value(kOutput), parser.isSet(kForce)};
+    OutputOptions where;
+    if (parser.isSet(kOutput))
+        where.target = TargetOf(parser.value(kOutput));
+    where.force = parser.isSet(kForce);
+    return where;
 }
 
 } // namespace
@@ -146,8 +188,7 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
              QStringLiteral("Converts maps between the editor's map file (dat), the game's codes (codes, .txt), "
                             "Tiled's maps (tmx, tmj) and CSV (csv). The input format is taken from the extension. "
                             "A Tiled map written to a file or folder gets the built-in sheet beside it as "
-                            "zelkara-sheet.png, unless one is there or --sheet is given."),
-             QStringLiteral("INPUT..."));
+                            "zelkara-sheet.png, unless one is there or --sheet is given."));
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The format to write: dat, codes, tmx, tmj or csv."),
                                 QStringLiteral("FORMAT"));
@@ -155,29 +196,27 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
                                   QStringLiteral("For codes: the map whose cells fill the rest of the map, and "
                                                  "whose tiles stay where a shared code stands for them."),
                                   QStringLiteral("MAP"));
-    const QCommandLineOption sheet(QStringLiteral("sheet"),
-                                   QStringLiteral("For tmx and tmj: the tile sheet image the map refers to, in "
-                                                  "place of the built-in one."),
-                                   QStringLiteral("IMAGE"));
-    p.addOptions({to, kFrom, kOutput, kForce, base, sheet});
+    p.addOptions({to, kFrom, kOutput, kForce, base, kSheet});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to convert."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parseMaps(arguments, options.from))
         return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&kOutput, &base, &kSheet}))
+        return status;
     if (!parser.isSet(to))
         return p.usageError(QStringLiteral("--to FORMAT is required"));
-    const std::optional<MapFormat> format = FormatOfName(parser.value(to));
+    const std::optional<MapFormat> format = FormatNamed(parser.value(to));
     if (!format)
         return p.usageError(UnknownFormat(parser.value(to)));
     const bool tiled = *format == MapFormat::Tmx || *format == MapFormat::Tmj;
-    if (parser.isSet(sheet) && !tiled)
+    if (parser.isSet(kSheet) && !tiled)
         return p.usageError(QStringLiteral("--sheet goes with --to tmx or tmj: a %1 map names no tile sheet")
                                 .arg(parser.value(to)));
     options.format = *format;
     options.where = OutputsOf(parser);
-    options.base = parser.value(base);
-    options.sheet = parser.value(sheet);
-    options.inputs = parser.positionalArguments();
+    options.base = PathArgument(parser.value(base));
+    options.sheet = PathArgument(parser.value(kSheet));
+    options.inputs = InputsOf(parser);
     return std::nullopt;
 }
 
@@ -185,8 +224,7 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
 {
     Parser p(QStringLiteral("render"),
              QStringLiteral("Draws maps as PNG images, pixel for pixel as the editor's view shows them: the "
-                            "top-left 15 x 15 cells (480 x 480 pixels), or the whole map with --whole."),
-             QStringLiteral("INPUT..."));
+                            "top-left 15 x 15 cells (480 x 480 pixels), or the whole map with --whole."));
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption whole(QStringLiteral("whole"),
                                    QStringLiteral("Draw all 101 x 101 cells (3232 x 3232 pixels)."));
@@ -195,10 +233,12 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parseMaps(arguments, options.from))
         return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&kOutput, &kSheet}))
+        return status;
     options.where = OutputsOf(parser);
-    options.sheet = parser.value(kSheet);
+    options.sheet = PathArgument(parser.value(kSheet));
     options.whole = parser.isSet(whole);
-    options.inputs = parser.positionalArguments();
+    options.inputs = InputsOf(parser);
     return std::nullopt;
 }
 
@@ -207,8 +247,7 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
     Parser p(QStringLiteral("check"),
              QStringLiteral("Checks the game's placement rules on the exported 15 x 15 block: floor-at-1-1, "
                             "enemy-limit, top-left-frame, no-code. Prints PATH:X:Y: RULE: MESSAGE for each "
-                            "finding, X and Y as the editor's labels show them."),
-             QStringLiteral("INPUT..."));
+                            "finding, X and Y as the editor's labels show them."));
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption floor(QStringLiteral("floor"),
                                    QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
@@ -230,7 +269,7 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
         }
     }
     options.json = parser.isSet(kJson);
-    options.inputs = parser.positionalArguments();
+    options.inputs = InputsOf(parser);
     return std::nullopt;
 }
 
@@ -239,8 +278,7 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
     Parser p(QStringLiteral("diff"),
              QStringLiteral("Compares two maps of any of the formats cell by cell. Prints X,Y: OLD -> NEW for "
                             "each differing cell, row by row; with --render, draws B as render does instead, "
-                            "each changed cell framed in magenta and black."),
-             QStringLiteral("A B"));
+                            "each changed cell framed in magenta and black."));
     QCommandLineParser& parser = p.parser();
     const QCommandLineOption render(QStringLiteral("render"),
                                     QStringLiteral("Write a PNG picture of B to OUT (- for standard output): the "
@@ -253,15 +291,18 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The new map."));
     if (const std::optional<int> status = p.parse(arguments, 2, 2))
         return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&render}))
+        return status;
     if (parser.isSet(whole) && !parser.isSet(render))
         return p.usageError(QStringLiteral("--whole goes with --render"));
     if (parser.isSet(kJson) && parser.isSet(render))
         return p.usageError(QStringLiteral("--json and --render: choose one"));
     options.json = parser.isSet(kJson);
-    options.render = parser.value(render);
+    if (parser.isSet(render))
+        options.render = TargetOf(parser.value(render));
     options.whole = parser.isSet(whole);
-    options.a = parser.positionalArguments().at(0);
-    options.b = parser.positionalArguments().at(1);
+    options.a = PathArgument(parser.positionalArguments().at(0));
+    options.b = PathArgument(parser.positionalArguments().at(1));
     return std::nullopt;
 }
 
@@ -303,38 +344,4 @@ QString DidYouMean(const QString& word, const QStringList& candidates)
         }
     }
     return best.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(best);
-}
-
-QString CommandHelp()
-{
-    return QStringLiteral(
-        "Usage: zelkara-cli SUBCOMMAND [options] INPUT...\n"
-        "Converts, draws, checks and compares the maps of the Zelkara map editor, without a display.\n"
-        "\n"
-        "Subcommands:\n"
-        "  convert --to FORMAT [--from FORMAT] [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...\n"
-        "                    Convert maps to dat, codes, tmx, tmj or csv.\n"
-        "  render [--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...\n"
-        "                    Draw maps as PNG images, as the editor's view shows them.\n"
-        "  check [--floor LIST] [--from FORMAT] [--json] INPUT...\n"
-        "                    Check the game's placement rules on the exported 15 x 15 block.\n"
-        "  diff [--json] [--render OUT.png [--whole]] A B\n"
-        "                    Compare two maps cell by cell, or draw B with its changed cells framed.\n"
-        "  help [SUBCOMMAND]\n"
-        "                    Show this help, or a subcommand's.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help        Show this help; 'zelkara-cli SUBCOMMAND --help' shows a subcommand's.\n"
-        "  --version         Show the version.\n"
-        "\n"
-        "Outputs go beside their inputs with the new extension, and there replace no existing file\n"
-        "unless -f is given; -o FILE, -o DIR/ and -o - (standard output) name where they go. No output\n"
-        "ever replaces an input of the same call, and each is written whole or not at all.\n"
-        "\n"
-        "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
-        "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
-        "An INPUT of - is standard input, in the format --from names; its output goes to -o.\n"
-        "\n"
-        "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
-        "2 anything failed; 130 or 143 interrupted (SIGINT, SIGTERM). A batch goes on past a failing input.\n");
 }

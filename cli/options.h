@@ -2,8 +2,11 @@
 // work can be called with options made in code (as the tests do). Each
 // parser takes the subcommand's arguments, its name first; it returns a
 // status to end with at once (its help shown: 0; a usage error, said on
-// standard error: 2), or nothing and the options filled in.
+// standard error: 2), or nothing and the options filled in. Every path is a
+// FilePath from here on.
 #pragma once
+
+#include "arguments.h"
 
 #include "files/map_formats.h"
 
@@ -14,46 +17,58 @@
 #include <optional>
 #include <vector>
 
-// Where outputs go, for the subcommands that write files.
-struct OutputOptions {
-    QString output;      // -o: -, a file, a folder; empty: beside each input
-    bool force = false;  // -f: an output beside its input may replace a file
+// Where the outputs of a call go: beside each input, to standard output
+// (-o -), or to a path named (-o FILE, or -o DIR/ for a folder).
+struct OutputTarget {
+    enum class Kind { Beside, StandardOutput, Named };
+    Kind kind = Kind::Beside;
+    FilePath path;  // Named only
+
+    static OutputTarget Named(FilePath path) { return {Kind::Named, std::move(path)}; }
+    static OutputTarget StandardOutput() { return {Kind::StandardOutput, {}}; }
 };
 
-// An input of - is standard input, read in the format of --from.
-inline const QString kStandardInput = QStringLiteral("-");
+struct OutputOptions {
+    OutputTarget target;
+    bool force = false;  // -f: an output beside its input may replace a file
+};
 
 struct ConvertOptions {
     MapFormat format = MapFormat::Dat;
     std::optional<MapFormat> from;  // --from: the format of standard input
     OutputOptions where;
-    QString base;   // --base: the map that codes are read over; empty for none
-    QString sheet;  // --sheet, for Tiled maps; empty for the built-in sheet
-    QStringList inputs;
+    FilePath base;   // --base: the map that codes are read over; empty for none
+    FilePath sheet;  // --sheet, for Tiled maps; empty for the built-in sheet
+    std::vector<MapInput> inputs;
 };
 
 struct RenderOptions {
     std::optional<MapFormat> from;
     OutputOptions where;
-    QString sheet;
+    FilePath sheet;
     bool whole = false;
-    QStringList inputs;
+    std::vector<MapInput> inputs;
 };
 
 struct CheckOptions {
     std::optional<MapFormat> from;
     std::vector<std::int16_t> floorTiles;
     bool json = false;
-    QStringList inputs;
+    std::vector<MapInput> inputs;
 };
 
 struct DiffOptions {
     bool json = false;
-    QString render;      // --render: a picture of B, its changed cells framed
+    // --render: a picture of B, its changed cells framed, to this target
+    // (Kind::Beside: no picture).
+    OutputTarget render;
     bool whole = false;  // --whole: of the whole map, not the 15 x 15 block
-    QString a;
-    QString b;
+    FilePath a;
+    FilePath b;
 };
+
+// The format named by --to and --from: exactly dat, codes, tmx, tmj or csv.
+std::optional<MapFormat> FormatNamed(const QString& name);
 
 std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& options);
 std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& options);
@@ -64,6 +79,3 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
 // letter or two wrong, missing, extra or swapped, or the start of it), or
 // nothing when none is near.
 QString DidYouMean(const QString& word, const QStringList& candidates);
-
-// The whole command's help, as --help prints it and the man page shows it.
-QString CommandHelp();

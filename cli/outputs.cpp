@@ -1,50 +1,62 @@
 // The outputs of a subcommand.
 #include "outputs.h"
 
-#include "arguments.h"
-#include "options.h"
+#include "messages.h"
 #include "platform.h"
 
 #include <QDir>
 
-Result Outputs::plan(const QString& option, const QStringList& inputs, const QStringList& others, bool force)
+#include <algorithm>
+
+Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& inputs, const std::vector<FilePath>& others)
 {
-    for (const QString& input : inputs + others)
-        if (input != kStandardInput)
-            m_inputs.add(PathOf(input));
+    for (const MapInput& input : inputs)
+        if (!input.isStandardInput())
+            m_inputs.add(input.path());
+    for (const FilePath& other : others)
+        if (!other.isEmpty())
+            m_inputs.add(other);
     m_rules.inputs = &m_inputs;
     m_rules.written = &m_written;
-    m_rules.interrupted = Interruption();
+    m_rules.cancelled = [] { return *Interruption() != 0; };
     m_rules.replace = true;
-    if (option.isEmpty()) {
+    const bool several = inputs.size() > 1;
+    switch (where.target.kind) {
+    case OutputTarget::Kind::Beside:
         m_mode = Mode::Beside;
         // Nobody named these files: an existing one stays unless asked.
-        m_rules.replace = force;
-        m_rules.replaceHint = QStringLiteral("; use -f to replace it, or -o");
-    } else if (option == QLatin1String("-")) {
-        if (inputs.size() > 1)
+        m_rules.replace = where.force;
+        break;
+    case OutputTarget::Kind::StandardOutput:
+        if (several)
             return Result::Failure(QStringLiteral("-o - takes one input"));
         m_mode = Mode::Stdout;
-    } else if (option.endsWith(QLatin1Char('/')) || StatusOf(PathOf(option)).directory) {
-        m_mode = Mode::Folder;
-        m_target = PathOf(option);
-    } else {
-        if (inputs.size() > 1)
-            return Result::Failure(QStringLiteral("-o %1: several inputs need a folder (end it in /)").arg(option));
-        m_mode = Mode::File;
-        m_target = PathOf(option);
+        break;
+    case OutputTarget::Kind::Named:
+        m_target = where.target.path;
+        if (m_target.native().endsWith('/') || StatusOf(m_target).directory) {
+            m_mode = Mode::Folder;
+        } else if (several) {
+            return Result::Failure(
+                QStringLiteral("-o %1: several inputs need a folder (end it in /)").arg(m_target.shown()));
+        } else {
+            m_mode = Mode::File;
+        }
+        break;
     }
     // Beside it or in a folder, an output takes its input's name; standard
     // input has none.
-    if ((m_mode == Mode::Beside || m_mode == Mode::Folder) && inputs.contains(kStandardInput))
+    const bool readsStandardInput
+        = std::any_of(inputs.begin(), inputs.end(), [](const MapInput& input) { return input.isStandardInput(); });
+    if ((m_mode == Mode::Beside || m_mode == Mode::Folder) && readsStandardInput)
         return Result::Failure(QStringLiteral("the map on standard input has no name to go beside: "
                                               "name its output with -o FILE or -o -"));
     return Result::Ok();
 }
 
-FilePath Outputs::pathFor(const QString& input, const QByteArray& extension) const
+FilePath Outputs::pathFor(const MapInput& input, const QByteArray& extension) const
 {
-    const FilePath named = PathOf(input).withExtension(extension);
+    const FilePath named = input.path().withExtension(extension);
     switch (m_mode) {
     case Mode::Beside: return named;
     case Mode::Stdout: return {};
@@ -60,19 +72,22 @@ Result Outputs::makeFolder()
     // leaves no folder behind.
     if (m_mode != Mode::Folder || m_folderMade)
         return Result::Ok();
-    if (!m_target.hasTextName() || !QDir().mkpath(m_target.text()))
-        return Result::Failure(QStringLiteral("cannot make the folder %1").arg(m_target.text()));
+    if (!m_target.hasTextName())
+        return Result::Failure(QStringLiteral("cannot make the folder %1: outputs need a name in UTF-8")
+                                   .arg(m_target.shown()));
+    if (!QDir().mkpath(m_target.text()))
+        return Result::Failure(QStringLiteral("cannot make the folder %1").arg(m_target.shown()));
     m_folderMade = true;
     return Result::Ok();
 }
 
-Result Outputs::write(const QString& input, const QByteArray& extension, const QByteArray& bytes)
+Result Outputs::write(const MapInput& input, const QByteArray& extension, const QByteArray& bytes)
 {
     if (m_mode == Mode::Stdout)
         return WriteStandardOutput(bytes);
     if (Result made = makeFolder(); !made)
         return made;
-    return WriteWholeFile(pathFor(input, extension), bytes, m_rules);
+    return WriteOutput(pathFor(input, extension), bytes, m_rules);
 }
 
 Result Outputs::writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes)
@@ -82,5 +97,5 @@ Result Outputs::writeBeside(const FilePath& output, const QByteArray& name, cons
     const FilePath path = output.folder().child(name);
     if (StatusOf(path).exists)
         return Result::Ok();
-    return WriteWholeFile(path, bytes, m_rules);
+    return WriteOutput(path, bytes, m_rules);
 }

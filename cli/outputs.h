@@ -5,28 +5,31 @@
 // beside its input replaces no existing file unless -f was given.
 #pragma once
 
+#include "arguments.h"
+#include "options.h"
+
 #include "files/file_path.h"
 #include "files/result.h"
 #include "files/whole_file.h"
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
+
+#include <vector>
 
 class Outputs {
 public:
-    // option is -o's value (empty without it); inputs are the call's inputs,
-    // and others are files of the call that are not maps (--base, --sheet).
-    Result plan(const QString& option, const QStringList& inputs, const QStringList& others, bool force);
+    // inputs are the call's maps, and others its files that are not maps
+    // (--base, --sheet, diff's A): none of them is ever replaced.
+    Result plan(const OutputOptions& where, const std::vector<MapInput>& inputs, const std::vector<FilePath>& others);
 
     bool toStdout() const { return m_mode == Mode::Stdout; }
 
     // The output of an input, with the extension of its format; empty for
     // standard output.
-    FilePath pathFor(const QString& input, const QByteArray& extension) const;
+    FilePath pathFor(const MapInput& input, const QByteArray& extension) const;
 
     // Writes the output of an input: to pathFor, or to standard output.
-    Result write(const QString& input, const QByteArray& extension, const QByteArray& bytes);
+    Result write(const MapInput& input, const QByteArray& extension, const QByteArray& bytes);
     // Writes a file beside the outputs (the tile sheet of a Tiled map) when
     // none stands there yet.
     Result writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes);

@@ -22,9 +22,10 @@ void CatchInterruptions();
 const volatile std::sig_atomic_t* Interruption();
 
 // Held while a picture is read: libpng prints what it finds wrong with a
-// broken PNG straight to standard error ("libpng error: Read Error") before
-// Qt's reader fails with its own reason, which the command reports with the
-// file's name. Standard error goes to /dev/null meanwhile.
+// broken PNG straight to standard error ("libpng error: Read Error"), and its
+// warnings come through Qt's messages, before Qt's reader fails with its own
+// reason, which the command reports with the file's name. Standard error
+// goes to /dev/null meanwhile, whichever way the words would come.
 class QuietStandardError {
 public:
     QuietStandardError();

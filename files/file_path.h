@@ -20,9 +20,20 @@ public:
     const QByteArray& native() const { return m_native; }
     bool isEmpty() const { return m_native.isEmpty(); }
 
-    // The path as text, for messages and for Qt's classes; a byte that is not
+    // The path as text, for Qt's classes and the window; a byte that is not
     // UTF-8 shows as U+FFFD.
     QString text() const { return QFile::decodeName(m_native); }
+    // The path as a terminal or a log may show it: a byte that is not UTF-8
+    // and a control character (an escape sequence in a hostile name) as
+    // \xHH, so that a name can neither hide nor rewrite what is shown.
+    QString shown() const;
+
+    // The bytes as text without losing any: a byte that is not part of valid
+    // UTF-8 stands as the lone surrogate U+DC80 + byte (Python's
+    // "surrogateescape"), which valid UTF-8 never gives. For text that must
+    // pass through Qt (a command line's parser) and come back as bytes.
+    QString escapedText() const;
+    static FilePath fromEscapedText(const QString& text);
     // Whether text() names this very file, so that a class of Qt that takes
     // a name as text opens it and no other.
     bool hasTextName() const { return QFile::encodeName(text()) == m_native; }

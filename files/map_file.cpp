@@ -57,7 +57,16 @@ bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells)
 Result WriteMapFile(const std::string& path, EditorState& state)
 {
     state.FileNumber = kMapFileNumber;
-    return WriteWholeFile(FilePath::fromStdString(path), EncodeMapFile(state));
+    const FilePath name = FilePath::fromStdString(path);
+    const WriteOutcome written = WriteWholeFile(name, EncodeMapFile(state));
+    if (written)
+        return Result::Ok();
+    // The save names no file to keep and replaces what is there: only a
+    // missing name, what stands at the path or the system can refuse it.
+    const QString reason = written.kind() == WriteOutcome::Kind::NoName
+        ? QCoreApplication::translate("MapFile", "no file name given")
+        : written.reason();
+    return Failure(QT_TRANSLATE_NOOP("MapFile", "cannot write %1: %2"), name.text(), reason);
 }
 
 Result ReadMapFile(const std::string& path, EditorState& state)

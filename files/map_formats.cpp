@@ -35,15 +35,6 @@ std::optional<MapFormat> FormatOfPath(const QString& path)
     return std::nullopt;
 }
 
-std::optional<MapFormat> FormatOfName(const QString& name)
-{
-    if (name == QLatin1String("codes"))
-        return MapFormat::Codes;
-    if (name == QLatin1String("json"))
-        return std::nullopt;  // --to takes tmj; .json is read as the same
-    return FormatOfPath(QStringLiteral("x.") + name);
-}
-
 QString ExtensionOf(MapFormat format)
 {
     switch (format) {

@@ -21,8 +21,6 @@ enum class MapFormat { Dat, Codes, Tmx, Tmj, Csv };
 // The format of a file by its extension, case-insensitive: .dat, .txt,
 // .tmx, .tmj or .json, .csv.
 std::optional<MapFormat> FormatOfPath(const QString& path);
-// The format named by --to: dat, codes, tmx, tmj, csv.
-std::optional<MapFormat> FormatOfName(const QString& name);
 // The extension a written map of this format gets, without the dot.
 QString ExtensionOf(MapFormat format);
 

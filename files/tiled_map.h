@@ -8,17 +8,18 @@
 #include "result.h"
 
 #include "model/editor_state.h"
+#include "model/tile_geometry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-// The tile sheet a Tiled map refers to.
+// The tile sheet a Tiled map refers to: by default one of the palette's size.
 struct TiledTileset {
-    QString image = QStringLiteral("zelkara-sheet.png");  // relative to the map
-    int imageWidth = 96;
-    int imageHeight = 416;
-    int tileCount() const { return (imageWidth / 32) * (imageHeight / 32); }
+    QString image;  // relative to the map
+    int imageWidth = PALETTE_WIDTH;
+    int imageHeight = PALETTE_HEIGHT;
+    int tileCount() const { return (imageWidth / TILE_PX) * (imageHeight / TILE_PX); }
 };
 
 // A Tiled map, orthogonal, 101 x 101 tiles of 32 x 32, one CSV tile layer,

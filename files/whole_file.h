@@ -1,17 +1,18 @@
 // The one way the programs write a file: the editor's save and every output
 // of the command line. A file is written whole or not at all, never over a
-// device, a pipe or a folder, never over a file the caller said to keep, and
-// with the system's reason when it cannot be written.
+// device, a pipe or a folder, never over a file the caller said to keep. The
+// writer says what happened as a fact (written, or which refusal, or the
+// system's reason); the window and the command put it into their words.
 #pragma once
 
 #include "file_path.h"
 #include "platform.h"
-#include "result.h"
 
 #include <QByteArrayView>
 #include <QSet>
+#include <QString>
 
-#include <csignal>
+#include <functional>
 
 // Files known by identity, so that every name of a file counts as that file.
 class FileSet {
@@ -26,17 +27,46 @@ private:
 };
 
 struct WriteRules {
-    // Whether a file already at the path may be replaced; when not, the
-    // message ends with replaceHint (how to ask for it).
+    // Whether a file already at the path may be replaced.
     bool replace = true;
-    QString replaceHint;
     // Files never replaced: the inputs of the call.
     const FileSet* inputs = nullptr;
     // The files this call has written: none is written twice, and the new
     // one is added.
     FileSet* written = nullptr;
-    // Set from a signal handler: a write not yet committed is dropped.
-    const volatile std::sig_atomic_t* interrupted = nullptr;
+    // Asked once the bytes are written and before they are committed: true
+    // drops the write, and the old file stays.
+    std::function<bool()> cancelled;
+};
+
+// What became of a write.
+class [[nodiscard]] WriteOutcome {
+public:
+    enum class Kind {
+        Written,
+        NoName,         // the path is empty
+        NotRegular,     // a folder, device, pipe or socket stands there; reason says which
+        AnInput,        // the file is one of rules.inputs
+        WrittenBefore,  // the file is one of rules.written
+        Exists,         // a file stands there and rules.replace is false
+        Cancelled,      // rules.cancelled said so before the commit
+        Failed,         // the system refused; reason is its reason
+    };
+
+    static WriteOutcome Written() { return WriteOutcome(Kind::Written, {}); }
+    static WriteOutcome Refused(Kind kind, QString reason = {}) { return WriteOutcome(kind, std::move(reason)); }
+
+    Kind kind() const { return m_kind; }
+    // The system's reason, or what stands at the path; in the editor's
+    // language where it has one.
+    const QString& reason() const { return m_reason; }
+    explicit operator bool() const { return m_kind == Kind::Written; }
+
+private:
+    WriteOutcome(Kind kind, QString reason) : m_kind(kind), m_reason(std::move(reason)) {}
+
+    Kind m_kind;
+    QString m_reason;
 };
 
 // Writes bytes as the whole file at path. Complete or not at all: a new
@@ -44,11 +74,5 @@ struct WriteRules {
 // or a kill at any moment leaves the old file as it was. Only where the
 // folder takes no new file but the file itself may be written is it written
 // in place (WriteInPlace), as the only way to save it there; a failure then
-// puts the old bytes back. The message names the file and the reason.
-Result WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRules& rules = {});
-
-// Writes all of bytes to standard output and flushes it.
-Result WriteStandardOutput(QByteArrayView bytes);
-// Whether a write of WriteStandardOutput failed (and was reported by its
-// caller), so that the failure is not reported twice.
-bool StandardOutputFailed();
+// puts the old bytes back, and the reason says whether that worked.
+WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRules& rules = {});

@@ -62,26 +62,39 @@ std::optional<BitmapGeometry> ReadBitmapGeometry(const QByteArray& header)
     return g;
 }
 
+// A reason in the editor's language where it has it.
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("LoadPicture", text);
+}
+
 } // namespace
 
-Result LoadPicture(const FilePath& path, QImage& image, const QString& called)
+Result ReadPictureFile(const FilePath& path, QImage& image)
 {
     const QFileInfo info(path.text());
-    const QString name = called.isEmpty() ? QStringLiteral("\"%1\"").arg(info.absoluteFilePath()) : called;
     if (!StatusOf(path).exists && !info.isSymLink()) {
         if (const QString other = OtherCase(info); !other.isEmpty())
-            return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist. There is \"%2\", but file names are case-sensitive: "
-                                          "rename it to \"%3\".")
-                               .arg(name, other, info.fileName()));
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 does not exist.").arg(name));
+            return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it does not exist; there is \"%1\", but file "
+                                                                       "names are case-sensitive: rename it to \"%2\""))
+                                       .arg(other, info.fileName()));
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it does not exist")));
     }
     QFile file;
     if (const Result opened = OpenRegularFile(file, path); !opened)
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 cannot be read: %2.").arg(name, opened.message()));
-    return ReadPicture(file, name, image);
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it cannot be read: %1")).arg(opened.message()));
+    return ReadPicture(file, image);
 }
 
-Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
+Result LoadPicture(const FilePath& path, QImage& image)
+{
+    if (Result read = ReadPictureFile(path, image); !read)
+        return Result::Failure(QCoreApplication::translate("LoadPicture", "\"%1\": %2.")
+                                   .arg(QFileInfo(path.text()).absoluteFilePath(), read.message()));
+    return Result::Ok();
+}
+
+Result ReadPicture(QIODevice& device, QImage& image)
 {
     const QByteArray header = device.peek(54);  // before the reader moves on
     QImageReader reader(&device);
@@ -89,13 +102,13 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
     // refusing a picture within it that it would decode at 8 bytes a pixel.
     reader.setAllocationLimit(int(PICTURE_MAX_PIXELS * 8 / (1024 * 1024)));
     if (!reader.canRead())
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (%2).").arg(name, reader.errorString()));
+        return Result::Failure(
+            Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is not an image that can be read (%1)")).arg(reader.errorString()));
     const bool bitmap = reader.format() == "bmp";
     const std::optional<BitmapGeometry> geometry = bitmap ? ReadBitmapGeometry(header) : std::nullopt;
     if (geometry && geometry->width <= 0)
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is not an image that can be read (its "
-                                                                          "header gives a width of %2 pixels).")
-                                   .arg(name)
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is not an image that can be read (its header "
+                                                                   "gives a width of %1 pixels)"))
                                    .arg(geometry->width));
     // Qt's bitmap reader gives no size for the largest headers; the header does.
     const QSize size = geometry ? QSize(int(std::min<qint64>(geometry->width, INT_MAX)),
@@ -105,13 +118,13 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
         && (size.width() > PICTURE_MAX_SIDE || size.height() > PICTURE_MAX_SIDE
             || qint64(size.width()) * size.height() > PICTURE_MAX_PIXELS)) {
         const QLocale c(QLocale::English);  // digits grouped by commas
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is too large: %2 x %3 pixels. A picture may have at most %4 pixels in all "
-                                      "(4096 x 4096) and at most %5 pixels a side.")
-                           .arg(name)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(c.toString(PICTURE_MAX_PIXELS))
-                           .arg(PICTURE_MAX_SIDE));
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is too large: %1 x %2 pixels; a picture may "
+                                                                   "have at most %3 pixels in all (4096 x 4096) and "
+                                                                   "at most %4 pixels a side"))
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(c.toString(PICTURE_MAX_PIXELS))
+                                   .arg(PICTURE_MAX_SIDE));
     }
     // The bitmap reader fills in what a cut-off file lacks instead of failing,
     // so a bitmap is held against the length its header announces and the
@@ -120,14 +133,14 @@ Result ReadPicture(QIODevice& device, const QString& name, QImage& image)
         const quint64 announced = header.size() >= 6 ? qFromLittleEndian<quint32>(header.constData() + 2) : 0;
         const quint64 needed = std::max(announced, geometry ? geometry->lengthNeeded : 0);
         if (needed > quint64(device.size()))
-            return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 is truncated: it holds %2 bytes, where its header asks for %3.")
-                               .arg(name)
-                               .arg(device.size())
-                               .arg(needed));
+            return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is truncated: it holds %1 bytes, where "
+                                                                       "its header asks for %2"))
+                                       .arg(device.size())
+                                       .arg(needed));
     }
     QImage read;
     if (!reader.read(&read))
-        return Result::Failure(QCoreApplication::translate("LoadPicture", "%1 cannot be loaded: %2.").arg(name, reader.errorString()));
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it cannot be loaded: %1")).arg(reader.errorString()));
     image = read;
     return Result::Ok();
 }

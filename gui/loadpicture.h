@@ -16,11 +16,14 @@ constexpr int PICTURE_MAX_SIDE = 8192;
 constexpr qint64 PICTURE_MAX_PIXELS = 4096 * 4096;
 
 // Reads the image file at path into image. Only a regular file (or a link to
-// one) is read. On failure image is left as it was and the message says what
-// is wrong with the file, which it calls name: by default its whole path in
-// quotes, as the window shows it; the command line, which puts the path in
-// front of every message, calls it "it".
-Result LoadPicture(const FilePath& path, QImage& image, const QString& name = {});
+// one) is read. On failure image is left as it was and the message is the
+// reason alone, as a clause about the file ("it is too large: ..."); the
+// caller names the file.
+Result ReadPictureFile(const FilePath& path, QImage& image);
 
-// The same from an open device; name is how messages call it.
-Result ReadPicture(QIODevice& device, const QString& name, QImage& image);
+// The same for the window's commands: the message is the whole sentence,
+// naming the file by its absolute path.
+Result LoadPicture(const FilePath& path, QImage& image);
+
+// The same from an open device; the message is the reason alone.
+Result ReadPicture(QIODevice& device, QImage& image);

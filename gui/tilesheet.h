@@ -2,18 +2,14 @@
 // row, tile index = sheet row x 3 + sheet column.
 #pragma once
 
+#include "model/tile_geometry.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
 #include <QString>
 
 #include <cstdint>
-
-constexpr int TILE_PX = 32;
-constexpr int SHEET_COLUMNS = 3;
-constexpr int SHEET_ROWS = 13;
-constexpr int PALETTE_WIDTH = SHEET_COLUMNS * TILE_PX;  // 96
-constexpr int PALETTE_HEIGHT = SHEET_ROWS * TILE_PX;    // 416
 
 // Top-left pixel of tile t's block. Quotient and remainder follow the sign
 // of t, so negative tiles lie left of or above the sheet. Worked out wide

@@ -199,16 +199,16 @@ private slots:
         QVERIFY(WriteMap(d.filePath("m.dat"), cells));
         // In-process: the subcommands' work on options made here.
         ConvertOptions there;
-        there.format = *FormatOfName(format);
-        there.where.output = d.filePath("there/");
-        there.inputs = {d.filePath("m.dat")};
+        there.format = *FormatNamed(format);
+        there.where.target = OutputTarget::Named(FilePath::fromText(d.filePath("there/")));
+        there.inputs = {MapInput(FilePath::fromText(d.filePath("m.dat")))};
         QCOMPARE(RunConvert(there), 0);
         ConvertOptions home;
         home.format = MapFormat::Dat;
-        home.where.output = d.filePath("back.dat");
+        home.where.target = OutputTarget::Named(FilePath::fromText(d.filePath("back.dat")));
         if (!back.isEmpty())
-            home.base = d.filePath(back.last());
-        home.inputs = {d.filePath("there/m." + (format == "codes" ? QString("txt") : format))};
+            home.base = FilePath::fromText(d.filePath(back.last()));
+        home.inputs = {MapInput(FilePath::fromText(d.filePath("there/m." + (format == "codes" ? QString("txt") : format))))};
         QCOMPARE(RunConvert(home), 0);
         QCOMPARE(ReadAll(d.filePath("back.dat")), ReadAll(d.filePath("m.dat")));
     }
@@ -786,35 +786,92 @@ private slots:
     }
 
     // The smaller mends of what the command says and writes.
-    void plainerWords()
+    // A Tiled map on standard output: the map there, no file anywhere.
+    void tiledMapOnStandardOutputWritesNoFile()
     {
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
-        // A Tiled map on standard output: the map there, no file anywhere.
         const QStringList before = d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const Ran tmx = Cli({"convert", "--to", "tmx", "-o", "-", "m.dat"}, d.path());
         QCOMPARE(tmx.status, 0);
         QVERIFY(tmx.out.contains("<image source=\"zelkara-sheet.png\""));
         QCOMPARE(d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        // --sheet where no sheet is written is a usage error, said at once.
-        for (const char* format : {"dat", "codes", "csv"}) {
-            const Ran ran = Cli({"convert", "--to", format, "--sheet", "missing.png", "-o", "-", "m.dat"}, d.path());
-            QCOMPARE(ran.status, 2);
-            QVERIFY2(ran.err.startsWith("zelkara-cli: --sheet goes with --to tmx or tmj"), qPrintable(ran.err));
-            QVERIFY(ran.out.isEmpty());
-        }
-        // Sheet errors: PATH: REASON, and no word of libpng's own.
+    }
+
+    // A map refused by the writer leaves nothing beside it: not the sheet a
+    // written Tiled map would have had.
+    void refusedInputWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("a.dat"), Varied()));
+        QVERIFY(WriteAll(d.filePath("a.tmx"), ""));
+        const Ran refused = Cli({"convert", "--to", "tmx", "a.dat"}, d.path());
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains("a.tmx exists; use -f"), qPrintable(refused.err));
+        QVERIFY(!QFile::exists(d.filePath("zelkara-sheet.png")));
+        QCOMPARE(ReadAll(d.filePath("a.tmx")), QByteArray());
+        // Written, the map gets its sheet.
+        QCOMPARE(Cli({"convert", "--to", "tmx", "-f", "a.dat"}, d.path()).status, 0);
+        QVERIFY(QFile::exists(d.filePath("zelkara-sheet.png")));
+    }
+
+    // Usage errors said at once, before anything is read or written.
+    void usageErrorsOfTheOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        for (const char* format : {"dat", "codes", "csv"})
+            QTest::addRow("--sheet with --to %s", format)
+                << QStringList{"convert", "--to", format, "--sheet", "missing.png", "-o", "-", "m.dat"}
+                << "--sheet goes with --to tmx or tmj";
+        QTest::newRow("--to txt, which only names an extension")
+            << QStringList{"convert", "--to", "txt", "m.dat"} << "unknown format \"txt\"";
+        QTest::newRow("an empty -o") << QStringList{"convert", "--to", "csv", "-o", "", "m.dat"}
+                                     << "--output needs a value";
+        QTest::newRow("an empty --render") << QStringList{"diff", "--render", "", "m.dat", "m.dat"}
+                                           << "--render needs a value";
+        QTest::newRow("an empty --sheet") << QStringList{"render", "--sheet", "", "m.dat"} << "--sheet needs a value";
+    }
+
+    void usageErrorsOfTheOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(WriteMap(QDir(dir.path()).filePath("m.dat"), Varied()));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const Ran ran = Cli(arguments, dir.path());
+        QCOMPARE(ran.status, 2);
+        QVERIFY2(ran.err.startsWith("zelkara-cli: " + said.toUtf8()), qPrintable(ran.err));
+        QVERIFY(ran.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // Sheet errors: PATH: REASON, and no word of libpng's own.
+    void sheetErrorsArePathAndReason()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
         QVERIFY(WriteAll(d.filePath("broken.png"), Encoded(BuiltInTileSheet(), "png").left(300)));
         QVERIFY(WriteAll(d.filePath("wide.bmp"), BmpHeader(-120000, 10)));
         for (const char* sheet : {"broken.png", "wide.bmp", "missing.png"}) {
             const Ran ran = Cli({"render", "--sheet", sheet, "-o", "-", "m.dat"}, d.path());
             QCOMPARE(ran.status, 2);
-            QVERIFY2(ran.err.startsWith(QStringLiteral("zelkara-cli: %1: ").arg(sheet)), qPrintable(ran.err));
+            QVERIFY2(ran.err.startsWith(QStringLiteral("zelkara-cli: %1: it ").arg(sheet)), qPrintable(ran.err));
             QCOMPARE(ran.err.count('\n'), 1);
             QVERIFY2(!ran.err.contains("libpng") && !ran.err.contains("4294"), qPrintable(ran.err));
         }
-        // A write the system refuses gives the system's reason.
+    }
+
+    // A write the system refuses gives the system's reason.
+    void refusedWriteGivesTheSystemsReason()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
         const Ran limited = Cli({"render", "--whole", "-o", "big.png", "m.dat"}, d.path(), [](QProcess& p, QProcessEnvironment&) {
             p.setChildProcessModifier([] {
                 std::signal(SIGXFSZ, SIG_IGN);
@@ -825,23 +882,61 @@ private slots:
         QCOMPARE(limited.status, 2);
         QVERIFY2(limited.err.contains("m.dat: cannot write big.png: File too large"), qPrintable(limited.err));
         QVERIFY(!QFile::exists(d.filePath("big.png")));
-        // check counts what it checked, found and failed.
+    }
+
+    // check counts what it checked, found and failed.
+    void checkCountsWhatItFound()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
         QVERIFY(WriteMap(d.filePath("r1.dat"), With({{1, 1, 30}})));
         QVERIFY(WriteMap(d.filePath("r2.dat"), With({{1, 1, 4}})));
         QVERIFY(WriteAll(d.filePath("bad.csv"), "x"));
         const Ran checked = Cli({"check", "r1.dat", "r2.dat", "m.dat", "bad.csv"}, d.path());
         QCOMPARE(checked.status, 2);
         QVERIFY2(checked.err.endsWith("zelkara-cli: 3 checked, 3 with findings, 1 failed\n"), qPrintable(checked.err));
-        // A file name that is not UTF-8 is opened by its bytes.
-        QProcess shell;
-        shell.setWorkingDirectory(d.path());
-        // The file goes again at the end: Qt cannot name it to remove it.
-        shell.start("sh", {"-c", "bad=$(printf 'bad\\377.dat'); cp m.dat \"$bad\" && \"$0\" convert --to csv -o - "
-                                 "\"$bad\"; status=$?; rm -f \"$bad\"; exit $status",
-                           kCli});
-        QVERIFY(shell.waitForFinished(20000));
-        QCOMPARE(shell.exitCode(), 0);
-        QVERIFY(shell.readAllStandardOutput().startsWith("0,2,4,6,8,"));
+    }
+
+    // A file name is used as the bytes given, and shown with every byte
+    // that is not UTF-8, and every control character, as \xHH: a hostile
+    // name neither hides nor rewrites what the terminal shows.
+    void namesAsTheirBytes()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("r.dat"), With({{1, 1, 30}})));
+        // The shell makes and removes the names: Qt cannot name them.
+        auto shell = [&](const QString& script) {
+            return RunProgram("sh", {"-c", script, "sh", kCli}, d.path(), {}, 20000);
+        };
+        const Ran opened = shell("bad=$(printf 'bad\\377.dat'); cp m.dat \"$bad\" && \"$1\" convert --to csv -o - "
+                                 "\"$bad\"; status=$?; rm -f \"$bad\"; exit $status");
+        QCOMPARE(opened.status, 0);
+        QVERIFY(opened.out.startsWith("0,2,4,6,8,"));
+
+        const Ran missing = shell("\"$1\" check \"$(printf 'missing\\377.dat')\"");
+        QCOMPARE(missing.status, 2);
+        QCOMPARE(missing.err, QString("zelkara-cli: missing\\xff.dat: No such file or directory\n"));
+
+        const Ran json = shell("\"$1\" check --json \"$(printf 'missing\\377.dat')\"");
+        const QJsonObject entry = QJsonDocument::fromJson(json.out).object()["inputs"].toArray()[0].toObject();
+        QCOMPARE(entry["path"].toString(), QString("missing\uFFFD.dat"));
+
+        const Ran found = shell("red=$(printf 'red\\033[31m.dat'); cp r.dat \"$red\" && \"$1\" check \"$red\"; "
+                                "status=$?; rm -f \"$red\"; exit $status");
+        QCOMPARE(found.status, 1);
+        QVERIFY2(found.out.startsWith("red\\x1b[31m.dat:1:1: floor-at-1-1"), found.out.constData());
+        QVERIFY(!found.out.contains('\033'));
+
+        // A folder named by its bytes is a folder for several inputs; what
+        // stops it is the name alone, and the message says so.
+        const Ran folder = shell("\"$1\" convert --to csv -o \"$(printf 'out\\377/')\" m.dat r.dat");
+        QCOMPARE(folder.status, 2);
+        QVERIFY2(!folder.err.contains("several inputs"), qPrintable(folder.err));
+        QVERIFY2(folder.err.contains("m.dat: cannot make the folder out\\xff/: outputs need a name in UTF-8"),
+                 qPrintable(folder.err));
     }
 
     // On a terminal, a finding of check never lands on the progress line.

@@ -294,7 +294,7 @@ private slots:
         QImage image;
         const Result missing = LoadPicture(FilePath::fromText(dir.filePath("map.bmp")), image);
         QVERIFY(!missing);
-        QVERIFY(missing.message().contains(dir.filePath("map.bmp") + "\" does not exist"));
+        QVERIFY2(missing.message().contains(dir.filePath("map.bmp") + "\": it does not exist"), qPrintable(missing.message()));
         QVERIFY(QDir(dir.path()).mkdir("map.bmp"));
         const Result folder = LoadPicture(FilePath::fromText(dir.filePath("map.bmp")), image);
         QVERIFY(!folder);

@@ -174,8 +174,8 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
             ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\": the folder this program "
                                          "was started in no longer exists. Start it in the folder that holds "
                                          "map.bmp."));
-        if (const Result loaded = LoadPicture(FilePath(QByteArrayLiteral("map.bmp")), sheet); !loaded)
-            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2")
+        if (const Result loaded = ReadPictureFile(FilePath(QByteArrayLiteral("map.bmp")), sheet); !loaded)
+            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2.")
                               .arg(folder, loaded.message()));
     } else {
         sheet = BuiltInTileSheet();

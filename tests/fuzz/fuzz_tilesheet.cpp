@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer(&picture);
     buffer.open(QIODevice::ReadOnly);
     QImage image;
-    const Result loaded = ReadPicture(buffer, QStringLiteral("map.bmp"), image);
+    const Result loaded = ReadPicture(buffer, image);
     if (loaded) {
         if (image.width() > PICTURE_MAX_SIDE || image.height() > PICTURE_MAX_SIDE
             || qint64(image.width()) * image.height() > PICTURE_MAX_PIXELS)

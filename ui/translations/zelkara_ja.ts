@@ -4,36 +4,40 @@
 <context>
     <name>LoadPicture</name>
     <message>
-        <source>%1 does not exist. There is &quot;%2&quot;, but file names are case-sensitive: rename it to &quot;%3&quot;.</source>
-        <translation>%1 がありません。「%2」はありますが、ファイル名の大文字と小文字は区別されます。「%3」に名前を変えてください。</translation>
+        <source>it does not exist; there is &quot;%1&quot;, but file names are case-sensitive: rename it to &quot;%2&quot;</source>
+        <translation>ありません。「%1」はありますが、ファイル名の大文字と小文字は区別されます。「%2」に名前を変えてください</translation>
     </message>
     <message>
-        <source>%1 does not exist.</source>
-        <translation>%1 がありません。</translation>
+        <source>it does not exist</source>
+        <translation>ありません</translation>
     </message>
     <message>
-        <source>%1 cannot be read: %2.</source>
-        <translation>%1 を読み込めません: %2。</translation>
+        <source>it cannot be read: %1</source>
+        <translation>読み込めません: %1</translation>
     </message>
     <message>
-        <source>%1 is not an image that can be read (%2).</source>
-        <translation>%1 は読み込める画像ではありません（%2）。</translation>
+        <source>&quot;%1&quot;: %2.</source>
+        <translation>「%1」: %2。</translation>
     </message>
     <message>
-        <source>%1 is too large: %2 x %3 pixels. A picture may have at most %4 pixels in all (4096 x 4096) and at most %5 pixels a side.</source>
-        <translation>%1 は大きすぎます: %2 × %3 ピクセル。画像は全体で %4 ピクセル（4096 × 4096）まで、一辺 %5 ピクセルまでです。</translation>
+        <source>it is not an image that can be read (%1)</source>
+        <translation>読み込める画像ではありません（%1）</translation>
     </message>
     <message>
-        <source>%1 is truncated: it holds %2 bytes, where its header asks for %3.</source>
-        <translation>%1 は途中で切れています: %2 バイトしかありませんが、ヘッダーでは %3 バイトです。</translation>
+        <source>it is not an image that can be read (its header gives a width of %1 pixels)</source>
+        <translation>読み込める画像ではありません（ヘッダーの幅が %1 ピクセルです）</translation>
     </message>
     <message>
-        <source>%1 cannot be loaded: %2.</source>
-        <translation>%1 をロードできません: %2。</translation>
+        <source>it is too large: %1 x %2 pixels; a picture may have at most %3 pixels in all (4096 x 4096) and at most %4 pixels a side</source>
+        <translation>大きすぎます: %1 × %2 ピクセル。画像は全体で %3 ピクセル（4096 × 4096）まで、一辺 %4 ピクセルまでです</translation>
     </message>
     <message>
-        <source>%1 is not an image that can be read (its header gives a width of %2 pixels).</source>
-        <translation>%1 は読み込める画像ではありません（ヘッダーの幅が %2 ピクセルです）。</translation>
+        <source>it is truncated: it holds %1 bytes, where its header asks for %2</source>
+        <translation>途中で切れています: %1 バイトしかありませんが、ヘッダーでは %2 バイトです</translation>
+    </message>
+    <message>
+        <source>it cannot be loaded: %1</source>
+        <translation>ロードできません: %1</translation>
     </message>
 </context>
 <context>
@@ -49,6 +53,14 @@
     <message>
         <source>too short for a map: %1 bytes, where a map needs %2</source>
         <translation>マップとしては短すぎます（%1 バイト。マップには %2 バイトが必要です）</translation>
+    </message>
+    <message>
+        <source>no file name given</source>
+        <translation>ファイル名がありません</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -167,8 +179,8 @@
         <translation>タイルシート「map.bmp」がないため起動できません: 起動したフォルダーはもう存在しません。map.bmp のあるフォルダーで起動してください。</translation>
     </message>
     <message>
-        <source>Cannot start without the tile sheet &quot;map.bmp&quot; in %1: %2</source>
-        <translation>%1 のタイルシート「map.bmp」がないため起動できません: %2</translation>
+        <source>Cannot start without the tile sheet &quot;map.bmp&quot; in %1: %2.</source>
+        <translation>%1 のタイルシート「map.bmp」がないため起動できません: %2。</translation>
     </message>
 </context>
 <context>
@@ -392,32 +404,8 @@
         <translation>%1。ファイルはその場で書き込まれ、元の内容に戻すこともできなかったため、壊れています</translation>
     </message>
     <message>
-        <source>cannot write %1: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
-    </message>
-    <message>
-        <source>the output %1 would replace an input of this command</source>
-        <translation>出力 %1 はこのコマンドの入力を置き換えてしまいます</translation>
-    </message>
-    <message>
-        <source>the output %1 would replace an output this command has just written</source>
-        <translation>出力 %1 はこのコマンドが書いたばかりの出力を置き換えてしまいます</translation>
-    </message>
-    <message>
-        <source>%1 exists</source>
-        <translation>%1 はすでにあります</translation>
-    </message>
-    <message>
         <source>its name is not valid UTF-8, which a whole-file save cannot give a file</source>
         <translation>名前が正しい UTF-8 ではないため、このファイル名では保存できません</translation>
-    </message>
-    <message>
-        <source>interrupted</source>
-        <translation>中断されました</translation>
-    </message>
-    <message>
-        <source>cannot write to standard output: %1</source>
-        <translation>標準出力に書き込めません: %1</translation>
     </message>
 </context>
 </TS>

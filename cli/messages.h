@@ -1,0 +1,31 @@
+// How the command speaks: its exit statuses, its lines on standard error
+// ("zelkara-cli: PATH: REASON"), the words for a write that did not happen,
+// and standard output, every write to which is checked.
+#pragma once
+
+#include "files/file_path.h"
+#include "files/result.h"
+#include "files/whole_file.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Exit statuses: done and nothing found; findings (check) or differences
+// (diff); anything failed. An interruption ends with 128 + the signal.
+constexpr int kDone = 0;
+constexpr int kFound = 1;
+constexpr int kTrouble = 2;
+
+// "zelkara-cli: MESSAGE" on standard error.
+void PrintError(const QString& message);
+
+// Why the output at path was not written, in the command's words.
+QString WriteFailure(const FilePath& path, const WriteOutcome& outcome);
+// Writes bytes to path through the one writer, the failure in words.
+Result WriteOutput(const FilePath& path, QByteArrayView bytes, const WriteRules& rules);
+
+// Writes all of bytes to standard output and flushes it.
+Result WriteStandardOutput(QByteArrayView bytes);
+// Whether a write of WriteStandardOutput failed (and was reported by its
+// caller), so that the failure is not reported twice.
+bool StandardOutputFailed();

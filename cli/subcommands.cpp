@@ -1,0 +1,96 @@
+// The table of subcommands, and the help made from it.
+#include "subcommands.h"
+
+#include "commands.h"
+#include "messages.h"
+#include "options.h"
+
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// help [SUBCOMMAND]: the command's help, or SUBCOMMAND --help.
+int Help(const QStringList& arguments)
+{
+    if (arguments.size() > 2) {
+        PrintError(QStringLiteral("help takes one subcommand"));
+        std::fputs("Try 'zelkara-cli --help'.\n", stderr);
+        return kTrouble;
+    }
+    const QString name = arguments.value(1);
+    if (name.isEmpty() || name == QLatin1String("help")) {
+        std::fputs(qUtf8Printable(CommandHelp()), stdout);
+        return kDone;
+    }
+    if (const Subcommand* subcommand = FindSubcommand(name))
+        return subcommand->main({name, QStringLiteral("--help")});
+    PrintError(QStringLiteral("unknown subcommand \"%1\"%2").arg(name, DidYouMean(name, SubcommandNames())));
+    std::fputs("Try 'zelkara-cli --help'.\n", stderr);
+    return kTrouble;
+}
+
+const Subcommand kSubcommands[] = {
+    {"convert", "--to FORMAT [--from FORMAT] [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...",
+     "Convert maps to dat, codes, tmx, tmj or csv.", Convert},
+    {"render", "[--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...",
+     "Draw maps as PNG images, as the editor's view shows them.", Render},
+    {"check", "[--floor LIST] [--from FORMAT] [--json] INPUT...",
+     "Check the game's placement rules on the exported 15 x 15 block.", Check},
+    {"diff", "[--json] [--render OUT.png [--whole]] A B",
+     "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
+    {"help", "[SUBCOMMAND]", "Show this help, or a subcommand's.", Help},
+};
+
+} // namespace
+
+std::span<const Subcommand> Subcommands()
+{
+    return kSubcommands;
+}
+
+const Subcommand* FindSubcommand(const QString& name)
+{
+    const auto found = std::find_if(std::begin(kSubcommands), std::end(kSubcommands),
+                                    [&](const Subcommand& s) { return name == QLatin1StringView(s.name); });
+    return found == std::end(kSubcommands) ? nullptr : found;
+}
+
+QStringList SubcommandNames()
+{
+    QStringList names;
+    for (const Subcommand& s : kSubcommands)
+        names << QLatin1StringView(s.name);
+    return names;
+}
+
+QString CommandHelp()
+{
+    QString help = QStringLiteral(
+        "Usage: zelkara-cli SUBCOMMAND [options] INPUT...\n"
+        "Converts, draws, checks and compares the maps of the Zelkara map editor, without a display.\n"
+        "\n"
+        "Subcommands:\n");
+    for (const Subcommand& s : kSubcommands)
+        help += QStringLiteral("  %1 %2\n                    %3\n")
+                    .arg(QLatin1StringView(s.name), QLatin1StringView(s.synopsis), QLatin1StringView(s.summary));
+    return help + QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  -h, --help        Show this help; 'zelkara-cli SUBCOMMAND --help' shows a subcommand's.\n"
+        "  --version         Show the version.\n"
+        "\n"
+        "Outputs go beside their inputs with the new extension, and there replace no existing file\n"
+        "unless -f is given; -o FILE, -o DIR/ and -o - (standard output) name where they go. No output\n"
+        "ever replaces an input of the same call, and each is written whole or not at all.\n"
+        "\n"
+        "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
+        "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
+        "An INPUT of - is standard input, in the format --from names; its output goes to -o.\n"
+        "\n"
+        "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
+        "2 anything failed; 130 or 143 interrupted (SIGINT, SIGTERM). A batch goes on past a failing input.\n"
+        "A reader that closes the pipe early ends the command by SIGPIPE (141), as with most tools.\n");
+}

@@ -1,0 +1,24 @@
+// The subcommands of zelkara-cli in one table: the name, the synopsis and
+// the summary from which every help text is made, and the function that
+// parses a subcommand's arguments and runs it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+struct Subcommand {
+    const char* name;
+    const char* synopsis;  // what follows the name in a usage line
+    const char* summary;   // one line for the command's help
+    int (*main)(const QStringList& arguments);  // its arguments, its name first
+};
+
+std::span<const Subcommand> Subcommands();
+// The subcommand of that name, or null.
+const Subcommand* FindSubcommand(const QString& name);
+QStringList SubcommandNames();
+
+// The whole command's help, as --help prints it and the man page shows it.
+QString CommandHelp();
