@@ -87,7 +87,7 @@ private slots:
             QVERIFY2(help.out.contains(word), word);
         const Ran version = Cli({"--version"});
         QCOMPARE(version.status, 0);
-        QCOMPARE(version.out, QByteArray("zelkara-cli 2.01\n"));
+        QCOMPARE(version.out, QByteArray("zelkara-cli " ZELKARA_VERSION_TEXT "\n"));
         for (const char* sub : {"convert", "render", "check", "diff"}) {
             const Ran subHelp = Cli({sub, "--help"});
             QCOMPARE(subHelp.status, 0);

@@ -68,8 +68,8 @@ private slots:
             "FILETYPE 0x1",
             "BLOCK \"041104B0\"",
             "VALUE \"ProductName\", \"Zelkara\"",
-            "VALUE \"FileVersion\", \"2.01\"",
-            "VALUE \"ProductVersion\", \"2.01\"",
+            "VALUE \"FileVersion\", \"" ZELKARA_VERSION_TEXT "\"",
+            "VALUE \"ProductVersion\", \"" ZELKARA_VERSION_TEXT "\"",
             "VALUE \"InternalName\", \"" + program + "\"",
             "VALUE \"OriginalFilename\", \"" + program + ".exe\"",
             "VALUE \"Translation\", 0x411, 1200",
@@ -158,7 +158,7 @@ private slots:
         // The command runs from the package as it is, with no display.
         QTemporaryDir work;
         const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
-        QCOMPARE(version.printed(), QString("zelkara-cli 2.01\n"));
+        QCOMPARE(version.printed(), QString("zelkara-cli " ZELKARA_VERSION_TEXT "\n"));
         // Its man page holds every subcommand's options, the newest too.
         const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
         for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})

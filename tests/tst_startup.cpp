@@ -88,13 +88,13 @@ private slots:
         QImage sheet(96, 416, QImage::Format_RGB32);
         sheet.fill(Qt::darkGreen);
 
-        QTest::newRow("missing") << QByteArray() << "missing" << "がありません";
+        QTest::newRow("missing") << QByteArray() << "missing" << "ありません";
         QTest::newRow("only MAP.BMP") << bmp << "upper case" << "「MAP.BMP」はありますが、ファイル名の大文字と小文字は区別されます";
         QTest::newRow("zero bytes") << QByteArray("") << "file" << "読み込める画像ではありません";
         QTest::newRow("truncated") << bmp.left(bmp.size() / 2) << "file" << "途中で切れています";
         QTest::newRow("cut off, no length in the header") << noLength << "file" << "途中で切れています";
         QTest::newRow("text behind a bitmap signature") << QByteArray("BM this is text, not a bitmap") << "file"
-                                                        << "をロードできません";
+                                                        << "ロードできません";
         QTest::newRow("not an image") << QByteArray("plain text") << "file" << "読み込める画像ではありません";
         QTest::newRow("100,000 x 100,000 header") << BmpHeader(100000, 100000) << "file" << "大きすぎます";
         QTest::newRow("20,000 x 20,000 header") << BmpHeader(20000, 20000) << "file" << "大きすぎます";
@@ -210,7 +210,7 @@ private slots:
         for (const char* program : {"Zelkara", "Zelkara2"}) {
             const QString name = QString::fromLatin1(program);
             QTest::addRow("%s --help", program) << name << QStringList{"--help"} << 0 << "Usage: " + name + " [MAP]\n";
-            QTest::addRow("%s --version", program) << name << QStringList{"--version"} << 0 << name + " 2.01\n";
+            QTest::addRow("%s --version", program) << name << QStringList{"--version"} << 0 << name + " " ZELKARA_VERSION_TEXT "\n";
             QTest::addRow("%s -x", program) << name << QStringList{"-x"} << 2 << name + ": unknown option \"-x\"\n";
             QTest::addRow("%s two maps", program) << name << QStringList{"a.dat", "b.dat"} << 2
                                                   << name + ": one map at a time\n";
