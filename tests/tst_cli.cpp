@@ -263,36 +263,14 @@ private slots:
         QTest::newRow("tmx") << "a.tmx" << QByteArray("<map width=\"200\" height=\"3\"/>") << "line 1: the map is 200 x 3";
         QTest::newRow("json") << "a.JSON" << QByteArray("{\"width\": 3,") << "offset";
         QTest::newRow("unknown extension") << "a.map" << QByteArray("x") << "not a map format";
-        // What a CSV layer refuses, an XML layer refuses too.
-        for (const char* gid : {"x", "1e9", "-5", "4294967296", "5.0", "0x10"})
-            QTest::addRow("xml gid %s", gid)
-                << "a.tmx"
-                << QByteArray("<map width=\"2\" height=\"1\"><tileset firstgid=\"1\"/><layer width=\"2\" "
-                              "height=\"1\"><data><tile gid=\"1\"/><tile gid=\"") + gid + "\"/></data></layer></map>"
-                << QStringLiteral("line 1: tile 2 of the layer data (1,0): \"%1\" is not a gid").arg(gid);
-        QTest::newRow("external entity in the layer data")
-            << "a.tmx"
-            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE map [<!ENTITY xxe SYSTEM \"file:///etc/hostname\">]>\n"
-                          "<map width=\"3\" height=\"1\"><tileset firstgid=\"1\"/><layer width=\"3\" height=\"1\">"
-                          "<data encoding=\"csv\">9,3&xxe;7,1</data></layer></map>")
-            << "external entity xxe, which is never read";
-        QTest::newRow("nested deeper than a map")
-            << "a.tmx" << QByteArray("<map width=\"1\" height=\"1\">") + QByteArray("<a>").repeated(100000)
-            << "elements nested deeper than a Tiled map has";
+        QTest::newRow("tmj") << "a.tmj" << QByteArray("{\"type\":\"map\",\"width\":\"101\",\"height\":101,\"layers\":[]}")
+                             << "\"width\" is not a whole number of tiles";
         QTest::newRow("empty csv") << "a.csv" << QByteArray() << "the file is empty";
-        QTest::newRow("csv with a BOM") << "a.csv" << QByteArray("\xEF\xBB\xBF" "8,1\n") << "byte order mark";
-        QTest::newRow("csv with a blank line")
-            << "a.csv" << QByteArray("1\n").repeated(50) + "\n" + QByteArray("1\n").repeated(51) << "line 51 is blank";
-        QTest::newRow("csv with a NUL") << "a.csv" << QByteArray("1,\0" "2\n", 6) << "\"\\x002\" is not a tile number";
-        QTest::newRow("csv with lone CRs") << "a.csv" << QByteArray("1,2\r3,4\r") << "a carriage return without a line feed";
-        QTest::newRow("json infinite 1")
-            << "a.json" << QByteArray("{\"type\":\"map\",\"infinite\":1,\"width\":3,\"height\":3,\"layers\":[]}")
-            << "an infinite map";
-        QTest::newRow("json width as text")
-            << "a.json" << QByteArray("{\"type\":\"map\",\"width\":\"101\",\"height\":101,\"layers\":[]}")
-            << "\"width\" is not a whole number of tiles";
     }
 
+    // One malformed map of each kind through the program: the file named and
+    // the reason, nothing written (what each reader refuses is in
+    // tst_mapformats).
     void malformedInputs()
     {
         QFETCH(QString, name);
@@ -487,21 +465,27 @@ private slots:
         QCOMPARE(ran.status, 1);
         QVERIFY(ran.out.isEmpty());
 
+        // The picture render draws, with a frame around each changed cell: its
+        // two outer rings of pixels magenta, the next black.
         const QImage plain = QImage(d.filePath("plain.png")).convertToFormat(QImage::Format_RGB32);
         const QImage framed = QImage(d.filePath("framed.png")).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(framed.size(), plain.size());
-        int framedPixels = 0;
-        for (int y = 0; y < framed.height(); ++y)
-            for (int x = 0; x < framed.width(); ++x) {
-                const int column = x / 32, row = y / 32;
-                const int ring = std::min({x % 32, y % 32, 31 - x % 32, 31 - y % 32});
-                const bool changed = a[row][column] != b[row][column];
-                const QRgb expected = !changed || ring > 2 ? plain.pixel(x, y) : ring < 2 ? qRgb(255, 0, 255) : qRgb(0, 0, 0);
-                if (framed.pixel(x, y) != expected)
-                    QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
-                framedPixels += changed && ring <= 2;
+        QImage expected = plain;
+        int changedCells = 0;
+        for (int row = 0; row < plain.height() / 32; ++row)
+            for (int column = 0; column < plain.width() / 32; ++column) {
+                if (a[row][column] == b[row][column])
+                    continue;
+                ++changedCells;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const int ring = std::min({x, y, 31 - x, 31 - y});
+                        if (ring <= 2)
+                            expected.setPixel(column * 32 + x, row * 32 + y,
+                                              ring < 2 ? qRgb(255, 0, 255) : qRgb(0, 0, 0));
+                    }
             }
-        QCOMPARE(framedPixels, (whole ? 4 : 3) * (4 * 31 + 4 * 29 + 4 * 27));
+        QCOMPARE(changedCells, whole ? 4 : 3);
+        QVERIFY(framed == expected);
 
         // The same map: no frame, status 0; to standard output; never over an input.
         QCOMPARE(Cli(QStringList{"diff", "--render", "same.png"} + wholeOption + QStringList{"b.dat", "b.dat"}, d.path()).status, 0);

@@ -5,12 +5,38 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QString kCompletion = QStringLiteral(ZELKARA_SOURCE_DIR "/cli/zelkara-cli.bash");
+const QString kCli = QStringLiteral(ZELKARA_BUILD_DIR "/cli/zelkara-cli");
+
+// The subcommands the command's help lists.
+QStringList Subcommands()
+{
+    const QString help = RunProgram(kCli, {"--help"}).printed();
+    const QString section = help.section("Subcommands:\n", 1).section("\n\n", 0, 0);
+    QStringList names;
+    for (const QString& line : section.split('\n'))
+        if (line.startsWith("  ") && !line.startsWith("   "))
+            names << line.trimmed().section(' ', 0, 0);
+    return names;
+}
+
+// The long options a subcommand's --help lists, sorted, one a line.
+QString OptionsOf(const QString& subcommand)
+{
+    const QString help = RunProgram(kCli, {subcommand, "--help"}).printed();
+    QStringList options;
+    const QRegularExpression option(QStringLiteral("^\\s+(?:-\\w, )?(--[a-z-]+)"), QRegularExpression::MultilineOption);
+    for (auto match = option.globalMatch(help.section("Options:", 1)); match.hasNext();)
+        options << match.next().captured(1);
+    options.sort();
+    return options.join('\n');
+}
 
 // What bash offers for the line, sorted, one word per line; the line's
 // last word is the one being completed (empty after a space).
@@ -40,12 +66,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("subcommands") << "zelkara-cli " << "--help\n--version\ncheck\nconvert\ndiff\nhelp\nrender";
         QTest::newRow("a subcommand begun") << "zelkara-cli co" << "convert";
-        QTest::newRow("convert's options") << "zelkara-cli convert --"
-                                           << "--base\n--force\n--from\n--help\n--output\n--sheet\n--to";
         QTest::newRow("check's options begun") << "zelkara-cli check --f" << "--floor\n--from";
-        QTest::newRow("diff's options") << "zelkara-cli diff --" << "--help\n--json\n--render\n--whole";
         QTest::newRow("formats") << "zelkara-cli convert --to " << "codes\ncsv\ndat\ntmj\ntmx";
         QTest::newRow("formats begun") << "zelkara-cli render --from c" << "codes\ncsv";
         QTest::newRow("maps, any case") << "zelkara-cli convert --to csv "
@@ -53,7 +75,6 @@ private slots:
         QTest::newRow("maps begun") << "zelkara-cli check m" << "m.dat";
         QTest::newRow("sheets") << "zelkara-cli render --sheet " << "p.png\nsheet.bmp\nsub";
         QTest::newRow("the diff's picture") << "zelkara-cli diff --render " << "p.png\nsub";
-        QTest::newRow("help's subcommands") << "zelkara-cli help " << "check\nconvert\ndiff\nrender";
         QTest::newRow("nothing after --floor") << "zelkara-cli check --floor " << "";
     }
 
@@ -68,6 +89,25 @@ private slots:
         }
         QVERIFY(QDir(dir.path()).mkdir("sub"));
         QCOMPARE(Offered(dir.path(), line), offered);
+    }
+
+    // What Tab offers is what the command's help lists: its subcommands
+    // (after help, all but help itself), and each one's options.
+    void offersWhatTheHelpLists()
+    {
+        QTemporaryDir dir;
+        QStringList subcommands = Subcommands();
+        QVERIFY(subcommands.contains("convert") && subcommands.contains("help"));
+        subcommands.sort();
+        QCOMPARE(Offered(dir.path(), "zelkara-cli "), QStringList({"--help", "--version"}).join('\n') + '\n'
+                                                          + subcommands.join('\n'));
+        subcommands.removeAll("help");
+        QCOMPARE(Offered(dir.path(), "zelkara-cli help "), subcommands.join('\n'));
+        for (const QString& subcommand : subcommands) {
+            const QString options = OptionsOf(subcommand);
+            QVERIFY2(options.contains("--help"), qPrintable(subcommand));
+            QCOMPARE(Offered(dir.path(), "zelkara-cli " + subcommand + " --"), options);
+        }
     }
 };
 

@@ -68,9 +68,17 @@ private:
 
 class Window {
 public:
-    Window() : form(state, BuiltInTileSheet())
+    // Hidden: loaded, not shown yet, as at start before the window shows.
+    enum Shown { Showing, Hidden };
+    explicit Window(Shown shown = Showing) : form(state, BuiltInTileSheet())
     {
         form.Load();
+        if (shown == Showing)
+            this->show();
+    }
+
+    void show()
+    {
         form.show();
         (void)QTest::qWaitForWindowExposed(&form);
     }
@@ -682,8 +690,7 @@ private slots:
         // A load is one step too.
         QTemporaryDir dir;
         const QString path = dir.filePath("other.dat");
-        EditorState other;
-        other.ScrollMax = 5;
+        EditorState other = SavableState();
         other.MapCells[90][90] = 33;
         QVERIFY(WriteMapFile(path.toStdString(), other));
         const MapGrid beforeLoad = w.state.MapCells;
@@ -990,29 +997,24 @@ private slots:
         saved[2][3] = 7;
         QVERIFY(WriteMap(path, saved));
         {
-            EditorState state;
-            Form1 form(state, BuiltInTileSheet());
-            form.Load();
-            form.LoadMapAtStart(path.toStdString());
-            QCOMPARE(state.MapCells[2][3], 7);  // before the window shows
-            QCOMPARE(state.MapPath, path.toStdString());
-            QCOMPARE(form.undoStack().count(), 1);
-            const PictureBox* view = form.findChild<PictureBox*>("picB");
-            const QImage tile = form.findChild<PictureBox*>("picA")->image().copy(TileBlock(7).x(), TileBlock(7).y(), 32, 32);
-            QCOMPARE(view->image().copy(3 * 32, 2 * 32, 32, 32), tile);
+            Window w(Window::Hidden);
+            w.form.LoadMapAtStart(path.toStdString());
+            QCOMPARE(w.state.MapCells[2][3], 7);  // before the window shows
+            QCOMPARE(w.state.MapPath, path.toStdString());
+            QCOMPARE(w.form.undoStack().count(), 1);
+            const QImage tile = w.palette()->image().copy(TileBlock(7).x(), TileBlock(7).y(), 32, 32);
+            QCOMPARE(w.view()->image().copy(3 * 32, 2 * 32, 32, 32), tile);
         }
-        EditorState state;
-        Form1 form(state, BuiltInTileSheet());
-        form.Load();
-        const MapGrid empty = state.MapCells;
+        Window w(Window::Hidden);
+        const MapGrid empty = w.state.MapCells;
         MessageBoxCatcher messages;
-        form.LoadMapAtStart(dir.filePath("missing.dat").toStdString());
+        w.form.LoadMapAtStart(dir.filePath("missing.dat").toStdString());
         QVERIFY(messages.texts.isEmpty());
-        form.show();
+        w.show();
         QTRY_COMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts[0].contains("Cannot open \"" + dir.filePath("missing.dat") + "\""), qPrintable(messages.texts[0]));
-        QVERIFY(state.MapCells == empty);
-        QCOMPARE(form.undoStack().count(), 0);
+        QVERIFY(w.state.MapCells == empty);
+        QCOMPARE(w.form.undoStack().count(), 0);
     }
 
     // A map file dropped on the window, anywhere (the export's text box
@@ -1069,40 +1071,45 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("map.bmp");
-        auto sheetOf = [](QRgb colour) {
-            QImage sheet(96, 96, QImage::Format_RGB32);
+        // Each version of another height, so that it is another file by its
+        // size whatever the clock says.
+        auto sheetOf = [](QRgb colour, int rows) {
+            QImage sheet(96, rows * 32, QImage::Format_RGB32);
             sheet.fill(colour);
-            return sheet;
+            return Encoded(sheet, "BMP");
         };
-        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(200, 0, 0)), "BMP")));
-        SheetWatch watch(path);
+        QVERIFY(WriteAll(path, sheetOf(qRgb(200, 0, 0), 1)));
+        SheetWatch watch(path, 20);
         QList<QRgb> taken;
         int broken = 0;
+        int looks = 0;
         connect(&watch, &SheetWatch::sheetChanged, this, [&](const QImage& sheet) { taken << sheet.pixel(0, 0); });
         connect(&watch, &SheetWatch::sheetBroken, this, [&](const QString&) { ++broken; });
+        connect(&watch, &SheetWatch::looked, this, [&] { ++looks; });
 
-        QTest::qWait(50);
-        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(0, 200, 0)), "BMP")));  // in place
-        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 1000);
+        QVERIFY(WriteAll(path, sheetOf(qRgb(0, 200, 0), 2)));  // in place
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 5000);
         QCOMPARE(taken.last(), qRgb(0, 200, 0));
 
-        QVERIFY(WriteAll(dir.filePath("map.bmp.new"), Encoded(sheetOf(qRgb(0, 0, 200)), "BMP")));
+        QVERIFY(WriteAll(dir.filePath("map.bmp.new"), sheetOf(qRgb(0, 0, 200), 3)));
         QVERIFY(std::rename(QFile::encodeName(dir.filePath("map.bmp.new")).constData(),
                             QFile::encodeName(path).constData()) == 0);  // by rename
-        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 2, 5000);
         QCOMPARE(taken.last(), qRgb(0, 0, 200));
 
-        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(9, 9, 9)), "BMP").left(100)));  // cut off
-        QTRY_COMPARE_WITH_TIMEOUT(broken, 1, 1000);
-        QTest::qWait(2 * SheetWatch::SETTLE_MS);
+        QVERIFY(WriteAll(path, sheetOf(qRgb(9, 9, 9), 4).left(100)));  // cut off
+        QTRY_COMPARE_WITH_TIMEOUT(broken, 1, 5000);
+        watch.lookNow();
         QCOMPARE(broken, 1);  // once for that version
         QCOMPARE(taken.size(), 2);
 
         QVERIFY(QFile::remove(path));
-        QTest::qWait(3 * SheetWatch::SETTLE_MS);
+        const int looksBefore = looks;
+        QTRY_VERIFY_WITH_TIMEOUT(looks > looksBefore, 5000);  // the removal seen
         QCOMPARE(taken.size(), 2);
-        QVERIFY(WriteAll(path, Encoded(sheetOf(qRgb(0, 200, 200)), "BMP")));
-        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 3, 1000);
+        QCOMPARE(broken, 1);
+        QVERIFY(WriteAll(path, sheetOf(qRgb(0, 200, 200), 5)));
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 3, 5000);
         QCOMPARE(taken.last(), qRgb(0, 200, 200));
     }
 
@@ -1196,19 +1203,16 @@ private slots:
         const std::int16_t values[] = {-32768, -3075, -3074, -1, 39, 3071, 3072, 32767};
         QTemporaryDir dir;
         const QString path = dir.filePath("odd.dat");
-        EditorState onDisk;
-        onDisk.ScrollMax = 5;
+        EditorState onDisk = SavableState();
         for (int k = 0; k < 8; ++k) {
             onDisk.MapCells[0][k] = values[k];
             onDisk.MapCells[6][6 + k] = values[k];
         }
         QVERIFY(WriteMapFile(path.toStdString(), onDisk));
 
-        EditorState state;
-        Form1 form(state, BuiltInTileSheet());
-        form.Load();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Window w;
+        Form1& form = w.form;
+        EditorState& state = w.state;
         form.common().answerWith([&](CommonDialog::Kind) { return path; });
         form.LoadMap();
         QVERIFY(state.MapCells == onDisk.MapCells);

@@ -1,6 +1,6 @@
 // The map file: its bytes, round trips of every cell value, and saves and
 // loads that fail without losing the map in memory or the file on disk.
-#include "fixtures.h"
+#include "mapfixtures.h"
 #include "processes.h"
 
 #include "files/map_file.h"
@@ -28,8 +28,7 @@ namespace {
 // A map in which every cell differs from its neighbours, extreme values included.
 EditorState PatternState()
 {
-    EditorState state;
-    state.ScrollMax = 5;
+    EditorState state = SavableState();
     for (int r = 0; r < MAP_SIDE; ++r)
         for (int c = 0; c < MAP_SIDE; ++c)
             state.MapCells[r][c] = static_cast<std::int16_t>(r * 331 + c * 7 - 17000);
@@ -69,8 +68,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("empty.dat");
-        EditorState state;
-        state.ScrollMax = 5;
+        EditorState state = SavableState();
         QVERIFY(WriteMapFile(path.toStdString(), state));
         QByteArray expected(MAP_CELL_BYTES, '\0');
         expected.append("\x0e\x00", 2);
@@ -100,8 +98,7 @@ private slots:
         QFETCH(int, offset);
         QTemporaryDir dir;
         const QString path = dir.filePath("one.dat");
-        EditorState state;
-        state.ScrollMax = 5;
+        EditorState state = SavableState();
         state.MapCells[row][column] = 7;
         QVERIFY(WriteMapFile(path.toStdString(), state));
         const QByteArray bytes = ReadAll(path);
@@ -338,8 +335,7 @@ private slots:
             [&] {
                 if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                     return std::string("cannot become nobody");
-                EditorState state;
-                state.ScrollMax = 5;
+                EditorState state = SavableState();
                 state.MapCells[2][3] = 7;
                 const Result a = WriteMapFile(mine.toStdString(), state);
                 const Result b = WriteMapFile(theirs.toStdString(), state);
@@ -365,8 +361,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("castle.dat");
-        EditorState old;
-        old.ScrollMax = 5;
+        EditorState old = SavableState();
         old.MapCells[4][4] = 21;
         QVERIFY(WriteMapFile(path.toStdString(), old));
         const QByteArray before = ReadAll(path);
@@ -379,8 +374,7 @@ private slots:
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{8192, 8192};
                 setrlimit(RLIMIT_FSIZE, &limit);
-                EditorState state;
-                state.ScrollMax = 5;
+                EditorState state = SavableState();
                 for (auto& row : state.MapCells)
                     row.fill(33);
                 const MapGrid cells = state.MapCells;
@@ -422,8 +416,7 @@ private slots:
                     return std::string("cannot become nobody");
                 const rlimit limit{10240, 10240};  // ulimit -f 10
                 setrlimit(RLIMIT_FSIZE, &limit);
-                EditorState state;
-                state.ScrollMax = 5;
+                EditorState state = SavableState();
                 for (auto& row : state.MapCells)
                     row.fill(33);
                 return Outcome(WriteMapFile(map.toStdString(), state));
@@ -463,8 +456,7 @@ private slots:
             }
         }
         const QByteArray before = ReadAll(swapped);
-        EditorState state;
-        state.ScrollMax = 5;
+        EditorState state = SavableState();
         state.MapCells[7][7] = 77;
         const Result full = WriteMapFile(swapped.toStdString(), state);
         QVERIFY(!full);
@@ -497,8 +489,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("huge.dat");
-        EditorState saved;
-        saved.ScrollMax = 5;
+        EditorState saved = SavableState();
         saved.MapCells[100][100] = -5;
         QVERIFY(WriteMapFile(path.toStdString(), saved));
         QFile file(path);

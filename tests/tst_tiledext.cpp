@@ -206,13 +206,16 @@ private slots:
             QVERIFY(QFile::copy(kExtension + "/" + name, source.filePath("ext/") + name));
         const TiledHome home(source.filePath("ext"));
         QVERIFY(WriteMap(home.filePath("m.dat"), Clean()));
-        const Ran missing = home.run("/usr/bin/tiled", {"--export-map", "m.dat", "m.tmx"}, "/usr/bin:/bin");
+        // A PATH of its own, holding nothing: an installed zelkara-cli in
+        // /usr/bin is not found either.
+        QVERIFY(QDir().mkpath(home.filePath("nothing")));
+        const Ran missing = home.run("/usr/bin/tiled", {"--export-map", "m.dat", "m.tmx"}, home.filePath("nothing"));
         QVERIFY(missing.status != 0);
         QVERIFY2(missing.out.contains("install the package zelkara"), missing.out.constData());
 
         QVERIFY(QDir().mkpath(home.filePath("bin")));
         QVERIFY(QFile::link(kCli, home.filePath("bin/zelkara-cli")));
-        const Ran onPath = home.run("/usr/bin/tiled", {"--export-map", "m.dat", "m.tmx"}, home.filePath("bin") + ":/usr/bin:/bin");
+        const Ran onPath = home.run("/usr/bin/tiled", {"--export-map", "m.dat", "m.tmx"}, home.filePath("bin"));
         QVERIFY2(onPath.status == 0, onPath.out.constData());
         QVERIFY(QFile::exists(home.filePath("m.tmx")));
     }

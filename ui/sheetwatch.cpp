@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-SheetWatch::SheetWatch(const QString& path, QObject* parent)
+SheetWatch::SheetWatch(const QString& path, int settleMs, QObject* parent)
     : QObject(parent), m_path(QFileInfo(path).absoluteFilePath())
 {
     // The folder too: a save by rename replaces the file the watch was on.
@@ -14,10 +14,10 @@ SheetWatch::SheetWatch(const QString& path, QObject* parent)
     m_watcher.addPath(m_path);
     m_seen = version();
     m_settle.setSingleShot(true);
-    m_settle.setInterval(SETTLE_MS);
+    m_settle.setInterval(settleMs);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SheetWatch::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SheetWatch::changed);
-    connect(&m_settle, &QTimer::timeout, this, &SheetWatch::settled);
+    connect(&m_settle, &QTimer::timeout, this, &SheetWatch::lookNow);
 }
 
 QString SheetWatch::version() const
@@ -39,16 +39,17 @@ void SheetWatch::changed()
     m_settle.start();  // again and again while it is being written
 }
 
-void SheetWatch::settled()
+void SheetWatch::lookNow()
 {
     const QString now = version();
-    if (now.isEmpty() || now == m_seen)
-        return;  // gone (the old sheet stays), or nothing new
-    m_seen = now;
-    QImage sheet;
-    if (const Result loaded = LoadPicture(FilePath::fromText(m_path), sheet); !loaded) {
-        emit sheetBroken(loaded.message());
-        return;
+    // Gone (the old sheet stays), or nothing new.
+    if (!now.isEmpty() && now != m_seen) {
+        m_seen = now;
+        QImage sheet;
+        if (const Result loaded = LoadPicture(FilePath::fromText(m_path), sheet); !loaded)
+            emit sheetBroken(loaded.message());
+        else
+            emit sheetChanged(sheet);
     }
-    emit sheetChanged(sheet);
+    emit looked();
 }

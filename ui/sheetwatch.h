@@ -17,19 +17,24 @@ class SheetWatch : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the sheet at path, as it is now (the version already shown).
-    explicit SheetWatch(const QString& path, QObject* parent = nullptr);
-
     // How long the file must stand still before it is read again.
     static constexpr int SETTLE_MS = 250;
+
+    // Watches the sheet at path, as it is now (the version already shown);
+    // a file that has stood still for settleMs is looked at.
+    explicit SheetWatch(const QString& path, int settleMs = SETTLE_MS, QObject* parent = nullptr);
+
+    // Looks at the file now, as when it has stood still.
+    void lookNow();
 
 signals:
     void sheetChanged(const QImage& sheet);
     void sheetBroken(const QString& message);
+    // The file was looked at, whatever was found.
+    void looked();
 
 private:
     void changed();
-    void settled();
     QString version() const;  // what tells one version of the file from another
 
     QString m_path;
