@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -351,109 +352,203 @@ Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
     return Result::Ok();
 }
 
-Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
-{
-    QXmlStreamReader xml(bytes.toByteArray());
-    int tilesets = 0, layers = 0;
-    quint32 firstGid = 1;
-    Layer layer;
-    bool sawMap = false;
-    QStringList open;  // the elements enclosing the reader's place
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEntityReference())
-            return UnreadEntity(xml);
-        if (xml.isDTD())
-            for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations())
+namespace {
+
+// Reads a TMX map an element at a time, each element by a function of its
+// own, as Tiled's own reader does; what the editor has no use for (object
+// groups, image layers, properties) is read past. Nothing nests deeper than
+// kDeepestElement, and no entity is ever expanded.
+class TmxReader {
+public:
+    explicit TmxReader(QByteArrayView bytes) : m_xml(bytes.toByteArray()) {}
+
+    Result read(MapGrid& cells)
+    {
+        Result result = readDocument();
+        if (m_xml.hasError())
+            return Result::Failure(TiledMap::tr("line %1, column %2: %3")
+                                       .arg(m_xml.lineNumber())
+                                       .arg(m_xml.columnNumber())
+                                       .arg(m_xml.errorString()));
+        if (!result)
+            return result;
+        if (m_layers == 0)
+            return Result::Failure(TiledMap::tr("the map has no tile layer"));
+        if (qsizetype(m_layer.gids.size()) != qsizetype(m_layer.width) * m_layer.height)
+            return Result::Failure(TiledMap::tr("the layer data holds %1 cells, where the layer has %2")
+                                       .arg(m_layer.gids.size())
+                                       .arg(m_layer.width * m_layer.height));
+        return FillFromGids(m_layer, m_firstGid, cells);
+    }
+
+private:
+    using Visit = std::function<Result(QStringView name)>;
+
+    // The next token, with what no map may hold refused: an entity left
+    // unread, an external entity declared.
+    Result next()
+    {
+        m_xml.readNext();
+        if (m_xml.isEntityReference())
+            return UnreadEntity(m_xml);
+        if (m_xml.isDTD())
+            for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations())
                 if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                     return Result::Failure(TiledMap::tr("%1: the map declares the external entity %2, which is "
                                                           "never read")
-                                               .arg(At(xml), entity.name().toString()));
-        if (xml.isEndElement()) {
-            if (!open.isEmpty())
-                open.removeLast();
-            continue;
-        }
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const bool inData = !open.isEmpty() && open.last() == QLatin1String("data");
-        open << name;
-        if (open.size() > kDeepestElement)
-            return Result::Failure(TiledMap::tr("%1: elements nested deeper than a Tiled map has (%2)")
-                                       .arg(At(xml))
-                                       .arg(kDeepestElement));
-        if (name == QLatin1String("map") && !sawMap) {
-            sawMap = true;
-            if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
-                return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(xml)));
-            if (Result r = CheckSize(attributes.value(QLatin1String("width")).toInt(),
-                                     attributes.value(QLatin1String("height")).toInt(),
-                                     TiledMap::tr("%1: the map").arg(At(xml)));
-                !r)
-                return r;
-        } else if (name == QLatin1String("tileset")) {
-            if (++tilesets > 1)
-                return Result::Failure(TiledMap::tr("%1: a second tileset; a map of the editor has one").arg(At(xml)));
-            bool ok = false;
-            firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
-            if (!ok || firstGid == 0)
-                return Result::Failure(TiledMap::tr("%1: the tileset has no firstgid").arg(At(xml)));
-        } else if (name == QLatin1String("layer")) {
-            if (++layers > 1)
-                return Result::Failure(TiledMap::tr("%1: a second tile layer (\"%2\"); a map of the editor has one")
-                                           .arg(At(xml), attributes.value(QLatin1String("name")).toString()));
-            layer.width = attributes.value(QLatin1String("width")).toInt();
-            layer.height = attributes.value(QLatin1String("height")).toInt();
-            if (Result r = CheckSize(layer.width, layer.height, TiledMap::tr("%1: the layer").arg(At(xml))); !r)
-                return r;
-        } else if (name == QLatin1String("chunk")) {
-            return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(xml)));
-        } else if (name == QLatin1String("data") && layers == 1 && layer.gids.empty()) {
-            const QString encoding = attributes.value(QLatin1String("encoding")).toString();
-            if (encoding.isEmpty())
-                continue;  // one <tile gid=…/> a cell follows
-            const QString compression = attributes.value(QLatin1String("compression")).toString();
-            const qint64 line = xml.lineNumber();
-            QString text;
-            if (Result r = ElementText(xml, text); !r)
-                return r;
-            open.removeLast();
-            if (xml.hasError())
-                break;
-            if (Result r = DecodeLayerData(text.toLatin1(), encoding, compression, layer); !r)
-                return Result::Failure(TiledMap::tr("line %1: %2").arg(line).arg(r.message()));
-        } else if (name == QLatin1String("tile") && inData) {
-            if (qsizetype(layer.gids.size()) == qsizetype(layer.width) * layer.height)
-                return Result::Failure(TiledMap::tr("%1: the layer data holds more than its %2 cells")
-                                           .arg(At(xml))
-                                           .arg(layer.width * layer.height));
-            const std::optional<quint32> gid = XmlGid(attributes);
-            if (!gid)
-                return Result::Failure(TiledMap::tr("%1: tile %2 of the layer data (%3,%4): \"%5\" is not a gid")
-                                           .arg(At(xml))
-                                           .arg(layer.gids.size() + 1)
-                                           .arg(layer.gids.size() % layer.width)
-                                           .arg(layer.gids.size() / layer.width)
-                                           .arg(attributes.value(QLatin1String("gid")).left(20).toString()));
-            layer.gids.push_back(*gid);
-        }
+                                               .arg(At(m_xml), entity.name().toString()));
+        return Result::Ok();
     }
-    if (xml.hasError())
-        return Result::Failure(TiledMap::tr("line %1, column %2: %3")
-                                   .arg(xml.lineNumber())
-                                   .arg(xml.columnNumber())
-                                   .arg(xml.errorString()));
-    if (!sawMap)
+
+    // Gives each child element of the element the reader is at to visit,
+    // which reads it to its end; returns at the element's own end.
+    Result children(const Visit& visit)
+    {
+        if (++m_depth > kDeepestElement)
+            return Result::Failure(TiledMap::tr("%1: elements nested deeper than a Tiled map has (%2)")
+                                       .arg(At(m_xml))
+                                       .arg(kDeepestElement));
+        while (!m_xml.atEnd()) {
+            if (Result r = next(); !r)
+                return r;
+            if (m_xml.isEndElement())
+                break;
+            if (m_xml.isStartElement())
+                if (Result r = visit(m_xml.name()); !r)
+                    return r;
+        }
+        --m_depth;
+        return Result::Ok();
+    }
+
+    // Reads past the element the reader is at.
+    Result skip()
+    {
+        return children([this](QStringView) { return skip(); });
+    }
+
+    Result readDocument()
+    {
+        while (!m_xml.atEnd()) {
+            if (Result r = next(); !r)
+                return r;
+            if (m_xml.isStartElement()) {
+                if (m_xml.name() != QLatin1String("map"))
+                    return Result::Failure(TiledMap::tr("%1: not a Tiled map: the document is <%2>, not <map>")
+                                               .arg(At(m_xml), m_xml.name().toString()));
+                return readMap();
+            }
+        }
         return Result::Failure(TiledMap::tr("not a Tiled map: no <map> element"));
-    if (layers == 0)
-        return Result::Failure(TiledMap::tr("the map has no tile layer"));
-    if (qsizetype(layer.gids.size()) != qsizetype(layer.width) * layer.height)
-        return Result::Failure(TiledMap::tr("the layer data holds %1 cells, where the layer has %2")
-                                   .arg(layer.gids.size())
-                                   .arg(layer.width * layer.height));
-    return FillFromGids(layer, firstGid, cells);
+    }
+
+    Result readMap()
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
+            return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(m_xml)));
+        if (Result r = CheckSize(attributes.value(QLatin1String("width")).toInt(),
+                                 attributes.value(QLatin1String("height")).toInt(),
+                                 TiledMap::tr("%1: the map").arg(At(m_xml)));
+            !r)
+            return r;
+        return children([this](QStringView name) { return readMapChild(name); });
+    }
+
+    // What a map or a group of layers holds.
+    Result readMapChild(QStringView name)
+    {
+        if (name == QLatin1String("tileset"))
+            return readTileset();
+        if (name == QLatin1String("layer"))
+            return readLayer();
+        if (name == QLatin1String("group"))
+            return children([this](QStringView child) { return readMapChild(child); });
+        return skip();
+    }
+
+    Result readTileset()
+    {
+        if (++m_tilesets > 1)
+            return Result::Failure(TiledMap::tr("%1: a second tileset; a map of the editor has one").arg(At(m_xml)));
+        bool ok = false;
+        m_firstGid = m_xml.attributes().value(QLatin1String("firstgid")).toUInt(&ok);
+        if (!ok || m_firstGid == 0)
+            return Result::Failure(TiledMap::tr("%1: the tileset has no firstgid").arg(At(m_xml)));
+        return skip();
+    }
+
+    Result readLayer()
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        if (++m_layers > 1)
+            return Result::Failure(TiledMap::tr("%1: a second tile layer (\"%2\"); a map of the editor has one")
+                                       .arg(At(m_xml), attributes.value(QLatin1String("name")).toString()));
+        m_layer.width = attributes.value(QLatin1String("width")).toInt();
+        m_layer.height = attributes.value(QLatin1String("height")).toInt();
+        if (Result r = CheckSize(m_layer.width, m_layer.height, TiledMap::tr("%1: the layer").arg(At(m_xml))); !r)
+            return r;
+        return children([this](QStringView name) {
+            return name == QLatin1String("data") && m_layer.gids.empty() ? readData() : skip();
+        });
+    }
+
+    Result readData()
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const QString encoding = attributes.value(QLatin1String("encoding")).toString();
+        if (encoding.isEmpty())  // one <tile gid=…/> a cell
+            return children([this](QStringView name) {
+                if (name == QLatin1String("tile"))
+                    return readTile();
+                if (name == QLatin1String("chunk"))
+                    return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(m_xml)));
+                return skip();
+            });
+        const QString compression = attributes.value(QLatin1String("compression")).toString();
+        const qint64 line = m_xml.lineNumber();
+        QString text;
+        if (Result r = ElementText(m_xml, text); !r)
+            return r;
+        if (m_xml.hasError())
+            return Result::Ok();  // said by read()
+        if (Result r = DecodeLayerData(text.toLatin1(), encoding, compression, m_layer); !r)
+            return Result::Failure(TiledMap::tr("line %1: %2").arg(line).arg(r.message()));
+        return Result::Ok();
+    }
+
+    Result readTile()
+    {
+        if (qsizetype(m_layer.gids.size()) == qsizetype(m_layer.width) * m_layer.height)
+            return Result::Failure(TiledMap::tr("%1: the layer data holds more than its %2 cells")
+                                       .arg(At(m_xml))
+                                       .arg(m_layer.width * m_layer.height));
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const std::optional<quint32> gid = XmlGid(attributes);
+        if (!gid)
+            return Result::Failure(TiledMap::tr("%1: tile %2 of the layer data (%3,%4): \"%5\" is not a gid")
+                                       .arg(At(m_xml))
+                                       .arg(m_layer.gids.size() + 1)
+                                       .arg(m_layer.gids.size() % m_layer.width)
+                                       .arg(m_layer.gids.size() / m_layer.width)
+                                       .arg(attributes.value(QLatin1String("gid")).left(20).toString()));
+        m_layer.gids.push_back(*gid);
+        return skip();
+    }
+
+    QXmlStreamReader m_xml;
+    qsizetype m_depth = 0;
+    int m_tilesets = 0;
+    int m_layers = 0;
+    quint32 m_firstGid = 1;
+    Layer m_layer;
+};
+
+} // namespace
+
+Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
+{
+    return TmxReader(bytes).read(cells);
 }
 
 namespace {

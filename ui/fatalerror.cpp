@@ -38,7 +38,7 @@ QMessageBox* FatalErrorBox(const QString& title, const QString& message)
     return box;
 }
 
-void ExitWithError(const QString& message)
+int ReportStartFailure(const QString& message)
 {
     const QString program = QCoreApplication::applicationName();
     std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(message));
@@ -48,5 +48,5 @@ void ExitWithError(const QString& message)
         box->exec();
         delete box;
     }
-    std::exit(EXIT_FAILURE);
+    return EXIT_FAILURE;
 }

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-[[noreturn]] void ExitWithError(const QString& message);
+// Tells the error; the caller ends with the status returned (1).
+int ReportStartFailure(const QString& message);
 
 class QMessageBox;
 

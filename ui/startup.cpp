@@ -134,6 +134,39 @@ JapaneseMessages::~JapaneseMessages()
     QLocale::setDefault(m_locale);
 }
 
+namespace {
+
+// Zelkara2's sheet, "map.bmp" of the folder it starts in, or the reason it
+// cannot be had; Zelkara's own sheet otherwise.
+Result ReadStartSheet(const ProgramRecord& program, QImage& sheet)
+{
+    if (!program.sheetFromMapBmp) {
+        sheet = BuiltInTileSheet();
+        return Result::Ok();
+    }
+    // A folder deleted under a running shell is still its current folder,
+    // but it has no name any more and holds nothing.
+    const QString folder = QDir::currentPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return Result::Failure(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\": the folder this program "
+                                                          "was started in no longer exists. Start it in the folder that holds "
+                                                          "map.bmp."));
+    if (const Result loaded = ReadPictureFile(FilePath(QByteArrayLiteral("map.bmp")), sheet); !loaded)
+        return Result::Failure(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2.")
+                                   .arg(folder, loaded.message()));
+    return Result::Ok();
+}
+
+void NameTheApplication(const ProgramRecord& program)
+{
+    QApplication::setApplicationName(QString::fromLatin1(program.internalName));
+    QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
+    QApplication::setDesktopFileName(QString::fromLatin1(program.internalName).toLower());
+}
+
+} // namespace
+
 int RunEditor(int argc, char** argv, const ProgramRecord& program)
 {
     const StartRequest request = ReadArguments(argc, argv, program);
@@ -144,45 +177,36 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
                      qPrintable(missing));
         return 1;
     }
+    // The locale before QApplication reads it: the file dialog's dates and
+    // sizes follow it.
     UseJapaneseSystemLocale();
     std::optional<QApplication> made;
     {
         const DisplayGuard guard(program.internalName);
         made.emplace(argc, argv);
     }
+    // The accessibility bridge before any image exists: it forks, and a
+    // fork copies whatever memory the process has by then.
     StartAccessibilityBridge();
+    // The image plugins aside until the first frame: Zelkara reads only Qt
+    // Gui's own formats while it starts.
     std::optional<PluginPathsAside> pluginsAside;
     if (SetsPluginsAsideAtStart(program, QGuiApplication::platformName()))
         pluginsAside.emplace();
-    // For the whole run. The Japanese locale comes after the first frame: it
-    // changes nothing the window shows, and with it every font is looked up
-    // for Japanese first, which slowed the start by a tenth.
+    // The Japanese messages for the whole run; the Japanese locale after the
+    // first frame: it changes nothing the window shows, and with it every
+    // font is looked up for Japanese first, which slowed the start by a tenth.
     JapaneseMessages japanese(JapaneseMessages::Locale::AfterFirstFrame);
-    QApplication::setApplicationName(QString::fromLatin1(program.internalName));
-    QApplication::setApplicationDisplayName(QStringLiteral(ZELKARA_PRODUCT_NAME));
-    QApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
-    QApplication::setDesktopFileName(QString::fromLatin1(program.internalName).toLower());
+    NameTheApplication(program);
     QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
 
     // Zelkara2 takes its sheet from the current directory, before anything else.
     QImage sheet;
-    if (program.sheetFromMapBmp) {
-        // A folder deleted under a running shell is still its current folder,
-        // but it has no name any more and holds nothing.
-        const QString folder = QDir::currentPath();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\": the folder this program "
-                                         "was started in no longer exists. Start it in the folder that holds "
-                                         "map.bmp."));
-        if (const Result loaded = ReadPictureFile(FilePath(QByteArrayLiteral("map.bmp")), sheet); !loaded)
-            ExitWithError(QCoreApplication::translate("Startup", "Cannot start without the tile sheet \"map.bmp\" in %1: %2.")
-                              .arg(folder, loaded.message()));
-    } else {
-        sheet = BuiltInTileSheet();
-    }
+    if (const Result read = ReadStartSheet(program, sheet); !read)
+        return ReportStartFailure(read.message());
 
-    // The one editor record, for the whole run.
-    static EditorState state;
+    // The one editor record, for the whole run: it outlives the window.
+    EditorState state;
     Form1 window(state, sheet);
     window.Load();
     // A map named on the command line loads as the load command loads one;
