@@ -392,6 +392,10 @@
         <source>%1: value %2 of the layer data is not a gid</source>
         <translation>%1: レイヤーデータの %2 番目の値は gid ではありません</translation>
     </message>
+    <message>
+        <source>%1: not a Tiled map: the document is &lt;%2&gt;, not &lt;map&gt;</source>
+        <translation>%1: Tiled のマップではありません: 文書は &lt;%2&gt; で、&lt;map&gt; ではありません</translation>
+    </message>
 </context>
 <context>
     <name>WholeFile</name>
