@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "platform.h"
 
+#include "files/map_file.h"
 #include "files/map_io.h"
 
 #include <QFile>
@@ -78,12 +79,15 @@ void Batch::clearProgress()
 
 namespace {
 
-Result ReadStandardInput(MapFormat format, const MapGrid* base, MapGrid& cells)
+Result ReadMapFromStandardInput(MapFormat format, const MapGrid* base, MapGrid& cells)
 {
-    QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly))
-        return Result::Failure(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
-    return ReadMapFrom(in, format, base, cells);
+    QByteArray bytes;
+    // A map file is its first 20,402 bytes; a text map is read one byte
+    // past the limit, so that a larger one shows as larger.
+    const qint64 limit = format == MapFormat::Dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1;
+    if (Result read = ReadStandardInput(limit, bytes); !read)
+        return read;
+    return DecodeMap(bytes, format, base, cells);
 }
 
 } // namespace
@@ -101,7 +105,7 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
             if (!input.isStandardInput())
                 result = ReadMap(input.path(), base, cells);
             else if (from)
-                result = ReadStandardInput(*from, base, cells);
+                result = ReadMapFromStandardInput(*from, base, cells);
             else
                 result = Result::Failure(QStringLiteral("the map on standard input needs --from FORMAT"));
             if (result)
@@ -119,7 +123,7 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
     }
     const int status = batch.finish();
     if (const int signal = *Interruption()) {
-        PrintError(QStringLiteral("interrupted; no output is left half-written"));
+        PrintError(InterruptionNote());
         return 128 + signal;
     }
     return status;

@@ -31,9 +31,14 @@ namespace {
 const QByteArray kSheetPng = QByteArrayLiteral("zelkara-sheet.png");
 constexpr int kPngQuality = 80;
 
-QByteArray Png(const QImage& image)
+// The picture as PNG, checked whole: a picture that could not be made (no
+// memory for it) or an encoder that failed gives the reason and no bytes,
+// so that no output is written from it.
+Result EncodePng(const QImage& image, QByteArray& bytes)
 {
-    QByteArray bytes;
+    bytes.clear();
+    if (image.isNull())
+        return Result::Failure(QStringLiteral("not enough memory to draw the map"));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
@@ -41,8 +46,17 @@ QByteArray Png(const QImage& image)
     // little gain on tile maps; this one writes 8-bit maps still well under
     // half of what tmxrasterizer writes, several times faster.
     writer.setQuality(kPngQuality);
-    writer.write(image);
-    return bytes;
+    bool written = false;
+    {
+        const QuietStandardError quiet;  // libpng's own words on a failure
+        written = writer.write(image);
+    }
+    if (!written || bytes.isEmpty()) {
+        const QString reason = writer.errorString();
+        bytes.clear();
+        return Result::Failure(QStringLiteral("cannot make the PNG picture: %1").arg(reason));
+    }
+    return Result::Ok();
 }
 
 // The tile sheet of --sheet: any format Qt reads.
@@ -85,14 +99,20 @@ public:
 
     int side() const { return m_side; }
 
-    // Draws the cells into image, made the first time.
-    void draw(const MapGrid& cells, QImage& image) const
+    // Draws the cells into image, made the first time; a picture there was
+    // no memory for is refused.
+    Result draw(const MapGrid& cells, QImage& image) const
     {
+        if (m_source.isNull())
+            return Result::Failure(QStringLiteral("not enough memory to draw the map"));
         if (image.isNull()) {
             image = QImage(m_side * TILE_PX, m_side * TILE_PX, m_source.format());
+            if (image.isNull())
+                return Result::Failure(QStringLiteral("not enough memory to draw the map"));
             image.setColorTable(m_source.colorTable());
         }
         DrawCells(image, cells, 0, 0, m_side, m_side, m_source, m_background);
+        return Result::Ok();
     }
 
 private:
@@ -177,7 +197,8 @@ int RunConvert(const ConvertOptions& options)
         // the map goes out.
         if (tiled && sheetPath.isEmpty() && !outputs.toStdout()) {
             if (sheetPng.isEmpty())
-                sheetPng = Png(BuiltInTileSheet());
+                if (Result encoded = EncodePng(BuiltInTileSheet(), sheetPng); !encoded)
+                    return encoded;
             if (Result written = outputs.writeBeside(output, kSheetPng, sheetPng); !written)
                 return written;
         }
@@ -211,8 +232,12 @@ int RunRender(const RenderOptions& options)
     Batch batch(qsizetype(options.inputs.size()));
     QImage image;
     return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const MapInput& input, const MapGrid& cells) {
-        picture.draw(cells, image);
-        return outputs.write(input, QByteArrayLiteral("png"), Png(image));
+        QByteArray png;
+        if (Result drawn = picture.draw(cells, image); !drawn)
+            return drawn;
+        if (Result encoded = EncodePng(image, png); !encoded)
+            return encoded;
+        return outputs.write(input, QByteArrayLiteral("png"), png);
     });
 }
 
@@ -276,14 +301,21 @@ int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
     const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
     const MapPicture picture(BuiltInTileSheet(), options.whole);
     QImage image;
-    picture.draw(b, image);
-    image = image.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < picture.side(); ++row)
-        for (int column = 0; column < picture.side(); ++column)
-            if (a[row][column] != b[row][column])
-                FrameCell(image, column, row);
-    if (Result written = outputs.write(newer, QByteArrayLiteral("png"), Png(image)); !written) {
-        PrintError(QStringLiteral("%1: %2").arg(newer.shown(), written.message()));
+    QByteArray png;
+    Result made = picture.draw(b, image);
+    if (made) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+        if (!image.isNull())
+            for (int row = 0; row < picture.side(); ++row)
+                for (int column = 0; column < picture.side(); ++column)
+                    if (a[row][column] != b[row][column])
+                        FrameCell(image, column, row);
+        made = EncodePng(image, png);
+    }
+    if (made)
+        made = outputs.write(newer, QByteArrayLiteral("png"), png);
+    if (!made) {
+        PrintError(QStringLiteral("%1: %2").arg(newer.shown(), made.message()));
         return kTrouble;
     }
     return a != b ? kFound : kDone;

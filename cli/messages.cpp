@@ -1,12 +1,19 @@
 // The command's words.
 #include "messages.h"
 
+#include "platform.h"
+
+#include "files/platform.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 bool standardOutputFailed = false;
+// What went to standard output through WriteStandardOutput.
+enum class Delivery { Nothing, Whole, CutShort } delivery = Delivery::Nothing;
 
 } // namespace
 
@@ -46,13 +53,37 @@ bool StandardOutputFailed()
 
 Result WriteStandardOutput(QByteArrayView bytes)
 {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-        || std::fflush(stdout) != 0) {
-        const int error = errno;
+    // Straight to the descriptor after what stdio holds, so that a signal
+    // that stops a write to a slow reader ends it here, not after it.
+    if (std::fflush(stdout) != 0) {
         standardOutputFailed = true;
-        return Result::Failure(QStringLiteral("cannot write to standard output: %1")
-                                   .arg(SystemReason(error ? error : EIO)));
+        return Result::Failure(QStringLiteral("cannot write to standard output: %1").arg(SystemReason(errno ? errno : EIO)));
     }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        if (*Interruption() && done < bytes.size()) {
+            // A signal cuts a write to a slow reader short: the command ends
+            // now and says so, rather than when the reader has read it all.
+            delivery = done > 0 ? Delivery::CutShort : delivery;
+            return Result::Failure(QStringLiteral("interrupted while writing to standard output"));
+        }
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        standardOutputFailed = true;
+        return Result::Failure(QStringLiteral("cannot write to standard output: %1").arg(SystemReason(n < 0 ? errno : EIO)));
+    }
+    delivery = Delivery::Whole;
     return Result::Ok();
+}
+
+QString InterruptionNote()
+{
+    switch (delivery) {
+    case Delivery::Whole: return QStringLiteral("interrupted; what went to standard output went whole");
+    case Delivery::CutShort: return QStringLiteral("interrupted; the output on standard output is cut short");
+    case Delivery::Nothing: break;
+    }
+    return QStringLiteral("interrupted; no output is left half-written");
 }

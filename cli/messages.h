@@ -26,6 +26,10 @@ Result WriteOutput(const FilePath& path, QByteArrayView bytes, const WriteRules&
 
 // Writes all of bytes to standard output and flushes it.
 Result WriteStandardOutput(QByteArrayView bytes);
+// What an interruption left, for the command's last line: whether no output
+// is half-written, or what went to standard output (which cannot be taken
+// back) went whole or was cut short.
+QString InterruptionNote();
 // Whether a write of WriteStandardOutput failed (and was reported by its
 // caller), so that the failure is not reported twice.
 bool StandardOutputFailed();

@@ -7,12 +7,18 @@
 #include <QDir>
 
 #include <algorithm>
+#include <unistd.h>
 
 Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& inputs, const std::vector<FilePath>& others)
 {
-    for (const MapInput& input : inputs)
-        if (!input.isStandardInput())
+    for (const MapInput& input : inputs) {
+        if (!input.isStandardInput()) {
             m_inputs.add(input.path());
+        } else if (const FileStatus in = StatusOfDescriptor(STDIN_FILENO); in.exists && in.notRegular.isEmpty()) {
+            // Standard input from a file (< map.dat) is that file.
+            m_inputs.add(in.identity);
+        }
+    }
     for (const FilePath& other : others)
         if (!other.isEmpty())
             m_inputs.add(other);

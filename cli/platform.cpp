@@ -1,6 +1,10 @@
 // The command on Linux.
 #include "platform.h"
 
+#include "files/platform.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +14,7 @@
 namespace {
 
 volatile std::sig_atomic_t interruption = 0;
+bool standardInputClosed = false;
 
 extern "C" void Interrupt(int signal)
 {
@@ -20,8 +25,32 @@ extern "C" void Interrupt(int signal)
 
 void PrepareCommand()
 {
+    HoldStandardDescriptors();
     KeepFreedMemory();
     CatchInterruptions();
+    FileSizeLimitFailsWrites();
+}
+
+void HoldStandardDescriptors()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Read-only, so that a write to a closed standard output fails as
+        // it would have.
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+        if (fd == STDIN_FILENO)
+            standardInputClosed = true;
+    }
+}
+
+bool StandardInputClosed()
+{
+    return standardInputClosed;
 }
 
 void KeepFreedMemory()
@@ -35,14 +64,39 @@ void CatchInterruptions()
     struct sigaction action {};
     action.sa_handler = Interrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting read returns
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 const volatile std::sig_atomic_t* Interruption()
 {
     return &interruption;
+}
+
+Result ReadStandardInput(qint64 limit, QByteArray& bytes)
+{
+    if (standardInputClosed)
+        return Result::Failure(QStringLiteral("standard input is closed"));
+    constexpr qint64 kPiece = 64 * 1024;
+    bytes.clear();
+    while (bytes.size() < limit) {
+        const qsizetype had = bytes.size();
+        const qsizetype want = qsizetype(std::min(kPiece, limit - had));
+        bytes.resize(had + want);
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + had, size_t(want));
+        bytes.resize(had + std::max<ssize_t>(n, 0));
+        if (interruption)
+            return Result::Failure(QStringLiteral("interrupted while reading standard input"));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Result::Failure(SystemReason(errno));
+        }
+    }
+    return Result::Ok();
 }
 
 QuietStandardError::QuietStandardError()

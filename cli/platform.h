@@ -6,20 +6,42 @@
 // the place of the signals on Windows, and exit() does for _Exit.
 #pragma once
 
+#include "files/result.h"
+
+#include <QByteArray>
+
 #include <csignal>
 
-// The command's start: memory kept and interruptions caught, as below.
+// The command's start, before Qt: the standard descriptors held open,
+// memory kept and interruptions caught, as below, and a file-size limit made
+// an error of the write (FileSizeLimitFailsWrites).
 void PrepareCommand();
+
+// A standard descriptor the command was started without (as with <&-) is
+// held open on /dev/null, so that no file the command opens takes its
+// number: Qt's own event descriptor would otherwise be read as standard
+// input. A write there then fails, and reading standard input says it was
+// closed: StandardInputClosed().
+void HoldStandardDescriptors();
+bool StandardInputClosed();
+
 
 // A batch reads and writes maps of the same size over and over: the memory
 // freed by one map is kept for the next instead of being given back.
 void KeepFreedMemory();
 
-// SIGINT and SIGTERM set a flag instead of ending the command at once; the
-// whole-file writer drops the output it has not yet committed, and the batch
-// stops before its next input. Interruption() is the signal, 0 for none.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) set a flag instead of
+// ending the command at once; the whole-file writer drops the output it has
+// not yet committed, and the batch stops before its next input. A read or a
+// write that waits (standard input, a pipe) is not restarted after one, so
+// that it returns at once. Interruption() is the signal, 0 for none.
 void CatchInterruptions();
 const volatile std::sig_atomic_t* Interruption();
+
+// Reads standard input up to limit bytes, or to its end: a pipe a piece at
+// a time, as it comes. Stops at an interruption. The message is the reason
+// alone.
+Result ReadStandardInput(qint64 limit, QByteArray& bytes);
 
 // Held while a picture is read: libpng prints what it finds wrong with a
 // broken PNG straight to standard error ("libpng error: Read Error"), and its

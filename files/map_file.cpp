@@ -54,18 +54,23 @@ bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells)
     return true;
 }
 
-Result WriteMapFile(const std::string& path, EditorState& state)
+Result WriteMapFile(const std::string& path, EditorState& state, const FileSet* kept)
 {
     state.FileNumber = kMapFileNumber;
     const FilePath name = FilePath::fromStdString(path);
-    const WriteOutcome written = WriteWholeFile(name, EncodeMapFile(state));
+    WriteRules rules;
+    rules.inputs = kept;
+    const WriteOutcome written = WriteWholeFile(name, EncodeMapFile(state), rules);
     if (written)
         return Result::Ok();
-    // The save names no file to keep and replaces what is there: only a
-    // missing name, what stands at the path or the system can refuse it.
-    const QString reason = written.kind() == WriteOutcome::Kind::NoName
-        ? QCoreApplication::translate("MapFile", "no file name given")
-        : written.reason();
+    // The save replaces what is there: only a missing name, the tile sheet,
+    // what stands at the path or the system can refuse it.
+    QString reason = written.reason();
+    if (written.kind() == WriteOutcome::Kind::NoName)
+        reason = QCoreApplication::translate("MapFile", "no file name given");
+    else if (written.kind() == WriteOutcome::Kind::AnInput)
+        reason = QCoreApplication::translate("MapFile", "it is the tile sheet the editor shows; save the map "
+                                                        "under another name");
     return Failure(QT_TRANSLATE_NOOP("MapFile", "cannot write %1: %2"), name.text(), reason);
 }
 

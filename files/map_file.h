@@ -5,6 +5,7 @@
 
 #include "file_path.h"
 #include "result.h"
+#include "whole_file.h"
 
 #include "model/editor_state.h"
 
@@ -52,7 +53,9 @@ Result ReadMapCells(QFile& file, MapGrid& cells);
 // the folder may not be written but the map in it may, the map is written in
 // place, as the only way to save it at all; if that write fails, the old
 // bytes are put back and the message says whether that worked.
-Result WriteMapFile(const std::string& path, EditorState& state);
+// Files in kept (Zelkara2's tile sheet) are never replaced: the save is
+// refused with the reason.
+Result WriteMapFile(const std::string& path, EditorState& state, const FileSet* kept = nullptr);
 
 // Reads the first 20,402 bytes of the file at path into MapCells. A file that
 // is missing, unreadable, not a regular file or shorter than that changes no

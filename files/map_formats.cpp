@@ -274,6 +274,7 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
                                    .arg(MAP_SIDE + 1)
                                    .arg(MAP_SIDE));
     MapGrid read{};
+    qsizetype firstColumns = 0;
     for (qsizetype row = 0; row < lines.size(); ++row) {
         qsizetype column = 0;
         for (qsizetype start = 0; start <= lines[row].size(); ++column) {
@@ -296,6 +297,16 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
             read[row][column] = std::int16_t(*value);
             start = end + 1;
         }
+        // Every row as long as the first: a shorter one is a file cut short
+        // or a row lost, which would otherwise read as empty cells.
+        if (row == 0)
+            firstColumns = column;
+        else if (column != firstColumns)
+            return Result::Failure(MapFormats::tr("line %1 has %2 numbers, where line 1 has %3; every line of a "
+                                                  "map's CSV has as many")
+                                       .arg(row + 1)
+                                       .arg(column)
+                                       .arg(firstColumns));
     }
     cells = read;
     return Result::Ok();

@@ -43,11 +43,22 @@ Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& 
     const QByteArray bytes = ReadUpTo(file, sizeFound + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
+    return DecodeMap(bytes, format, base, cells);
+}
+
+Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells)
+{
+    if (format == MapFormat::Dat) {
+        if (!DecodeMapFile(bytes, cells))
+            return Result::Failure(QCoreApplication::translate("MapFile", "too short for a map: %1 bytes, where a map needs %2")
+                                       .arg(bytes.size())
+                                       .arg(MAP_CELL_BYTES));
+        return Result::Ok();
+    }
     if (bytes.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(MapIo::tr("far too large for a map (more than %1 bytes)").arg(MAX_TEXT_MAP_BYTES));
-
     switch (format) {
-    case MapFormat::Dat: break;  // read above
+    case MapFormat::Dat: break;  // above
     case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
     case MapFormat::Csv: return DecodeCsv(bytes, cells);
     case MapFormat::Tmx: return DecodeTmx(bytes, cells);

@@ -21,6 +21,9 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
 // Reads a map in the given format from a file open for reading: a regular
 // file or a pipe (standard input), up to the same limit.
 Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells);
+// The map in bytes read whole (up to one byte past the limit, so that a
+// larger input shows as larger), in the given format.
+Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells);
 
 // The bytes of the map in a format; tileset is what a Tiled map refers to.
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);

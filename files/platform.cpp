@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,19 +62,32 @@ bool WriteAllAt(int fd, const char* bytes, qsizetype size, qsizetype& done)
     return true;
 }
 
-} // namespace
-
-FileStatus StatusOf(const FilePath& path)
+FileStatus StatusFrom(const struct stat& st)
 {
     FileStatus status;
-    struct stat st {};
-    if (path.isEmpty() || ::stat(path.native().constData(), &st) != 0)
-        return status;
     status.exists = true;
     status.directory = S_ISDIR(st.st_mode);
     status.notRegular = NotRegular(st.st_mode);
     status.identity = {quint64(st.st_dev), quint64(st.st_ino)};
     return status;
+}
+
+} // namespace
+
+FileStatus StatusOf(const FilePath& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.native().constData(), &st) != 0)
+        return {};
+    return StatusFrom(st);
+}
+
+FileStatus StatusOfDescriptor(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return StatusFrom(st);
 }
 
 Result OpenRegularFile(QFile& file, const FilePath& path)
@@ -107,7 +122,14 @@ Result OpenRegularFile(QFile& file, const FilePath& path)
 
 bool FolderTakesNewFiles(const FilePath& path)
 {
-    return ::access(path.folder().native().constData(), W_OK | X_OK) == 0;
+    // A link is written through to the file it names (QSaveFile does so):
+    // the new file is made in that file's folder, not the link's.
+    FilePath file = path;
+    if (char* real = ::realpath(path.native().constData(), nullptr)) {
+        file = FilePath(QByteArray(real));
+        std::free(real);
+    }
+    return ::access(file.folder().native().constData(), W_OK | X_OK) == 0;
 }
 
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes)
@@ -155,6 +177,11 @@ Result WriteInPlace(const FilePath& path, QByteArrayView bytes)
             : QCoreApplication::translate("WholeFile", "%1; the file was written in place, and putting its old "
                                                         "bytes back failed too, so it is damaged")
                   .arg(reason));
+}
+
+void FileSizeLimitFailsWrites()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QString LocalizedReason(const QString& systemReason)

@@ -35,14 +35,16 @@ struct FileStatus {
     FileIdentity identity;
 };
 FileStatus StatusOf(const FilePath& path);
+// What an open descriptor is (standard input: a file, a pipe, a terminal).
+FileStatus StatusOfDescriptor(int fd);
 
 // Opens path read-only into file when it is a regular file; never blocks on
 // a named pipe. The failure's message is the reason alone ("it is a named
 // pipe (FIFO), not a regular file"); the caller names the file.
 Result OpenRegularFile(QFile& file, const FilePath& path);
 
-// Whether a new file can be made in the folder of path: what a save that
-// swaps a new file in needs.
+// Whether a new file can be made in the folder of path, or of the file a
+// link at path names: what a save that swaps a new file in needs.
 bool FolderTakesNewFiles(const FilePath& path);
 
 // Writes bytes over the regular file at path without ever truncating it
@@ -51,6 +53,12 @@ bool FolderTakesNewFiles(const FilePath& path);
 // If any step fails, the old bytes are written back; the message says
 // whether that worked. The message is the reason alone.
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes);
+
+// A write past the file-size limit (ulimit -f) ends the process with
+// SIGXFSZ unless the signal is ignored; ignored, the write fails with EFBIG
+// and the whole-file writer keeps the old file, as on a full disk. Both
+// programs call this at their start.
+void FileSizeLimitFailsWrites();
 
 // A reason the system gave, as Qt's errorString() or strerror() word it, in
 // the editor's language where it has one for it (the common ones: no space,

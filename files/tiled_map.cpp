@@ -213,22 +213,18 @@ Result UnreadEntity(const QXmlStreamReader& xml)
 
 // The text of the element the reader is at, up to its end: characters only,
 // so that an entity left unread cannot silently join the text around it.
-Result ElementText(QXmlStreamReader& xml, QString& text)
+// The width and height of a TMX map or layer, each a whole number of tiles.
+Result XmlSize(const QXmlStreamAttributes& attributes, const QString& what, int& width, int& height)
 {
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isCharacters()) {
-            text += xml.text();
-        } else if (xml.isEntityReference()) {
-            return UnreadEntity(xml);
-        } else if (xml.isStartElement()) {
-            return Result::Failure(TiledMap::tr("%1: an element <%2> inside the layer data")
-                                       .arg(At(xml), xml.name().toString()));
-        } else if (xml.isEndElement()) {
-            break;
-        }
+    for (const auto& [key, value] : {std::pair{QLatin1String("width"), &width}, std::pair{QLatin1String("height"), &height}}) {
+        const QStringView text = attributes.value(key);
+        bool ok = false;
+        *value = text.toInt(&ok);
+        if (!ok)
+            return Result::Failure(TiledMap::tr("%1 has the %2 \"%3\", which is not a number of tiles")
+                                       .arg(what, key, text.left(20).toString()));
     }
-    return Result::Ok();
+    return CheckSize(width, height, what);
 }
 
 // The gid of a <tile> in XML layer data: none for an empty cell, else a
@@ -360,7 +356,7 @@ namespace {
 // kDeepestElement, and no entity is ever expanded.
 class TmxReader {
 public:
-    explicit TmxReader(QByteArrayView bytes) : m_xml(bytes.toByteArray()) {}
+    explicit TmxReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     Result read(MapGrid& cells)
     {
@@ -385,10 +381,18 @@ private:
     using Visit = std::function<Result(QStringView name)>;
 
     // The next token, with what no map may hold refused: an entity left
-    // unread, an external entity declared.
+    // unread, an external entity declared. The reader is given the bytes a
+    // piece at a time, so that it never holds more than a piece of a long
+    // text at once, nor a copy of the whole.
     Result next()
     {
         m_xml.readNext();
+        while (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_given < m_bytes.size()) {
+            const qsizetype piece = std::min<qsizetype>(kXmlPiece, m_bytes.size() - m_given);
+            m_xml.addData(m_bytes.sliced(m_given, piece).toByteArray());
+            m_given += piece;
+            m_xml.readNext();
+        }
         if (m_xml.isEntityReference())
             return UnreadEntity(m_xml);
         if (m_xml.isDTD())
@@ -447,10 +451,8 @@ private:
         const QXmlStreamAttributes attributes = m_xml.attributes();
         if (attributes.value(QLatin1String("infinite")) == QLatin1String("1"))
             return Result::Failure(TiledMap::tr("%1: an infinite map has no fixed size").arg(At(m_xml)));
-        if (Result r = CheckSize(attributes.value(QLatin1String("width")).toInt(),
-                                 attributes.value(QLatin1String("height")).toInt(),
-                                 TiledMap::tr("%1: the map").arg(At(m_xml)));
-            !r)
+        int width = 0, height = 0;
+        if (Result r = XmlSize(attributes, TiledMap::tr("%1: the map").arg(At(m_xml)), width, height); !r)
             return r;
         return children([this](QStringView name) { return readMapChild(name); });
     }
@@ -484,9 +486,7 @@ private:
         if (++m_layers > 1)
             return Result::Failure(TiledMap::tr("%1: a second tile layer (\"%2\"); a map of the editor has one")
                                        .arg(At(m_xml), attributes.value(QLatin1String("name")).toString()));
-        m_layer.width = attributes.value(QLatin1String("width")).toInt();
-        m_layer.height = attributes.value(QLatin1String("height")).toInt();
-        if (Result r = CheckSize(m_layer.width, m_layer.height, TiledMap::tr("%1: the layer").arg(At(m_xml))); !r)
+        if (Result r = XmlSize(attributes, TiledMap::tr("%1: the layer").arg(At(m_xml)), m_layer.width, m_layer.height); !r)
             return r;
         return children([this](QStringView name) {
             return name == QLatin1String("data") && m_layer.gids.empty() ? readData() : skip();
@@ -507,13 +507,46 @@ private:
             });
         const QString compression = attributes.value(QLatin1String("compression")).toString();
         const qint64 line = m_xml.lineNumber();
-        QString text;
-        if (Result r = ElementText(m_xml, text); !r)
+        QByteArray text;
+        if (Result r = elementText(text); !r)
             return r;
         if (m_xml.hasError())
             return Result::Ok();  // said by read()
-        if (Result r = DecodeLayerData(text.toLatin1(), encoding, compression, m_layer); !r)
+        if (Result r = DecodeLayerData(text, encoding, compression, m_layer); !r)
             return Result::Failure(TiledMap::tr("line %1: %2").arg(line).arg(r.message()));
+        return Result::Ok();
+    }
+
+    // The text of the layer data, each run of blanks as one space: what the
+    // encodings read is the same, and it is refused once it is longer than
+    // the layer's cells can be in any encoding (ten digits and a comma a
+    // cell, or the base64 of four bytes a cell and a compressor's overhead).
+    Result elementText(QByteArray& text)
+    {
+        const qsizetype longest = qsizetype(m_layer.width) * m_layer.height * 12 + 1024;
+        auto blank = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t'; };
+        const qint64 line = m_xml.lineNumber();
+        while (!m_xml.atEnd()) {
+            if (Result r = next(); !r)
+                return r;
+            if (m_xml.isCharacters()) {
+                for (const QChar c : m_xml.text()) {
+                    if (!blank(c))
+                        text += c.unicode() < 256 ? char(c.unicode()) : '?';
+                    else if (!text.endsWith(' '))
+                        text += ' ';
+                }
+                if (text.size() > longest)
+                    return Result::Failure(TiledMap::tr("line %1: the layer data is longer than its %2 cells can be")
+                                               .arg(line)
+                                               .arg(m_layer.width * m_layer.height));
+            } else if (m_xml.isStartElement()) {
+                return Result::Failure(TiledMap::tr("%1: an element <%2> inside the layer data")
+                                           .arg(At(m_xml), m_xml.name().toString()));
+            } else if (m_xml.isEndElement()) {
+                break;
+            }
+        }
         return Result::Ok();
     }
 
@@ -536,6 +569,9 @@ private:
         return skip();
     }
 
+    static constexpr qsizetype kXmlPiece = 64 * 1024;
+    QByteArrayView m_bytes;
+    qsizetype m_given = 0;
     QXmlStreamReader m_xml;
     qsizetype m_depth = 0;
     int m_tilesets = 0;
@@ -565,6 +601,34 @@ Result JsonSize(const QJsonObject& object, const QString& what, int& width, int&
     return CheckSize(width, height, what);
 }
 
+// A Tiled map holds its cells and a little more: a text of many more values
+// than that cannot be one, and is refused before it is parsed, which would
+// take tens of bytes a value. Values are counted by what starts or follows
+// one ([, {, a comma), outside strings.
+constexpr qsizetype kMostJsonValues = 1000 * 1000;
+
+Result JsonInProportion(QByteArrayView bytes)
+{
+    qsizetype values = 0;
+    bool inString = false;
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+        const char c = bytes[k];
+        if (inString) {
+            if (c == '\\')
+                ++k;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == ',' || c == '[' || c == '{') && ++values > kMostJsonValues) {
+            return Result::Failure(TiledMap::tr("offset %1: more than %2 values, far more than a map holds")
+                                       .arg(k)
+                                       .arg(kMostJsonValues));
+        }
+    }
+    return Result::Ok();
+}
+
 // Finds the tile layers among the layers and their groups.
 Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonObject>& found)
 {
@@ -590,6 +654,8 @@ Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonO
 
 Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
 {
+    if (Result r = JsonInProportion(bytes); !r)
+        return r;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)

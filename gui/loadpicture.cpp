@@ -98,9 +98,8 @@ Result ReadPicture(QIODevice& device, QImage& image)
 {
     const QByteArray header = device.peek(54);  // before the reader moves on
     QImageReader reader(&device);
-    // The pixel count below is the real limit; this only keeps Qt from
-    // refusing a picture within it that it would decode at 8 bytes a pixel.
-    reader.setAllocationLimit(int(PICTURE_MAX_PIXELS * 8 / (1024 * 1024)));
+    // The limits below say why; this stops Qt past them in any case.
+    reader.setAllocationLimit(int(PICTURE_MAX_DECODED_BYTES / (1024 * 1024)));
     if (!reader.canRead())
         return Result::Failure(
             Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is not an image that can be read (%1)")).arg(reader.errorString()));
@@ -125,6 +124,18 @@ Result ReadPicture(QIODevice& device, QImage& image)
                                    .arg(size.height())
                                    .arg(c.toString(PICTURE_MAX_PIXELS))
                                    .arg(PICTURE_MAX_SIDE));
+    }
+    // Decoded, a picture of 16 bits a channel takes twice the memory.
+    const int bitsPerPixel = reader.imageFormat() == QImage::Format_Invalid
+        ? 32
+        : std::max(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
+    if (size.isValid() && qint64(size.width()) * size.height() * (bitsPerPixel / 8) > PICTURE_MAX_DECODED_BYTES) {
+        return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is too large: %1 x %2 pixels of %3 bits each "
+                                                                   "take more memory than a picture may (%4 MiB)"))
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(bitsPerPixel)
+                                   .arg(PICTURE_MAX_DECODED_BYTES / (1024 * 1024)));
     }
     // The bitmap reader fills in what a cut-off file lacks instead of failing,
     // so a bitmap is held against the length its header announces and the

@@ -14,6 +14,10 @@
 // PICTURE_MAX_PIXELS in all (64 MiB as the opaque 32-bit image it becomes).
 constexpr int PICTURE_MAX_SIDE = 8192;
 constexpr qint64 PICTURE_MAX_PIXELS = 4096 * 4096;
+// And as decoded, at most the bytes of that many opaque 32-bit pixels: a
+// picture of 16 bits a channel is decoded at 8 bytes a pixel, and may have
+// half as many.
+constexpr qint64 PICTURE_MAX_DECODED_BYTES = PICTURE_MAX_PIXELS * 4;
 
 // Reads the image file at path into image. Only a regular file (or a link to
 // one) is read. On failure image is left as it was and the message is the

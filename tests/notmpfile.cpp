@@ -1,8 +1,8 @@
 // Preloaded into a program under test: a file system without O_TMPFILE (NFS,
 // vfat, CIFS), where QSaveFile writes a named temporary file beside its
-// target. With ZELKARA_TEST_TERM_AT_TEMPORARY set, the program also sends
-// itself SIGTERM as soon as it has made its first such file, as a Ctrl+C in
-// the middle of a save would.
+// target. With ZELKARA_TEST_SIGNAL_AT_TEMPORARY set to a signal's number,
+// the program also sends itself that signal as soon as it has made its first
+// such file, as a Ctrl+C or a closed terminal in the middle of a save would.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -24,9 +24,9 @@ int OpenWithout(const char* symbol, const char* path, int flags, mode_t mode)
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(path, flags, mode);
     const bool temporary = fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL);
-    if (temporary && !terminated && std::getenv("ZELKARA_TEST_TERM_AT_TEMPORARY")) {
+    if (const char* signal = std::getenv("ZELKARA_TEST_SIGNAL_AT_TEMPORARY"); temporary && !terminated && signal) {
         terminated = true;
-        std::raise(SIGTERM);
+        std::raise(std::atoi(signal));
     }
     return fd;
 }

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +26,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(MapGrid)
 
@@ -707,11 +712,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("map");  // a map after all, converted
         const QByteArray line = QByteArray("01").repeated(15) + "\n";
-        QTest::newRow("16 MB line of codes") << "a.txt" << line + QByteArray(16000000, '1') + "\n" + line.repeated(13);
+        QTest::newRow("16 MB line of codes") << "a.txt" << line + QByteArray(16000000, '1') + "\n" + line.repeated(13) << false;
         QTest::newRow("16 MB of nested elements")
-            << "a.tmx" << QByteArray("<map width=\"1\" height=\"1\">") + QByteArray("<a>").repeated(5000000);
-        QTest::newRow("16 MB of newlines") << "a.csv" << QByteArray(16000000, '\n');
+            << "a.tmx" << QByteArray("<map width=\"1\" height=\"1\">") + QByteArray("<a>").repeated(5000000) << false;
+        QTest::newRow("16 MB of newlines") << "a.csv" << QByteArray(16000000, '\n') << false;
+        QTest::newRow("16 MB of JSON empty strings") << "a.tmj" << "[\"\"" + QByteArray(",\"\"").repeated(5000000) + "]" << false;
+        QTest::newRow("16 MB of JSON zeros") << "a.tmj" << "[0" + QByteArray(",0").repeated(8000000) + "]" << false;
+        auto tmx = [](const QByteArray& encoding, const QByteArray& data) {
+            return "<map width=\"101\" height=\"101\"><tileset firstgid=\"1\"/><layer width=\"101\" height=\"101\">"
+                   "<data encoding=\"" + encoding + "\">" + data + "</data></layer></map>";
+        };
+        QTest::newRow("16 MB base64 layer") << "a.tmx" << tmx("base64", QByteArray("AAAA").repeated(4000000)) << false;
+        QTest::newRow("16 MB valid layer, blanks after its commas")
+            << "a.tmx" << tmx("csv", QByteArray("1").repeated(101 * 101).replace("1", "1," + QByteArray(1500, ' ')).chopped(1501))
+            << true;
     }
 
     void memoryInProportion()
@@ -721,6 +737,7 @@ private slots:
 #endif
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, map);
         QTemporaryDir dir;
         QVERIFY(WriteAll(dir.filePath(name), bytes));
         QVERIFY(WriteMap(dir.filePath("good.dat"), Varied()));
@@ -734,39 +751,174 @@ private slots:
                             });
         const QList<QByteArray> report = ran.out.trimmed().split(' ');  // exit N peak_kib K
         QCOMPARE(report.size(), 4);
-        QCOMPARE(report[0] + ' ' + report[1], QByteArray("exit 2"));
+        QCOMPARE(report[0] + ' ' + report[1], map ? QByteArray("exit 0") : QByteArray("exit 2"));
         QVERIFY2(report[3].toLongLong() < 100 * 1024, report[3].constData());
         QVERIFY(QFile::exists(dir.filePath("out/good.csv")));
-        QVERIFY2(ran.err.contains("1 done, 1 failed"), qPrintable(ran.err));
+        QVERIFY2(ran.err.contains(map ? "2 done, 0 failed" : "1 done, 1 failed"), qPrintable(ran.err));
+    }
+
+    // A tile sheet is read only where its decoded pixels stay in proportion:
+    // a small PNG of 16 bits a channel would take 128 MiB.
+    void sheetMemoryInProportion()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer's shadow memory is no measure of the command's");
+#endif
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QImage deep(4096, 4096, QImage::Format_RGBA64);
+        deep.fill(Qt::darkGreen);
+        QVERIFY(deep.save(d.filePath("deep.png")));
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
+        const Ran ran = Cli({"30", kCli, "render", "--sheet", "deep.png", "-o", "m.png", "m.dat"}, d.path(),
+                            [](QProcess& p, QProcessEnvironment&) { p.setProgram(ZELKARA_BUILD_DIR "/tests/peakrss"); });
+        const QList<QByteArray> report = ran.out.trimmed().split(' ');
+        QCOMPARE(report.size(), 4);
+        QCOMPARE(report[1], QByteArray("2"));
+        QVERIFY2(report[3].toLongLong() < 100 * 1024, report[3].constData());
+        QVERIFY2(ran.err.contains("deep.png: it is too large: 4096 x 4096 pixels of 64 bits"), qPrintable(ran.err));
+    }
+
+    // Under any memory limit a picture is written whole or not at all: the
+    // old one stays, the status says which, and nothing is reported done
+    // that is not. The limits span the one where drawing fails.
+    void picturesWholeUnderAnyMemoryLimit()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer's shadow memory is no measure of the command's");
+#endif
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("n.dat"), With({{3, 3, 7}})));
+        const QByteArray old = "an old picture";
+        bool refusedOnce = false;
+        for (rlim_t mib = 64; mib <= 124; mib += 6) {
+            auto limited = [mib](QProcess& p, QProcessEnvironment&) {
+                p.setChildProcessModifier([mib] {
+                    const rlimit limit{mib << 20, mib << 20};
+                    setrlimit(RLIMIT_AS, &limit);
+                });
+            };
+            QVERIFY(WriteAll(d.filePath("good.png"), old));
+            const Ran one = Cli({"render", "--whole", "-o", "good.png", "m.dat"}, d.path(), limited);
+            const QImage written(d.filePath("good.png"));
+            if (one.status == 0) {
+                QCOMPARE(written.size(), QSize(3232, 3232));
+            } else {
+                QCOMPARE(ReadAll(d.filePath("good.png")), old);
+                if (one.status == 2 && one.err.contains("m.dat: not enough memory to draw the map"))
+                    refusedOnce = true;
+            }
+            const Ran piped = Cli({"render", "--whole", "-o", "-", "m.dat"}, d.path(), limited);
+            if (piped.status == 0)
+                QCOMPARE(QImage::fromData(piped.out).size(), QSize(3232, 3232));
+            const Ran batch = Cli({"render", "--whole", "-o", "out/", "-f", "m.dat", "n.dat"}, d.path(), limited);
+            if (batch.err.contains("2 done, 0 failed"))
+                for (const char* png : {"out/m.png", "out/n.png"})
+                    QCOMPARE(QImage(d.filePath(png)).size(), QSize(3232, 3232));
+            const Ran diff = Cli({"diff", "--render", "d.png", "--whole", "m.dat", "n.dat"}, d.path(), limited);
+            QVERIFY2(diff.err.count('\n') <= 2, qPrintable(diff.err.left(300)));
+            if (diff.status == 1)
+                QCOMPARE(QImage(d.filePath("d.png")).size(), QSize(3232, 3232));
+        }
+        QVERIFY2(refusedOnce, "no limit made drawing fail; the span of limits needs to move");
     }
 
     // Interrupted where QSaveFile's temporary file has a name (no O_TMPFILE):
     // the output being written is dropped, the batch stops, nothing is left.
+    // A closed terminal (SIGHUP) is an interruption like the others.
+    void interruptionLeavesNothingHalfMade_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
     void interruptionLeavesNothingHalfMade()
     {
+        QFETCH(int, signal);
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("a.dat"), Varied()));
         QVERIFY(WriteMap(d.filePath("b.dat"), Varied()));
-        auto withoutTmpfile = [](bool terminate) {
-            return [terminate](QProcess&, QProcessEnvironment& env) {
+        auto withoutTmpfile = [](int signal) {
+            return [signal](QProcess&, QProcessEnvironment& env) {
                 env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
                 // A sanitizer build wants its runtime first; the shim only
                 // wraps open, which the sanitizer leaves to the C library.
                 env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-                if (terminate)
-                    env.insert("ZELKARA_TEST_TERM_AT_TEMPORARY", "1");
+                if (signal)
+                    env.insert("ZELKARA_TEST_SIGNAL_AT_TEMPORARY", QString::number(signal));
             };
         };
-        const Ran cut = Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(true));
-        QCOMPARE(cut.status, 143);
+        const Ran cut = Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(signal));
+        QCOMPARE(cut.status, 128 + signal);
         QVERIFY2(cut.err.contains("a.dat: cannot write a.csv: interrupted") && cut.err.contains("interrupted; no "
                                                                                                    "output is left"),
                  qPrintable(cut.err));
         QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
         // The same without the signal: both written through named temporary files.
-        QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(false)).status, 0);
+        QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(0)).status, 0);
         QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.csv", "a.dat", "b.csv", "b.dat"}));
+    }
+
+    // A signal ends the command at once while it waits: on standard input
+    // that has not come yet, and on a reader of standard output that does
+    // not read. What went out is said as it is: nothing written, or cut short.
+    void interruptionWhileWaiting()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
+        for (const bool reading : {true, false}) {
+            // Standard input stays open and empty; standard output is a
+            // pipe nobody reads, full once its 64 KiB are written.
+            int unread[2];
+            QCOMPARE(pipe(unread), 0);
+            QProcess process;
+            process.setWorkingDirectory(d.path());
+            if (!reading)
+                process.setChildProcessModifier([&unread] { dup2(unread[1], STDOUT_FILENO); });
+            process.start(kCli, reading ? QStringList{"convert", "--from", "dat", "--to", "csv", "-o", "out.csv", "-"}
+                                        : QStringList{"render", "--whole", "-o", "-", "m.dat"});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(reading ? 300 : 1500);
+            close(unread[1]);
+            auto closeUnread = qScopeGuard([&unread] { close(unread[0]); });
+            QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+            QElapsedTimer waited;
+            waited.start();
+            QVERIFY(process.processId() > 0);
+            ::kill(pid_t(process.processId()), SIGINT);
+            QVERIFY(process.waitForFinished(5000));
+            QVERIFY2(waited.elapsed() < 3000, "the signal did not end the wait");
+            QCOMPARE(process.exitCode(), 130);
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            QVERIFY2(err.contains(reading ? "interrupted while reading standard input" : "interrupted while writing to standard output")
+                         && err.contains(reading ? "no output is left half-written" : "standard output is cut short"),
+                     qPrintable(err));
+            QVERIFY(!QFile::exists(d.filePath("out.csv")));
+        }
+    }
+
+    // Standard input from a file is that file: an output over it is refused.
+    void standardInputFileIsAnInput()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("s.dat"), Varied()));
+        const Ran refused = Cli({"convert", "--from", "dat", "--to", "codes", "-o", "s.dat", "-"}, d.path(),
+                                [&](QProcess& p, QProcessEnvironment&) { p.setStandardInputFile(d.filePath("s.dat")); });
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains("the output s.dat would replace an input of this command"), qPrintable(refused.err));
+        QCOMPARE(ReadDat(d.filePath("s.dat")), Varied());
+        // A closed standard input is said to be closed, not read from
+        // whatever file took its place.
+        const Ran closed = RunProgram("sh", {"-c", "exec \"$0\" convert --from dat --to csv -o out.csv - <&-", kCli}, d.path());
+        QCOMPARE(closed.status, 2);
+        QVERIFY2(closed.err.contains("-: standard input is closed"), qPrintable(closed.err));
     }
 
     // The smaller mends of what the command says and writes.
@@ -850,22 +1002,48 @@ private slots:
         }
     }
 
-    // A write the system refuses gives the system's reason.
+    // A write the system refuses gives the system's reason. A file-size
+    // limit is one: the command does not die of its signal in the middle of
+    // a save, whether it swaps a new file in or, where only the file may be
+    // written, writes it in place; the old file stays either way.
     void refusedWriteGivesTheSystemsReason()
     {
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
-        const Ran limited = Cli({"render", "--whole", "-o", "big.png", "m.dat"}, d.path(), [](QProcess& p, QProcessEnvironment&) {
-            p.setChildProcessModifier([] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{4096, 4096};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        });
-        QCOMPARE(limited.status, 2);
-        QVERIFY2(limited.err.contains("m.dat: cannot write big.png: File too large"), qPrintable(limited.err));
+        auto limited = [](bool unprivileged) {
+            return [unprivileged](QProcess& p, QProcessEnvironment&) {
+                p.setChildProcessModifier([unprivileged] {
+                    std::signal(SIGXFSZ, SIG_DFL);
+                    if (unprivileged && getuid() == 0
+                        && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                        _exit(99);
+                    const rlimit limit{4096, 4096};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                });
+            };
+        };
+        const Ran big = Cli({"render", "--whole", "-o", "big.png", "m.dat"}, d.path(), limited(false));
+        QCOMPARE(big.status, 2);
+        QVERIFY2(big.err.contains("m.dat: cannot write big.png: File too large"), qPrintable(big.err));
         QVERIFY(!QFile::exists(d.filePath("big.png")));
+
+        // In place: a map nobody may write, in a folder nobody may write to.
+        if (getuid() != 0)
+            QSKIP("writing in place is tried as the user nobody, which needs root to become");
+        const QString locked = d.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(WriteMap(locked + "/m.dat", With({{1, 1, 5}})));
+        QCOMPARE(chown(QFile::encodeName(locked + "/m.dat").constData(), 65534, 65534), 0);
+        QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0755), 0);
+        QVERIFY(WriteAll(d.filePath("src.csv"), EncodeCsv(Varied())));  // one byte a cell and more: past the limit
+        QCOMPARE(chmod(QFile::encodeName(d.filePath("src.csv")).constData(), 0644), 0);
+        const Ran inPlace = Cli({"convert", "--to", "csv", "-o", "locked/m.dat", "src.csv"}, d.path(), limited(true));
+        QCOMPARE(inPlace.status, 2);
+        QVERIFY2(inPlace.err.contains("File too large; the file was written in place and is back as it was"),
+                 qPrintable(inPlace.err));
+        QCOMPARE(ReadDat(locked + "/m.dat"), With({{1, 1, 5}}));
     }
 
     // check counts what it checked, found and failed.

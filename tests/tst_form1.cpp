@@ -607,6 +607,31 @@ private slots:
         QVERIFY(w.state.MapCells == before);
     }
 
+    // Zelkara2's sheet is never saved over, under any of its names: the
+    // question to replace it is followed by the refusal and its reason.
+    void saveNeverReplacesTheSheet()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath("map.bmp");
+        QVERIFY(QImage(96, 416, QImage::Format_RGB32).save(sheet, "BMP"));
+        QVERIFY(QFile::link(sheet, dir.filePath("other-name.dat")));
+        const QByteArray before = ReadAll(sheet);
+        w.form.keepSheetFile(FilePath::fromText(sheet));
+        for (const QString& path : {sheet, dir.filePath("other-name.dat")}) {
+            w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+            MessageBoxCatcher messages;
+            QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+            QTRY_COMPARE(messages.texts.size(), 1);
+            QVERIFY2(messages.texts[0].contains("マップを保存できませんでした。"), qPrintable(messages.texts[0]));
+            QCOMPARE(ReadAll(sheet), before);
+        }
+        // Another name is saved as ever.
+        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("m.dat"); });
+        QTest::mouseClick(w.find("comA"), Qt::LeftButton);
+        QCOMPARE(QFileInfo(dir.filePath("m.dat")).size(), 20404);
+    }
+
     void failedLoadShowsWhyAndKeepsTheMap()
     {
         Window w;

@@ -329,6 +329,12 @@ private slots:
         QVERIFY(WriteMapFile(theirs.toStdString(), old));
         QCOMPARE(chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);  // nobody's
         const QByteArray theirsBefore = ReadAll(theirs);
+        // A link to it from a folder anyone may write: the file it names is
+        // still written in place.
+        const QString links = dir.filePath("links"), link = links + "/link.dat";
+        QVERIFY(QDir(dir.path()).mkdir("links"));
+        QVERIFY(QFile::setPermissions(links, QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::link(mine, link));
 
         int status = -1;
         const QByteArray report = ReportFromChild(
@@ -339,17 +345,22 @@ private slots:
                 state.MapCells[2][3] = 7;
                 const Result a = WriteMapFile(mine.toStdString(), state);
                 const Result b = WriteMapFile(theirs.toStdString(), state);
-                return Outcome(a) + "|" + Outcome(b);
+                state.MapCells[2][4] = 8;
+                const Result c = WriteMapFile(link.toStdString(), state);
+                return Outcome(a) + "|" + Outcome(b) + "|" + Outcome(c);
             },
             status);
         QCOMPARE(status, 0);
 
         const QList<QByteArray> outcomes = report.split('|');
-        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes.size(), 3);
         QCOMPARE(outcomes[0], QByteArray("saved"));
+        QCOMPARE(outcomes[2], QByteArray("saved"));
         const QByteArray saved = ReadAll(mine);
         QCOMPARE(saved.size(), 20404);
         QCOMPARE(CellAt(saved, MapFileOffset(2, 3)), 7);
+        QCOMPARE(CellAt(saved, MapFileOffset(2, 4)), 8);
+        QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY2(outcomes[1].contains("Permission denied"), outcomes[1].constData());
         QCOMPARE(ReadAll(theirs), theirsBefore);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);

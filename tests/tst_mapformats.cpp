@@ -188,6 +188,15 @@ private slots:
         QTest::newRow("csv: a million columns") << MapFormat::Csv << QByteArray("1,").repeated(1000000) + "1\n"
                                                 << "column 102";
         QTest::newRow("csv: 102 lines") << MapFormat::Csv << QByteArray("0\n").repeated(102) << "line 102";
+        QTest::newRow("csv: a shorter line") << MapFormat::Csv << QByteArray("1,2,3\n4,5\n7,8,9\n")
+                                             << "line 2 has 2 numbers, where line 1 has 3";
+        QTest::newRow("csv: cut inside its last line") << MapFormat::Csv << QByteArray("1,2,3\n4,5,6\n7,8")
+                                                       << "line 3 has 2 numbers, where line 1 has 3";
+        QTest::newRow("csv: a longer line") << MapFormat::Csv << QByteArray("1,2\n4,5,6\n") << "line 2 has 3 numbers";
+        QTest::newRow("tmx: width past 32 bits") << MapFormat::Tmx << Tmx(2, 1, "<data encoding=\"csv\">1,1</data>").replace("width=\"2\"", "width=\"2147483648\"")
+                                                 << "line 2: the map has the width \"2147483648\", which is not a number of tiles";
+        QTest::newRow("tmx: width not whole") << MapFormat::Tmx << Tmx(2, 1, "<data encoding=\"csv\">1,1</data>").replace("width=\"2\"", "width=\"1.5\"")
+                                              << "line 2: the map has the width \"1.5\", which is not a number of tiles";
         QTest::newRow("tmx: two layers") << MapFormat::Tmx
                                          << Tmx(2, 1, "<data encoding=\"csv\">1,1</data>",
                                                 " <layer id=\"2\" name=\"walls\" width=\"2\" height=\"1\"><data "

@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -174,6 +177,15 @@ private slots:
                 << program << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere-79"}
                 << "the Wayland display \"nowhere-79\" named by WAYLAND_DISPLAY cannot be reached";
         }
+        // What is said is what Qt tried: the platform named, X11 where
+        // WAYLAND_DISPLAY alone is set outside a Wayland session, both in one.
+        QTest::newRow("a platform that is not there") << "Zelkara" << QStringList{"DISPLAY=:79", "QT_QPA_PLATFORM=bogus"}
+                                                     << "QT_QPA_PLATFORM names the platform \"bogus\", which cannot be used";
+        QTest::newRow("WAYLAND_DISPLAY alone") << "Zelkara" << QStringList{"WAYLAND_DISPLAY=nowhere-79"}
+                                              << "DISPLAY is not set (WAYLAND_DISPLAY is, which Qt takes only where";
+        QTest::newRow("a Wayland session") << "Zelkara" << QStringList{"WAYLAND_DISPLAY=nowhere-79", "XDG_SESSION_TYPE=wayland"}
+                                          << "the Wayland display \"nowhere-79\" named by WAYLAND_DISPLAY cannot be "
+                                             "reached, and DISPLAY is not set";
     }
 
     void noDisplay()
@@ -199,6 +211,52 @@ private slots:
         QVERIFY2(said.startsWith(expected) && said.endsWith(".\n") && said.count('\n') == 1, qPrintable(said));
     }
 
+    // A display that answers and then breaks the connection while the
+    // application is made (a server that dies, a relay that drops) is said
+    // in the one line too, where Qt would end the program with a word of
+    // Xlib's alone.
+    void displayThatBreaksOff()
+    {
+        XSession x;
+        QVERIFY(x.running());
+        // A relay in front of the real server, which drops both sides once
+        // the server has sent its first few thousand bytes.
+        const QString relayDisplay = QStringLiteral(":%1").arg(7000 + getpid() % 1000);
+        const QString relayPath = "/tmp/.X11-unix/X" + relayDisplay.mid(1);
+        QLocalServer::removeServer(relayPath);
+        QLocalServer relay;
+        QVERIFY(relay.listen(relayPath));
+        auto removeRelay = qScopeGuard([&] { relay.close(); });
+        QObject::connect(&relay, &QLocalServer::newConnection, &relay, [&] {
+            QLocalSocket* client = relay.nextPendingConnection();
+            auto* server = new QLocalSocket(client);
+            auto* forwarded = new qint64(0);
+            QObject::connect(client, &QObject::destroyed, [forwarded] { delete forwarded; });
+            server->connectToServer("/tmp/.X11-unix/X" + x.display().mid(1));
+            QObject::connect(client, &QLocalSocket::readyRead, server, [client, server] { server->write(client->readAll()); });
+            QObject::connect(server, &QLocalSocket::readyRead, client, [client, server, forwarded] {
+                const QByteArray bytes = server->readAll();
+                client->write(bytes);
+                client->flush();
+                if ((*forwarded += bytes.size()) > 4000) {
+                    server->abort();
+                    client->abort();
+                }
+            });
+        });
+        QProcess process;
+        QProcessEnvironment env = x.environment();
+        env.insert("DISPLAY", relayDisplay);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZELKARA_BUILD_DIR "/ui/Zelkara"), {});
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(said.contains("Zelkara: the editor needs a graphical display, and the X display \"" + relayDisplay
+                               + "\" named by DISPLAY "),
+                 qPrintable(said));
+    }
+
     // The command line of both programs: --help and --version answer
     // without a display, anything else than one map is a usage error.
     void commandLine_data()
@@ -214,6 +272,7 @@ private slots:
             QTest::addRow("%s -x", program) << name << QStringList{"-x"} << 2 << name + ": unknown option \"-x\"\n";
             QTest::addRow("%s two maps", program) << name << QStringList{"a.dat", "b.dat"} << 2
                                                   << name + ": one map at a time\n";
+            QTest::addRow("%s empty name", program) << name << QStringList{""} << 2 << name + ": an empty map name\n";
         }
     }
 
@@ -232,6 +291,51 @@ private slots:
         const QString printed = status == 0 ? ran.printed() : ran.err;
         QVERIFY2(printed.startsWith(said), qPrintable(printed));
         QVERIFY((status == 0 ? ran.err : ran.printed()).isEmpty());
+    }
+
+    // A save past the file-size limit fails as on a full disk: both editors
+    // ignore the signal that would otherwise end them in the middle of it,
+    // with the map unsaved. (The save's own failure and kept file are tested
+    // with the writer.)
+    void fileSizeLimitEndsNoEditor()
+    {
+        QTemporaryDir dir;
+        QVERIFY(NineTiles().save(dir.filePath("map.bmp"), "BMP"));
+        for (const char* program : {"Zelkara", "Zelkara2"}) {
+            QProcess editor;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            editor.setProcessEnvironment(env);
+            editor.setWorkingDirectory(dir.path());
+            editor.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+            editor.start(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, {});
+            QVERIFY(editor.waitForStarted());
+            const QString status = QStringLiteral("/proc/%1/status").arg(editor.processId());
+            auto ignored = [&] {
+                QFile file(status);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                for (const QByteArray& line : file.readAll().split('\n'))
+                    if (line.startsWith("SigIgn:"))
+                        return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1) != 0;
+                return false;
+            };
+            QVERIFY2(QTest::qWaitFor(ignored, 10000), program);
+            editor.kill();
+            editor.waitForFinished();
+        }
+    }
+
+    // An answer that cannot be written is a failure, said on standard error.
+    void answerToAFullDisk()
+    {
+        for (const char* program : {"Zelkara", "Zelkara2"}) {
+            const Ran ran = RunProgram(QStringLiteral(ZELKARA_BUILD_DIR "/ui/") + program, {"--help"}, {},
+                                       [](QProcess& p, QProcessEnvironment&) { p.setStandardOutputFile("/dev/full"); });
+            QCOMPARE(ran.status, 1);
+            QVERIFY2(ran.err.contains(QStringLiteral("%1: cannot write to standard output: No space left on device").arg(program)),
+                     qPrintable(ran.err));
+        }
     }
 
     // With a display, the message shows in a box, and no editor window appears.

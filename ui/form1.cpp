@@ -565,7 +565,10 @@ void Form1::SaveMap()
     if (!m_common.ShowSave())
         return;
     m_state.MapPath = m_common.FileName.toStdString();
-    if (const Result written = WriteMapFile(m_state.MapPath, m_state); !written)
+    FileSet kept;
+    if (!m_sheetFile.isEmpty())
+        kept.add(m_sheetFile);
+    if (const Result written = WriteMapFile(m_state.MapPath, m_state, &kept); !written)
         showFailure(QStringLiteral("マップを保存できませんでした。"), written.message());
 }
 

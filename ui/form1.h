@@ -8,6 +8,7 @@
 #include "commondialog.h"
 #include "mapview.h"
 
+#include "files/file_path.h"
 #include "files/result.h"
 #include "model/editor_state.h"
 
@@ -54,6 +55,9 @@ public:
     // Says that the sheet on disk could not be taken, without stopping the
     // editing.
     void sheetNotTaken(const QString& reason);
+    // The file the sheet comes from (Zelkara2's map.bmp), which a save never
+    // replaces: whatever file stands at the path when the map is saved.
+    void keepSheetFile(const FilePath& path) { m_sheetFile = path; }
 
     // Loads the map at path as LoadMap does with a name from its dialog.
     // Before the window first shows, a failure is shown once it is there.
@@ -109,6 +113,7 @@ private:
     EditorState& m_state;
     MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
+    FilePath m_sheetFile;
     QUndoStack m_undo;
     std::unique_ptr<MapGrid> m_strokeBefore;  // the cells at the press, while a stroke lasts
     bool m_mouseStroke = false;  // the left button is held over the view

@@ -44,16 +44,71 @@ struct GuardState {
 };
 GuardState guardState;
 
-// The display the platform would use, as its variable names it.
-QString NamedDisplay()
+// The platforms Qt tries, in order: those QT_QPA_PLATFORM names, else
+// Wayland first in a Wayland session, then X11.
+QList<QByteArray> TriedPlatforms()
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool wayland = platform.contains("wayland")
-        || (platform.isEmpty() && qgetenv("XDG_SESSION_TYPE") == "wayland" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
-    if (wayland)
-        return QStringLiteral("the Wayland display \"%1\" named by WAYLAND_DISPLAY")
-            .arg(QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")));
-    return QStringLiteral("the X display \"%1\" named by DISPLAY").arg(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+    const QByteArray named = qgetenv("QT_QPA_PLATFORM");
+    if (!named.isEmpty()) {
+        QList<QByteArray> names;
+        for (const QByteArray& name : named.split(';'))
+            if (!name.isEmpty())
+                names.push_back(name.left(name.indexOf(':') < 0 ? name.size() : name.indexOf(':')));
+        return names;
+    }
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return {"wayland", "xcb"};
+    return {"xcb"};
+}
+
+// What became of one platform tried, as a clause: it could not be reached,
+// or it broke off while the application was made.
+QString PlatformClause(const QByteArray& platform, bool brokeOff)
+{
+    const QString failed = brokeOff ? QStringLiteral("broke off the connection") : QStringLiteral("cannot be reached");
+    if (platform == "xcb")
+        return qEnvironmentVariableIsEmpty("DISPLAY")
+            ? QStringLiteral("DISPLAY is not set")
+            : QStringLiteral("the X display \"%1\" named by DISPLAY %2")
+                  .arg(QString::fromLocal8Bit(qgetenv("DISPLAY")), failed);
+    if (platform.startsWith("wayland"))
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            ? QStringLiteral("WAYLAND_DISPLAY is not set")
+            : QStringLiteral("the Wayland display \"%1\" named by WAYLAND_DISPLAY %2")
+                  .arg(QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")), failed);
+    return QStringLiteral("QT_QPA_PLATFORM names the platform \"%1\", which cannot be used")
+        .arg(QString::fromLocal8Bit(platform));
+}
+
+// What was tried and why it failed, in one line: each platform Qt tried,
+// and Qt's own reason where one platform was tried. The reason is the
+// platform plugin's own first word (not the plugin loader's, which only says
+// that it gave up), or the last word of Qt's before it ended the program.
+void SayNoDisplay(bool lastWord)
+{
+    const QList<QByteArray> tried = TriedPlatforms();
+    QStringList clauses;
+    for (const QByteArray& platform : tried)
+        clauses.push_back(PlatformClause(platform, lastWord));
+    QString reason;
+    for (const HeldMessage& m : guardState.held) {
+        const QByteArray category(m.category ? m.category : "");
+        if ((reason.isEmpty() || lastWord) && (category.startsWith("qt.qpa.") || lastWord) && category != "qt.qpa.plugin")
+            reason = m.text.trimmed();
+    }
+    std::fprintf(stderr, "%s: the editor needs a graphical display, and %s%s.\n", guardState.program,
+                 qPrintable(clauses.join(QStringLiteral(", and "))),
+                 reason.isEmpty() || tried.size() > 1 ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
+    std::fflush(stderr);
+}
+
+// Qt ends the program with exit() where a display closes or breaks its
+// connection while the application is made; what it said is held, and
+// this says it in the one line instead.
+void SayNoDisplayAtExit()
+{
+    if (guardState.program)
+        SayNoDisplay(true);
 }
 
 void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -62,17 +117,7 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QStri
         guardState.held.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    // Qt's own reason is the first word of the platform plugin itself (not
-    // of the plugin loader, which only says that it gave up).
-    QString reason;
-    for (const HeldMessage& m : guardState.held) {
-        const QByteArray category(m.category ? m.category : "");
-        if (reason.isEmpty() && category.startsWith("qt.qpa.") && category != "qt.qpa.plugin")
-            reason = m.text;
-    }
-    std::fprintf(stderr, "%s: the editor needs a graphical display, and %s cannot be reached%s.\n",
-                 guardState.program, qPrintable(NamedDisplay()),
-                 reason.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
+    SayNoDisplay(false);
     std::_Exit(1);
 }
 
@@ -87,8 +132,13 @@ QString MissingDisplay()
         return {};  // offscreen, vnc, ...: the platform says where the window goes
     const bool hasX11 = x11 && !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool hasWayland = wayland && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (hasX11 || hasWayland)
+    if (hasX11 || hasWayland) {
+        // Without a platform named, Qt takes Wayland only in a Wayland session.
+        if (platform.isEmpty() && !hasX11 && qgetenv("XDG_SESSION_TYPE") != "wayland")
+            return QStringLiteral("DISPLAY is not set (WAYLAND_DISPLAY is, which Qt takes only where "
+                                  "XDG_SESSION_TYPE is wayland or QT_QPA_PLATFORM names wayland)");
         return {};
+    }
     if (x11 && wayland)
         return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return QStringLiteral("%1 is not set").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
@@ -98,6 +148,8 @@ DisplayGuard::DisplayGuard(const char* program)
 {
     guardState.program = program;
     guardState.previous = qInstallMessageHandler(HoldMessages);
+    static const bool sayAtExit = std::atexit(SayNoDisplayAtExit) == 0;
+    (void)sayAtExit;
 }
 
 DisplayGuard::~DisplayGuard()

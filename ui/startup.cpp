@@ -7,6 +7,7 @@
 #include "sheetwatch.h"
 #include "version.h"
 
+#include "files/platform.h"
 #include "gui/loadpicture.h"
 #include "gui/tilesheet.h"
 #include "model/editor_state.h"
@@ -21,7 +22,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -61,6 +64,18 @@ struct StartRequest {
     QByteArray map;              // the map to load, as the bytes given
 };
 
+// The status of an answer printed on standard output: 0 once it is there,
+// 1 with a word on standard error where it could not be written (a full
+// disk, a closed pipe).
+int Answered(const char* program)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno ? errno : EIO));
+    return 1;
+}
+
 StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
 {
     const char* name = program.internalName;
@@ -77,11 +92,11 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     "2 for arguments it does not take.\n",
                     name, program.sheetFromMapBmp ? "\nIts tile sheet is map.bmp in the folder it is started in." : "",
                     program.sheetFromMapBmp ? ", no readable map.bmp" : "");
-        return {0, {}};
+        return {Answered(name), {}};
     }
     if (first == "--version") {
         std::printf("%s %s\n", name, ZELKARA_VERSION_TEXT);
-        return {0, {}};
+        return {Answered(name), {}};
     }
     const bool option = first.startsWith('-') && first != "-" && first != "--";
     const int maps = argc - 1 - (first == "--" ? 1 : 0);
@@ -90,6 +105,10 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                      option ? qPrintable(QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(first)))
                             : "one map at a time",
                      name, name);
+        return {2, {}};
+    }
+    if (maps == 1 && argv[argc - 1][0] == '\0') {
+        std::fprintf(stderr, "%s: an empty map name\nUsage: %s [MAP]; '%s --help' says more.\n", name, name, name);
         return {2, {}};
     }
     return {std::nullopt, maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray()};
@@ -177,6 +196,9 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
                      qPrintable(missing));
         return 1;
     }
+    // A save past the file-size limit fails as on a full disk, and the
+    // editor stays with its map.
+    FileSizeLimitFailsWrites();
     // The locale before QApplication reads it: the file dialog's dates and
     // sizes follow it.
     UseJapaneseSystemLocale();
@@ -216,6 +238,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // Zelkara2 follows its sheet as its artist saves it.
     std::optional<SheetWatch> watch;
     if (program.sheetFromMapBmp) {
+        window.keepSheetFile(FilePath::fromText(QDir::current().absoluteFilePath(QStringLiteral("map.bmp"))));
         watch.emplace(QStringLiteral("map.bmp"));
         QObject::connect(&*watch, &SheetWatch::sheetChanged, &window, &Form1::setTileSheet);
         QObject::connect(&*watch, &SheetWatch::sheetBroken, &window, &Form1::sheetNotTaken);

@@ -39,6 +39,10 @@
         <source>it cannot be loaded: %1</source>
         <translation>ロードできません: %1</translation>
     </message>
+    <message>
+        <source>it is too large: %1 x %2 pixels of %3 bits each take more memory than a picture may (%4 MiB)</source>
+        <translation>大きすぎます: %1 x %2 ピクセル、1 ピクセル %3 ビットでは、画像に使えるメモリ (%4 MiB) を超えます</translation>
+    </message>
 </context>
 <context>
     <name>MapFile</name>
@@ -61,6 +65,10 @@
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>it is the tile sheet the editor shows; save the map under another name</source>
+        <translation>エディタが表示しているマップチップの画像です。マップは別の名前で保存してください</translation>
     </message>
 </context>
 <context>
@@ -120,6 +128,10 @@
     <message>
         <source>line %1, column %2: &quot;%3&quot; is not a tile number in -32768..32767</source>
         <translation>%1 行目 %2 列目: 「%3」は -32768～32767 のタイル番号ではありません</translation>
+    </message>
+    <message>
+        <source>line %1 has %2 numbers, where line 1 has %3; every line of a map&apos;s CSV has as many</source>
+        <translation>%1 行目の数は %2 個ですが、1 行目は %3 個です。マップの CSV ではどの行も同じ数です</translation>
     </message>
 </context>
 <context>
@@ -395,6 +407,18 @@
     <message>
         <source>%1: not a Tiled map: the document is &lt;%2&gt;, not &lt;map&gt;</source>
         <translation>%1: Tiled のマップではありません: 文書は &lt;%2&gt; で、&lt;map&gt; ではありません</translation>
+    </message>
+    <message>
+        <source>%1 has the %2 &quot;%3&quot;, which is not a number of tiles</source>
+        <translation>%1 の %2「%3」はタイル数ではありません</translation>
+    </message>
+    <message>
+        <source>line %1: the layer data is longer than its %2 cells can be</source>
+        <translation>%1 行目: レイヤーデータが %2 セル分としては長すぎます</translation>
+    </message>
+    <message>
+        <source>offset %1: more than %2 values, far more than a map holds</source>
+        <translation>オフセット %1: 値が %2 個を超えており、マップとしては多すぎます</translation>
     </message>
 </context>
 <context>
