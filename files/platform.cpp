@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,22 @@ Result OpenRegularFile(QFile& file, const FilePath& path)
         return Result::Failure(LocalizedReason(file.errorString()));
     }
     return Result::Ok();
+}
+
+bool FolderListsName(const FilePath& path)
+{
+    DIR* folder = ::opendir(path.folder().native().constData());
+    if (!folder)
+        return true;  // nothing to tell by; the name stands as given
+    const QByteArray name = path.fileName();
+    bool listed = false;
+    while (const dirent* entry = ::readdir(folder))
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    ::closedir(folder);
+    return listed;
 }
 
 bool FolderTakesNewFiles(const FilePath& path)

@@ -43,6 +43,10 @@ FileStatus StatusOfDescriptor(int fd);
 // pipe (FIFO), not a regular file"); the caller names the file.
 Result OpenRegularFile(QFile& file, const FilePath& path);
 
+// Whether the folder of path lists the file name of path spelt exactly so:
+// false where the folder found the file by folding case.
+bool FolderListsName(const FilePath& path);
+
 // Whether a new file can be made in the folder of path, or of the file a
 // link at path names: what a save that swaps a new file in needs.
 bool FolderTakesNewFiles(const FilePath& path);

@@ -9,15 +9,15 @@ namespace {
 using Kind = WriteOutcome::Kind;
 
 // Whether what stands at path may be replaced; the refusal if not.
-std::optional<WriteOutcome> Refusal(const FileStatus& status, const WriteRules& rules)
+std::optional<WriteOutcome> Refusal(const FilePath& path, const FileStatus& status, const WriteRules& rules)
 {
     if (!status.exists)
         return std::nullopt;
     if (!status.notRegular.isEmpty())
         return WriteOutcome::Refused(Kind::NotRegular, status.notRegular);
-    if (rules.inputs && rules.inputs->contains(status.identity))
+    if (rules.inputs && rules.inputs->contains(path, status))
         return WriteOutcome::Refused(Kind::AnInput);
-    if (rules.written && rules.written->contains(status.identity))
+    if (rules.written && rules.written->contains(path, status))
         return WriteOutcome::Refused(Kind::WrittenBefore);
     if (!rules.replace)
         return WriteOutcome::Refused(Kind::Exists);
@@ -62,8 +62,33 @@ WriteOutcome SwapIn(const FilePath& path, QByteArrayView bytes, const WriteRules
 
 void FileSet::add(const FilePath& path)
 {
-    if (const FileStatus status = StatusOf(path); status.exists)
-        m_files.insert(status.identity);
+    const FileStatus status = StatusOf(path);
+    if (!status.exists)
+        return;
+    m_files.insert(status.identity);
+    if (std::optional<FolderName> name = folderNameOf(path))
+        m_names.insert(std::move(*name));
+}
+
+bool FileSet::contains(const FilePath& path, const FileStatus& status) const
+{
+    if (m_files.contains(status.identity))
+        return true;
+    if (m_names.isEmpty())
+        return false;
+    const std::optional<FolderName> name = folderNameOf(path);
+    // The same name but for case, in the same folder, is the same file where
+    // the folder found it by folding case: where its own spelling is not
+    // what the folder lists.
+    return name && m_names.contains(*name) && !FolderListsName(path);
+}
+
+std::optional<FileSet::FolderName> FileSet::folderNameOf(const FilePath& path)
+{
+    const FileStatus folder = StatusOf(path.folder());
+    if (!folder.exists)
+        return std::nullopt;
+    return FolderName{folder.identity, QString::fromUtf8(path.fileName()).toCaseFolded()};
 }
 
 WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRules& rules)
@@ -71,7 +96,7 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
     if (path.isEmpty())
         return WriteOutcome::Refused(Kind::NoName);
     const FileStatus status = StatusOf(path);
-    if (std::optional<WriteOutcome> refusal = Refusal(status, rules))
+    if (std::optional<WriteOutcome> refusal = Refusal(path, status, rules))
         return std::move(*refusal);
     if (status.exists && !FolderTakesNewFiles(path)) {
         // A file the user may write in a folder the user may not: writing it

@@ -13,17 +13,29 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // Files known by identity, so that every name of a file counts as that file.
+// A folder that folds case may give two spellings of one name two
+// identities (FAT through FUSE): there a name is also compared with the
+// names added in that folder, as the folder compares them.
 class FileSet {
 public:
     // Adds the file at path, if there is one.
     void add(const FilePath& path);
     void add(FileIdentity identity) { m_files.insert(identity); }
     bool contains(FileIdentity identity) const { return m_files.contains(identity); }
+    // Whether the file at path, whose status is given, is one of the set.
+    bool contains(const FilePath& path, const FileStatus& status) const;
 
 private:
+    // A name in a folder: the folder's identity and the name case-folded.
+    using FolderName = std::pair<FileIdentity, QString>;
+    static std::optional<FolderName> folderNameOf(const FilePath& path);
+
     QSet<FileIdentity> m_files;
+    QSet<FolderName> m_names;
 };
 
 struct WriteRules {

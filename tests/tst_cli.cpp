@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -901,6 +902,38 @@ private slots:
                      qPrintable(err));
             QVERIFY(!QFile::exists(d.filePath("out.csv")));
         }
+    }
+
+    // On a folder that folds case and gives each spelling of a name an
+    // identity of its own (FAT through FUSE), an output is still never
+    // written over an input or another output that differs only in case.
+    void caseFoldingFolder()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const QString image = d.filePath("fat.img"), mounted = d.filePath("fat");
+        QVERIFY(d.mkdir("fat"));
+        if (RunProgram("mkfs.vfat", {"-C", image, "4096"}).status != 0
+            || RunProgram("fusefat", {"-o", "rw+", image, mounted}).status != 0)
+            QSKIP("no FAT file system through FUSE here (fusefat and /dev/fuse)");
+        auto unmount = qScopeGuard([&] { RunProgram("fusermount", {"-u", mounted}); });
+        QVERIFY(WriteMap(mounted + "/m.dat", Varied()));
+        QVERIFY(QFileInfo(mounted + "/M.DAT").exists());
+        const Ran over = Cli({"convert", "--to", "dat", "-o", "M.DAT", "m.dat"}, mounted);
+        QCOMPARE(over.status, 2);
+        QVERIFY2(over.err.contains("the output M.DAT would replace an input of this command"), qPrintable(over.err));
+        QCOMPARE(ReadDat(mounted + "/m.dat"), Varied());
+
+        QVERIFY(d.mkdir("a") && d.mkdir("b"));
+        QVERIFY(WriteMap(d.filePath("a/x.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("b/X.dat"), With({{1, 1, 3}})));
+        const Ran meeting = Cli({"convert", "--to", "csv", "-o", mounted + "/out/", "a/x.dat", "b/X.dat"}, d.path());
+        QCOMPARE(meeting.status, 2);
+        QVERIFY2(meeting.err.contains("would replace an output this command has just written")
+                     && meeting.err.contains("1 done, 1 failed"),
+                 qPrintable(meeting.err));
+        // Names that differ in more than case are other files, as ever.
+        QCOMPARE(Cli({"convert", "--to", "dat", "-o", "n.dat", "m.dat"}, mounted).status, 0);
     }
 
     // Standard input from a file is that file: an output over it is refused.
