@@ -54,6 +54,10 @@ Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& in
     // input has none.
     const bool readsStandardInput
         = std::any_of(inputs.begin(), inputs.end(), [](const MapInput& input) { return input.isStandardInput(); });
+    if (m_mode == Mode::Folder && readsStandardInput && !m_target.native().endsWith('/'))
+        return Result::Failure(QStringLiteral("%1 is a folder; the map on standard input is written to a file, "
+                                              "and needs that file's name")
+                                   .arg(m_target.shown()));
     if ((m_mode == Mode::Beside || m_mode == Mode::Folder) && readsStandardInput)
         return Result::Failure(QStringLiteral("the map on standard input has no name to go beside: "
                                               "name its output with -o FILE or -o -"));

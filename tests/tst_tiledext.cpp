@@ -183,6 +183,24 @@ private slots:
         }
     }
 
+    // A write the system or the command refuses says why in Tiled's terms:
+    // no "-" for standard input, no option of the command's to use.
+    void refusedWriteSaysWhy()
+    {
+        const TiledHome home;
+        QVERIFY(WriteAll(home.filePath("m.tmx"), Tmx(101, Layer("map", 101, 1))));
+        QVERIFY(QDir(home.filePath(".")).mkdir("folder.dat"));
+        const QStringList targets{"missing/m.dat", "folder.dat"};
+        const QStringList reasons{"cannot write " + home.filePath("missing/m.dat") + ": No such file or directory",
+                                  home.filePath("folder.dat") + " is a folder"};
+        for (qsizetype k = 0; k < targets.size(); ++k) {
+            const Ran ran = home.tiled({"--export-map", "m.tmx", home.filePath(targets[k])});
+            QVERIFY(ran.status != 0);
+            QVERIFY2(ran.printed().contains(reasons[k]), ran.out.constData());
+            QVERIFY2(!ran.printed().contains("-: ") && !ran.printed().contains("-o"), ran.out.constData());
+        }
+    }
+
     void cellsOutsideTheSheetDoNotOpen()
     {
         const TiledHome home;

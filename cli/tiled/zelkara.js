@@ -58,9 +58,11 @@
         return result;
     }
 
-    // zelkara-cli's own words, without its name in front.
+    // zelkara-cli's own words, without its name in front nor the "-" that
+    // stands for the map it was given on standard input.
     function reason(result) {
-        return result.err.replace(/zelkara-cli: /g, "").trim() || ("zelkara-cli ended with status " + result.status);
+        return result.err.replace(/zelkara-cli: (-: )?/g, "").trim()
+            || ("zelkara-cli ended with status " + result.status);
     }
 
     function builtInSheet() {
