@@ -27,12 +27,13 @@ class TiledMap {
 constexpr quint32 kFlipBits = 0xF0000000u;  // flipped horizontally, vertically, diagonally; rotated (hexagonal)
 
 // The gids of the grid; cells below -1 have none and are collected.
-std::vector<quint32> GidsOf(const MapGrid& cells, std::vector<CellValue>& noGid)
+std::vector<quint32> GidsOf(const MapGrid& cells, std::vector<CellValue>& noGid, int width = MAP_SIDE,
+                            int height = MAP_SIDE)
 {
     std::vector<quint32> gids;
-    gids.reserve(MAP_SIDE * MAP_SIDE);
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column) {
+    gids.reserve(std::size_t(width) * std::size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
             const int tile = cells[row][column];
             if (tile < -1)
                 noGid.push_back({column, row, tile});
@@ -245,17 +246,22 @@ std::optional<quint32> XmlGid(const QXmlStreamAttributes& attributes)
 
 Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
 {
+    return EncodeTmxPiece(cells, MAP_SIDE, MAP_SIDE, tileset, out);
+}
+
+Result EncodeTmxPiece(const MapGrid& cells, int width, int height, const TiledTileset& tileset, QByteArray& out)
+{
     std::vector<CellValue> noGid;
-    const std::vector<quint32> gids = GidsOf(cells, noGid);
+    const std::vector<quint32> gids = GidsOf(cells, noGid, width, height);
     if (!noGid.empty())
         return NoGidFailure(noGid);
 
     QByteArray csv = "\n";
-    csv.reserve(MAP_SIDE * MAP_SIDE * 4);
+    csv.reserve(qsizetype(width) * height * 4);
     for (std::size_t k = 0; k < gids.size(); ++k) {
         csv += QByteArray::number(gids[k]);
         if (k + 1 < gids.size())
-            csv += (k + 1) % MAP_SIDE == 0 ? ",\n" : ",";
+            csv += (k + 1) % std::size_t(width) == 0 ? ",\n" : ",";
     }
     csv += '\n';
 
@@ -265,12 +271,11 @@ Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("map"));
-    const QString side = QString::number(MAP_SIDE);
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
     xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
     xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
-    xml.writeAttribute(QStringLiteral("width"), side);
-    xml.writeAttribute(QStringLiteral("height"), side);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(height));
     xml.writeAttribute(QStringLiteral("tilewidth"), QStringLiteral("32"));
     xml.writeAttribute(QStringLiteral("tileheight"), QStringLiteral("32"));
     xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
@@ -291,8 +296,8 @@ Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
     xml.writeStartElement(QStringLiteral("layer"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("map"));
-    xml.writeAttribute(QStringLiteral("width"), side);
-    xml.writeAttribute(QStringLiteral("height"), side);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(height));
     xml.writeStartElement(QStringLiteral("data"));
     xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
     xml.writeCharacters(QString::fromLatin1(csv));
@@ -357,6 +362,20 @@ namespace {
 class TmxReader {
 public:
     explicit TmxReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    // A piece of a map (a copy of Tiled's): its tileset must be of the
+    // editor's geometry, tile numbers being all that is taken of it.
+    Result readPiece(MapGrid& cells, int& width, int& height)
+    {
+        m_piece = true;
+        if (Result r = read(cells); !r)
+            return r;
+        if (m_tilesets == 0)
+            return Result::Failure(TiledMap::tr("the map has no tileset"));
+        width = m_layer.width;
+        height = m_layer.height;
+        return Result::Ok();
+    }
 
     Result read(MapGrid& cells)
     {
@@ -474,9 +493,16 @@ private:
         if (++m_tilesets > 1)
             return Result::Failure(TiledMap::tr("%1: a second tileset; a map of the editor has one").arg(At(m_xml)));
         bool ok = false;
-        m_firstGid = m_xml.attributes().value(QLatin1String("firstgid")).toUInt(&ok);
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        m_firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
         if (!ok || m_firstGid == 0)
             return Result::Failure(TiledMap::tr("%1: the tileset has no firstgid").arg(At(m_xml)));
+        if (m_piece && (attributes.value(QLatin1String("tilewidth")) != QString::number(TILE_PX)
+                        || attributes.value(QLatin1String("tileheight")) != QString::number(TILE_PX)
+                        || attributes.value(QLatin1String("columns")) != QString::number(SHEET_COLUMNS)))
+            return Result::Failure(TiledMap::tr("%1: the tileset \"%2\" is not of 32 x 32 tiles three to a row, "
+                                                "as the editor's sheet is")
+                                       .arg(At(m_xml), attributes.value(QLatin1String("name")).toString()));
         return skip();
     }
 
@@ -577,6 +603,7 @@ private:
     int m_tilesets = 0;
     int m_layers = 0;
     quint32 m_firstGid = 1;
+    bool m_piece = false;
     Layer m_layer;
 };
 
@@ -585,6 +612,11 @@ private:
 Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
 {
     return TmxReader(bytes).read(cells);
+}
+
+Result DecodeTmxPiece(QByteArrayView bytes, MapGrid& cells, int& width, int& height)
+{
+    return TmxReader(bytes).readPiece(cells, width, height);
 }
 
 namespace {

@@ -27,8 +27,15 @@ struct TiledTileset {
 // A cell below -1 has no gid: that is a failure naming the first such cells.
 Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
 Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
+// The top-left width x height cells as a Tiled map of that size: a piece of
+// a map, as Tiled's copy puts one on the clipboard.
+Result EncodeTmxPiece(const MapGrid& cells, int width, int height, const TiledTileset& tileset, QByteArray& out);
 
 // A Tiled map of at most 101 x 101 tiles with one tile layer and at most one
 // tileset; layer data in CSV, XML tiles or base64 (plain, zlib or gzip).
 Result DecodeTmx(QByteArrayView bytes, MapGrid& cells);
 Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);
+// A piece of a map: a TMX map of any size up to 101 x 101 whose one tileset
+// has tiles of 32 x 32 three to a row; its cells go to the top-left corner
+// of cells, and width and height say how many there are.
+Result DecodeTmxPiece(QByteArrayView bytes, MapGrid& cells, int& width, int& height);

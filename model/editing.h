@@ -1,6 +1,6 @@
-// The two operations that change map cells while the user edits: the square
-// pen and the fill of the visible block. They change the record only; the
-// window redraws afterwards.
+// The two operations of the design that change map cells while the user
+// edits: the square pen and the fill of the visible block, straight into the
+// record. Their writes are in map_edits.h, which the window's undo steps use.
 #pragma once
 
 #include "editor_state.h"
@@ -13,3 +13,6 @@ void PaintPen(EditorState& state);
 // Writes SelectedTile into the 15 x 15 cells the view shows, then selects
 // tile 0 and the 1 x 1 pen again. The scroll offsets must lie in 0..ScrollMax.
 void FillScreen(EditorState& state);
+// What the fill does besides its writes (FillWrites): tile 0 and the 1 x 1
+// pen chosen again.
+void AfterFillScreen(EditorState& state);

@@ -5,6 +5,7 @@
 
 #include "files/map_file.h"
 #include "files/text_export.h"
+#include "files/tiled_map.h"
 #include "gui/tilesheet.h"
 #include "ui/fatalerror.h"
 #include "ui/fonts.h"
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(menu->title(), "メニュー");
         // The two commands first, with no keys; undo and redo after them,
         // showing their keys.
-        QCOMPARE(menu->actions().size(), 4);
+        QCOMPARE(menu->actions().size(), 12);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
         QCOMPARE(menu->actions()[1]->text(), "ロード");
         for (QAction* item : menu->actions().first(2))
@@ -259,6 +260,13 @@ private slots:
         QCOMPARE(menu->actions()[3]->text(), "やり直し");
         QCOMPARE(menu->actions()[3]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        // The tools after a separator, each with its key.
+        QVERIFY(menu->actions()[4]->isSeparator());
+        QStringList tools;
+        for (QAction* item : menu->actions().mid(5))
+            tools << item->text() + " " + item->shortcut().toString();
+        QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
+                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V"}));
     }
 
     void fontsAndWrapping()
@@ -364,15 +372,18 @@ private slots:
     void otherButtonsDoNotPaint_data()
     {
         QTest::addColumn<int>("buttons");
-        QTest::newRow("right") << int(Qt::RightButton);
-        QTest::newRow("middle") << int(Qt::MiddleButton);
-        QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton);
-        QTest::newRow("left and middle") << int(Qt::LeftButton | Qt::MiddleButton);
+        QTest::addColumn<QRect>("frame");
+        // The right button draws the rectangle of a stamp as it goes.
+        QTest::newRow("right") << int(Qt::RightButton) << QRect(64, 64, 96, 32);
+        QTest::newRow("middle") << int(Qt::MiddleButton) << QRect(128, 64, 32, 32);
+        QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton) << QRect(128, 64, 32, 32);
+        QTest::newRow("left and middle") << int(Qt::LeftButton | Qt::MiddleButton) << QRect(128, 64, 32, 32);
     }
 
     void otherButtonsDoNotPaint()
     {
         QFETCH(int, buttons);
+        QFETCH(QRect, frame);
         Window w;
         w.selectTile(4);
         const QList<Qt::MouseButton> held = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
@@ -382,7 +393,7 @@ private slots:
         QTest::mouseMove(w.view(), CellCentre(3, 2));
         QTest::mouseMove(w.view(), CellCentre(4, 2));
         QCOMPARE(w.label(0), "4");
-        QCOMPARE(w.frame(w.view()), QRect(128, 64, 32, 32));
+        QCOMPARE(w.frame(w.view()), frame);
         QCOMPARE(w.paintedCells(4), 0);
         for (Qt::MouseButton button : held)
             if ((buttons & button) && button != Qt::LeftButton)
@@ -870,14 +881,16 @@ private slots:
         QCOMPARE(w.viewCell(2, 2), w.tile(34));
         QCOMPARE(w.form.undoStack().count(), 1);
 
-        // Shift held: the first Space and every move paint; one step.
+        // Shift held: the cell it starts from and every move paint; one step,
+        // which no undo takes back while Shift is held.
         HoldShift(w.view(), true);
         ShiftedKey(w.view(), Qt::Key_Right);
         ShiftedKey(w.view(), Qt::Key_Right);
-        QCOMPARE(w.form.undoStack().count(), 1);  // the stroke is open
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.paintedCells(34), 8);  // columns 1 to 4, rows 1 and 2
         HoldShift(w.view(), false);
         QCOMPARE(w.form.undoStack().count(), 2);
-        QCOMPARE(w.paintedCells(34), 8);  // columns 1 to 4, rows 1 and 2
+        QCOMPARE(w.paintedCells(34), 8);
         QCOMPARE(w.state.MapCells[2][4], 34);
 
         for (int k = 0; k < 20; ++k)
@@ -904,7 +917,8 @@ private slots:
         QTest::mouseMove(w.view(), CellCentre(6, 5));
         QTest::mouseRelease(w.view(), Qt::LeftButton, {}, CellCentre(6, 5));
         ShiftedKey(w.view(), Qt::Key_Down);
-        QCOMPARE(w.form.undoStack().count(), 0);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);  // nothing in the middle of a stroke
+        QCOMPARE(w.paintedCells(4), 3);
         w.palette()->setFocus();  // Shift+Tab, or another window
         QCOMPARE(w.form.undoStack().count(), 1);
         QCOMPARE(w.paintedCells(4), 3);
@@ -1267,6 +1281,243 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget*>("Command1"), Qt::LeftButton);
         const QString firstLine = form.findChild<QPlainTextEdit*>("Text1")->toPlainText().section('\n', 0, 0);
         QCOMPARE(firstLine, "-32768-3075-3074-1393071307232767" + QString("01").repeated(7));
+    }
+
+    // Pick: a right-click on a cell chooses its tile as a palette click
+    // would, a value no tile has included, and the pen paints it.
+    void rightClickPicksTheCellsTile()
+    {
+        Window w;
+        w.selectTile(7);
+        QTest::mouseMove(w.view(), CellCentre(3, 3));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 3));
+        w.selectTile(2);
+        QTest::mouseClick(w.view(), Qt::RightButton, {}, CellCentre(3, 3));
+        QCOMPARE(w.state.SelectedTile, 7);
+        QCOMPARE(w.frame(w.palette()), QRect(32, 64, 32, 32));
+        QCOMPARE(w.preview()->image(), w.tile(7));
+        w.state.MapCells[5][5] = 300;  // from a loaded file
+        QTest::mouseClick(w.view(), Qt::RightButton, {}, CellCentre(5, 5));
+        QCOMPARE(w.state.SelectedTile, 300);
+        QCOMPARE(w.frame(w.palette()), QRect(32, 64, 32, 32));  // no tile 300 to frame
+        QTest::mouseMove(w.view(), CellCentre(6, 6));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(6, 6));
+        QCOMPARE(w.state.MapCells[6][6], 300);
+        QCOMPARE(w.form.undoStack().count(), 2);  // the two paints; a pick is no step
+    }
+
+    // A room moved: Shift with a right-drag cuts it (one step), the stamp
+    // follows the pointer in the frame, a left click puts it down (the next
+    // step), and Escape gives the pen back.
+    void cutAndStampMoveARoom()
+    {
+        Window w;
+        for (const auto& [column, row, tile] : {std::array{1, 1, 4}, std::array{2, 1, 5}, std::array{1, 2, 6}, std::array{2, 2, 7}}) {
+            w.selectTile(tile);
+            QTest::mouseMove(w.view(), CellCentre(column, row));
+            QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(column, row));
+        }
+        const MapGrid before = w.state.MapCells;
+        QTest::mousePress(w.view(), Qt::RightButton, {}, CellCentre(2, 2));
+        QTest::mouseMove(w.view(), CellCentre(1, 1));
+        QCOMPARE(w.frame(w.view()), QRect(32, 32, 64, 64));  // the rectangle as it is drawn
+        QTest::mouseRelease(w.view(), Qt::RightButton, Qt::ShiftModifier, CellCentre(1, 1));
+        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
+        QCOMPARE(w.state.MapCells[1][1], 0);
+        QCOMPARE(w.state.MapCells[2][2], 0);
+        QCOMPARE(w.form.undoStack().undoText(), "切り取り");
+        QCOMPARE(w.viewCell(1, 1), w.tile(0));
+        QTest::mouseMove(w.view(), CellCentre(9, 8));
+        QCOMPARE(w.frame(w.view()), QRect(288, 256, 64, 64));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(9, 8));
+        QCOMPARE(w.state.MapCells[8][9], 4);
+        QCOMPARE(w.state.MapCells[9][10], 7);
+        QCOMPARE(w.viewCell(9, 10), w.tile(7));
+        QCOMPARE(w.form.undoStack().undoText(), "スタンプ");
+        // A drag puts it at each cell reached, as one step.
+        const int steps = w.form.undoStack().count();
+        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(0, 12));
+        QTest::mouseMove(w.view(), CellCentre(0, 12));
+        QTest::mouseMove(w.view(), CellCentre(14, 12));  // half of it falls out of the view, not out of the map
+        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, CellCentre(14, 12));
+        QCOMPARE(w.form.undoStack().count(), steps + 1);
+        QCOMPARE(w.state.MapCells[13][15], 7);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells, before);
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
+        QTest::mouseMove(w.view(), CellCentre(4, 4));
+        QCOMPARE(w.frame(w.view()), QRect(128, 128, 32, 32));
+    }
+
+    // The ways back to the pen from a stamp.
+    void backToThePen_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("a palette click") << "palette";
+        QTest::newRow("a pen-size button") << "pen size";
+        QTest::newRow("a single-cell right-click") << "pick";
+    }
+
+    void backToThePen()
+    {
+        QFETCH(QString, way);
+        Window w;
+        QTest::mousePress(w.view(), Qt::RightButton, {}, CellCentre(0, 0));
+        QTest::mouseMove(w.view(), CellCentre(2, 1));
+        QTest::mouseRelease(w.view(), Qt::RightButton, {}, CellCentre(2, 1));
+        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
+        if (way == "escape")
+            QTest::keyClick(w.view(), Qt::Key_Escape);
+        else if (way == "palette")
+            w.selectTile(3);
+        else if (way == "pen size")
+            w.choosePen(2);
+        else
+            QTest::mouseClick(w.view(), Qt::RightButton, {}, CellCentre(5, 5));
+        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
+        QVERIFY(w.form.stamp().empty());
+    }
+
+    // Flood fill: F, then a click fills the joined cells of the clicked
+    // tile inside the view, as one step; F again gives the pen back.
+    void floodFillInTheView()
+    {
+        Window w;
+        ClickArrow(w.find<QScrollBar>("scrX"), true);  // the view from column 1
+        w.state.MapCells[3][0] = 0;  // out of sight, joined to the view's cells of tile 0
+        w.selectTile(9);
+        QTest::keyClick(w.view(), Qt::Key_F);
+        QCOMPARE(w.form.tool(), Form1::Tool::Fill);
+        QVERIFY(w.find<QAction>("fill")->isChecked());
+        QTest::mouseMove(w.view(), CellCentre(4, 4));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(4, 4));
+        QCOMPARE(w.paintedCells(9), VIEW_CELLS * VIEW_CELLS);
+        QCOMPARE(w.state.MapCells[3][0], 0);
+        QCOMPARE(w.state.MapCells[3][16], 0);
+        QCOMPARE(w.viewCell(14, 14), w.tile(9));
+        QCOMPARE(w.form.undoStack().undoText(), "塗りつぶし");
+        QTest::keyClick(w.view(), Qt::Key_F);
+        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.paintedCells(9), 0);
+    }
+
+    // Copy puts the stamp on the clipboard as a piece of a Tiled map that
+    // names the extension's sheet, and as the game's codes; paste takes a
+    // piece of a Tiled map back as the stamp.
+    void copyAndPaste()
+    {
+        Window w;
+        w.selectTile(11);
+        QTest::mouseMove(w.view(), CellCentre(1, 0));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 0));
+        QTest::mousePress(w.view(), Qt::RightButton, {}, CellCentre(0, 0));
+        QTest::mouseMove(w.view(), CellCentre(2, 1));
+        QTest::mouseRelease(w.view(), Qt::RightButton, {}, CellCentre(2, 1));
+        QTest::keyClick(w.view(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied && copied->hasFormat("text/tmx"));
+        QCOMPARE(copied->text(), "011201\r\n010101\r\n");
+        MapGrid cells{};
+        int width = 0, height = 0;
+        QVERIFY(DecodeTmxPiece(copied->data("text/tmx"), cells, width, height));
+        QCOMPARE(QSize(width, height), QSize(3, 2));
+        QCOMPARE(cells[0][1], 11);
+        QVERIFY(QString::fromUtf8(copied->data("text/tmx")).contains("zelkara-sheet.png"));
+
+        // A copy as Tiled 1.8 makes one: an absolute sheet, base64 zlib data.
+        const QByteArray gids = QByteArray::fromHex("0600000007000000");  // tiles 5 and 6
+        const QByteArray tiled = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+                                 "width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
+                                 " <tileset firstgid=\"1\" name=\"zelkara\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"39\" "
+                                 "columns=\"3\">\n  <image source=\"/usr/share/zelkara/tiled/zelkara-sheet.png\" width=\"96\" "
+                                 "height=\"416\"/>\n </tileset>\n <layer id=\"1\" name=\"map\" width=\"2\" height=\"1\">\n  "
+                                 "<data encoding=\"base64\" compression=\"zlib\">" + Deflated(gids, false).toBase64()
+            + "</data>\n </layer>\n</map>\n";
+        auto* data = new QMimeData;
+        data->setData("text/tmx", tiled);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
+        QCOMPARE(QSize(w.form.stamp().width, w.form.stamp().height), QSize(2, 1));
+        QTest::mouseMove(w.view(), CellCentre(7, 7));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(7, 7));
+        QCOMPARE(w.state.MapCells[7][7], 5);
+        QCOMPARE(w.state.MapCells[7][8], 6);
+    }
+
+    // What a map of the editor cannot hold is refused with the reason, and
+    // nothing changes: the stamp held stays.
+    void pasteRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("tmx");
+        QTest::addColumn<QString>("reason");
+        auto map = [](const QByteArray& size, const QByteArray& tileset, const QByteArray& layers) {
+            return "<map width=\"" + size + "\" height=\"" + size + "\" tilewidth=\"32\" tileheight=\"32\">" + tileset
+                + layers + "</map>";
+        };
+        const QByteArray sheet = "<tileset firstgid=\"1\" name=\"s\" tilewidth=\"32\" tileheight=\"32\" columns=\"3\"/>";
+        const QByteArray layer = "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">2</data></layer>";
+        QTest::newRow("other tile sizes")
+            << map("1", "<tileset firstgid=\"1\" name=\"small\" tilewidth=\"16\" tileheight=\"16\" columns=\"3\"/>", layer)
+            << "not of 32 x 32 tiles three to a row";
+        QTest::newRow("several layers") << map("1", sheet, layer + layer) << "a second tile layer";
+        QTest::newRow("flipped") << map("1", sheet, "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">2147483650</data></layer>")
+                                 << "flipped or rotated";
+        QTest::newRow("larger than a map") << map("102", sheet, layer) << "102 x 102 tiles";
+        QTest::newRow("not XML") << QByteArray("\x01\x02 garbage") << "line 1";
+    }
+
+    void pasteRefusals()
+    {
+        QFETCH(QByteArray, tmx);
+        QFETCH(QString, reason);
+        Window w;
+        QTest::mouseClick(w.view(), Qt::RightButton, Qt::ShiftModifier, CellCentre(0, 0));  // a 1 x 1 cut
+        const Stamp held = w.form.stamp();
+        auto* data = new QMimeData;
+        data->setData("text/tmx", tmx);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const MapGrid before = w.state.MapCells;
+        MessageBoxCatcher messages;
+        QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].startsWith("貼り付けられませんでした。") && messages.texts[0].contains(reason),
+                 qPrintable(messages.texts[0]));
+        QCOMPARE(w.state.MapCells, before);
+        QCOMPARE(w.form.stamp().tiles, held.tiles);
+    }
+
+    // Every tool from the keys at the view's cursor: I picks, R and R take a
+    // stamp, Space puts it down, Shift+R cuts.
+    void toolsFromTheKeys()
+    {
+        Window w;
+        w.selectTile(8);
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key_Right);
+        QTest::keyClick(w.view(), Qt::Key_Space);  // tile 8 at (1,0)
+        w.selectTile(0);
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key_I);
+        QCOMPARE(w.state.SelectedTile, 8);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QTest::keyClick(w.view(), Qt::Key_Down);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QCOMPARE(QSize(w.form.stamp().width, w.form.stamp().height), QSize(1, 2));
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Right);
+        QTest::keyClick(w.view(), Qt::Key_Space);
+        QCOMPARE(w.state.MapCells[1][4], 8);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QTest::keyClick(w.view(), Qt::Key_R, Qt::ShiftModifier);
+        QCOMPARE(w.state.MapCells[1][4], 0);
+        QCOMPARE(w.form.undoStack().undoText(), "切り取り");
+        QVERIFY(w.view()->accessibleDescription().contains("スタンプ 1×1"));
     }
 };
 

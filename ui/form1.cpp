@@ -1,120 +1,87 @@
-// The editor's window and the routing of every user event.
+// The editor's window: the routing of every user event. Cells change only
+// through the map document, as undo steps; the view redraws when it says so.
 #include "form1.h"
 
-#include "exporttextbox.h"
 #include "fonts.h"
 #include "picturebox.h"
+#include "rectshape.h"
 
 #include "files/map_file.h"
+#include "files/map_formats.h"
 #include "files/text_export.h"
+#include "files/tiled_map.h"
 #include "gui/tilesheet.h"
-#include "model/cell_changes.h"
 #include "model/editing.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLayout>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-
-#include <algorithm>
-#include <functional>
-#include <optional>
-#include <QRadioButton>
-#include <QKeyEvent>
-#include <QScrollBar>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
-#include <QUndoCommand>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-const char* const kUsage =
-    "※座標(1,1)のマップチップが、宝や人の下の形となりますので、床以外は配置しないでください。"
-    "敵は5体までにしてください。敵や自キャラの指定は、それぞれ一番左上の形を貼り付けてください。"
-    "それ以外はダメです。マップデータは、テキストに出力した後、その内容をコピーして、"
-    "マップデータに貼り付けることで追加できます。独自のファイルにセーブ、ロードをすることができます。";
+const QString kLoadFailed = QStringLiteral("マップを読み込めませんでした。");
+const QString kPasteFailed = QStringLiteral("貼り付けられませんでした。");
 
-template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
+// Tiled's own type for a piece of a map on the clipboard.
+const QString kTmxMime = QStringLiteral("text/tmx");
+
+// The tile sheet the Tiled extension gives the maps it opens, by the path it
+// has there: a copy naming the same picture pastes into such a map as tiles
+// of its own tileset. Installed, beside the extension; in the build tree,
+// where the build puts the extension.
+QString ExtensionSheetPath()
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
+    const QDir programs(QCoreApplication::applicationDirPath());
+    const QString installed = programs.absoluteFilePath(QStringLiteral("../share/zelkara/tiled/zelkara-sheet.png"));
+    for (const QString& candidate : {installed, programs.absoluteFilePath(QStringLiteral("../tiled/zelkara-sheet.png"))})
+        if (const QString real = QFileInfo(candidate).canonicalFilePath(); !real.isEmpty())
+            return real;
+    return QDir::cleanPath(installed);
 }
 
-// A scroll bar whose arrow keys go the way the arrows point: Right and Down
-// increase the value, Left and Up decrease it. Qt's scroll bar inverts its
-// controls so that the wheel scrolls the usual way, which turns the
-// horizontal keys around; the wheel keeps its direction here.
-class ScrollBarWithArrowKeys : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (orientation() == Qt::Horizontal && event->modifiers() == Qt::NoModifier
-            && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-            triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
-            event->accept();
-            return;
-        }
-        QScrollBar::keyPressEvent(event);
-    }
-};
-
-const QString kLoadFailed = QStringLiteral("マップを読み込めませんでした。");
-
-// One undo step: the cells an edit changed, named for the menu. It is
-// pushed after the edit; its first redo puts the same values back.
-class CellsStep : public QUndoCommand {
-public:
-    CellsStep(const QString& text, std::vector<CellChange> changes, MapGrid& cells, std::function<void()> redraw)
-        : QUndoCommand(text), m_changes(std::move(changes)), m_cells(cells), m_redraw(std::move(redraw))
-    {
-    }
-
-    void undo() override
-    {
-        RestoreBefore(m_cells, m_changes);
-        m_redraw();
-    }
-
-    void redo() override
-    {
-        RestoreAfter(m_cells, m_changes);
-        m_redraw();
-    }
-
-private:
-    std::vector<CellChange> m_changes;
-    MapGrid& m_cells;
-    std::function<void()> m_redraw;
-};
-
-QScrollBar* ScrollBar(Qt::Orientation orientation, QWidget* parent)
+// Every cell of the grid, as writes.
+std::vector<CellWrite> WholeGrid(const MapGrid& cells)
 {
-    auto* bar = new ScrollBarWithArrowKeys(orientation, parent);
-    bar->setRange(0, 100);  // the start sequence sets the real maximum
-    bar->setSingleStep(1);
-    bar->setPageStep(1);
-    bar->setValue(0);
-    bar->setFocusPolicy(Qt::StrongFocus);  // the scroll bars hold places in the tab order
-    return bar;
+    std::vector<CellWrite> writes;
+    writes.reserve(MAP_SIDE * MAP_SIDE);
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column)
+            writes.push_back({std::int16_t(row), std::int16_t(column), cells[row][column]});
+    return writes;
+}
+
+// The stamp in the grid's top-left corner.
+MapGrid StampGrid(const Stamp& stamp)
+{
+    MapGrid cells{};
+    for (int r = 0; r < stamp.height; ++r)
+        for (int c = 0; c < stamp.width; ++c)
+            cells[r][c] = stamp.at(r, c);
+    return cells;
 }
 
 } // namespace
 
 Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_common(this)
+    : QMainWindow(parent), m_state(state), m_document(state), m_common(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelkara"));
@@ -130,143 +97,20 @@ Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
 
 Form1::~Form1() = default;
 
-void Form1::buildControls(const QImage& tileSheet)
-{
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
-    setCentralWidget(client);
-
-    m_view.picB = Place(new PictureBox({480, 480}, client), "picB", 8, 8, 480, 480);
-    m_shaB = m_view.picB->addShape(QRect(32, 32, 32, 32));
-    m_scrX = Place(ScrollBar(Qt::Horizontal, client), "scrX", 8, 488, 481, 17);
-    m_scrY = Place(ScrollBar(Qt::Vertical, client), "scrY", 488, 8, 17, 481);
-
-    m_view.picA = Place(new PictureBox({PALETTE_WIDTH, PALETTE_HEIGHT}, tileSheet, client), "picA", 512, 8, 96, 416);
-    // Out of sight right of the palette until the pointer first moves over it.
-    m_shaA = m_view.picA->addShape(QRect(128, 24, 32, 32));
-    m_view.picC = Place(new PictureBox({TILE_PX, TILE_PX}, client), "picC", 320, 520, 32, 32);
-
-    m_text1 = Place(new ExportTextBox(QStringLiteral("Text1"), client), "Text1", 616, 8, 129, 417);
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    m_label2 = Place(new QLabel(QString::fromUtf8(kUsage), client), "Label2", 512, 432, 233, 129);
-    m_label2->setWordWrap(true);
-    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    const QFont labelFont = LabelFont();
-    const char* const axes[2] = {"X", "Y"};
-    for (int k = 0; k < 2; ++k) {
-        m_label1[k] = Place(new QLabel(QLatin1String(axes[k]), client), k == 0 ? "Label1_0" : "Label1_1",
-                            88 + 72 * k, 512, 17, 25);
-        m_label1[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_label1[k]->setFont(labelFont);
-        m_view.lblP[k] = Place(new QLabel(QStringLiteral("0"), client), k == 0 ? "lblP_0" : "lblP_1", 112 + 72 * k,
-                          512, 33, 25);
-        m_view.lblP[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_view.lblP[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_view.lblP[k]->setLineWidth(1);
-        m_view.lblP[k]->setFont(labelFont);
-        m_view.lblP[k]->setAutoFillBackground(true);
-        QPalette pal = m_view.lblP[k]->palette();
-        // The labels' background is the colour of title-bar text.
-        pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
-        m_view.lblP[k]->setPalette(pal);
-    }
-
-    m_comA = Place(new QPushButton(QStringLiteral("セーブ"), client), "comA", 8, 512, 57, 25);
-    m_comB = Place(new QPushButton(QStringLiteral("ロード"), client), "comB", 8, 544, 57, 25);
-    m_com3 = Place(new QPushButton(QStringLiteral("終了"), client), "com3", 8, 576, 57, 25);
-    m_command1 = Place(new QPushButton(QStringLiteral("テキスト出力"), client), "Command1", 72, 544, 105, 25);
-
-    m_frame1 = Place(new QGroupBox(QStringLiteral("ペンのサイズ"), client), "Frame1", 224, 512, 89, 89);
-    const char* const sizes[4] = {"１×１", "２×２", "３×３", "４×４"};
-    const char* const names[4] = {"Option1_0", "Option1_1", "Option1_2", "Option1_3"};
-    for (int k = 0; k < 4; ++k)
-        m_option1[k] = Place(new QRadioButton(QString::fromUtf8(sizes[k]), m_frame1), names[k], 8, 16 + 16 * k, 65, 17);
-    m_option1[0]->setChecked(true);
-
-    m_command2 = Place(new QPushButton(QStringLiteral("この形で画面全体を塗る(すべて消えます)"), client), "Command2",
-                       360, 520, 129, 33);
-    // The caption is longer than the button is wide: a label inside the
-    // button wraps it onto two lines, as the layout shows it.
-    auto* caption = new QLabel(m_command2->text(), m_command2);
-    caption->setObjectName(QStringLiteral("Command2_caption"));
-    caption->setWordWrap(true);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption->setGeometry(m_command2->rect().adjusted(3, 1, -3, -1));
-    m_command2->setAccessibleName(m_command2->text());
-    m_command2->setText(QString());
-
-    nameControls();
-}
-
-void Form1::nameControls()
-{
-    // What assistive technology reads of the controls that show no caption.
-    m_view.picA->setAccessibleRole(QAccessible::Canvas);
-    m_view.picA->setAccessibleName(QStringLiteral("パレット"));
-    m_view.picA->setAccessibleDescription(
-        QStringLiteral("マップチップを選びます。矢印キーで枠を動かし、Enter か Space で選びます。"));
-    m_view.picB->setAccessibleRole(QAccessible::Canvas);
-    m_view.picB->setAccessibleName(QStringLiteral("マップ"));
-    m_view.picB->setAccessibleDescription(
-        QStringLiteral("矢印キーでカーソルを動かし、Space でペンで描きます。Shift を押しながら動かすと続けて描きます。"));
-    m_view.picC->setAccessibleName(QStringLiteral("選んだマップチップ 0"));
-    m_scrX->setAccessibleName(QStringLiteral("横スクロール"));
-    m_scrY->setAccessibleName(QStringLiteral("縦スクロール"));
-    m_text1->setAccessibleName(QStringLiteral("テキスト出力"));
-    m_text1->setAccessibleDescription(QStringLiteral("テキスト出力で書き出したマップデータ"));
-    for (int k = 0; k < 2; ++k) {
-        const QString axis = QLatin1String(k == 0 ? "X" : "Y");
-        m_label1[k]->setAccessibleName(QStringLiteral("%1 座標").arg(axis));
-        m_view.lblP[k]->setAccessibleName(QStringLiteral("%1 座標 %2").arg(axis, m_view.lblP[k]->text()));
-    }
-    m_label2->setAccessibleName(QStringLiteral("使い方"));
-    m_label2->setAccessibleDescription(m_label2->text());
-}
-
-void Form1::buildMenu()
-{
-    m_m1 = menuBar()->addMenu(QStringLiteral("メニュー"));
-    m_m1->setObjectName(QStringLiteral("m1"));
-    m_m1_1 = m_m1->addAction(QStringLiteral("セーブ"));
-    m_m1_1->setObjectName(QStringLiteral("m1_1"));
-    m_m1_2 = m_m1->addAction(QStringLiteral("ロード"));
-    m_m1_2->setObjectName(QStringLiteral("m1_2"));
-    // Undo and redo after the two commands, with their keys beside them.
-    m_undoAction = m_m1->addAction(QStringLiteral("元に戻す"));
-    m_undoAction->setObjectName(QStringLiteral("undo"));
-    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_redoAction = m_m1->addAction(QStringLiteral("やり直し"));
-    m_redoAction->setObjectName(QStringLiteral("redo"));
-    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-}
-
-void Form1::orderTabs()
-{
-    // Labels and the frame hold places in the layout's order without taking
-    // focus; these are the controls that do, in that order.
-    QWidget* const order[] = {m_view.picA,      m_view.picB,      m_com3,      m_comA,      m_comB,     m_view.picC,
-                              m_scrX,      m_scrY,      m_option1[0], m_option1[1], m_option1[2], m_option1[3],
-                              m_text1,     m_command1, m_command2};
-    for (std::size_t k = 0; k + 1 < std::size(order); ++k)
-        QWidget::setTabOrder(order[k], order[k + 1]);
-}
-
 void Form1::connectHandlers()
 {
-    // The palette and the view take keys as well as the pointer.
-    m_view.picA->installEventFilter(this);
-    m_view.picB->installEventFilter(this);
+    // The palette and the view take keys as the pointer: a grid of cells each.
+    m_view.picA->setKeyGrid(QSize(SHEET_COLUMNS, SHEET_ROWS));
+    m_view.picB->setKeyGrid(QSize(VIEW_CELLS, VIEW_CELLS));
 
     connect(m_view.picA, &PictureBox::mouseMoved, this, &Form1::picA_MouseMove);
-    connect(m_view.picA, &PictureBox::clicked, this, [this] { SelectPaletteTile(m_state, m_view); });
+    connect(m_view.picA, &PictureBox::clicked, this, &Form1::picA_Click);
     connect(m_view.picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);
     connect(m_view.picB, &PictureBox::clicked, this, &Form1::picB_Click);
     connect(m_view.picB, &PictureBox::leftPressed, this, &Form1::beginStroke);
     connect(m_view.picB, &PictureBox::leftReleased, this, &Form1::endStroke);
+    connect(m_view.picB, &PictureBox::rightPressed, this, &Form1::picB_RightDown);
+    connect(m_view.picB, &PictureBox::rightReleased, this, &Form1::picB_RightUp);
     connect(m_view.picB, &PictureBox::wheelTurned, this, &Form1::picB_Wheel);
 
     // Scroll comes at every movement of a dragged thumb (the value follows
@@ -287,59 +131,47 @@ void Form1::connectHandlers()
     connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(m_com3, &QPushButton::clicked, this, &Form1::com3_Click);
 
-    m_undo.setUndoLimit(UNDO_STEPS);
-    connect(m_undoAction, &QAction::triggered, this, &Form1::undo);
-    connect(m_redoAction, &QAction::triggered, this, &Form1::redo);
+    // Whatever changes cells, the view shows it once.
+    connect(&m_document, &MapDocument::cellsChanged, this, &Form1::redrawView);
+    QUndoStack& undo = m_document.undoStack();
+    connect(m_undoAction, &QAction::triggered, &m_document, &MapDocument::undo);
+    connect(m_redoAction, &QAction::triggered, &m_document, &MapDocument::redo);
     m_undoAction->setEnabled(false);
     m_redoAction->setEnabled(false);
-    connect(&m_undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
-    connect(&m_undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
-}
+    connect(&undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+    connect(&undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
 
-void Form1::recordStep(const QString& text, const MapGrid& before)
-{
-    std::vector<CellChange> changes = ChangedCells(before, m_state.MapCells);
-    if (!changes.empty())
-        m_undo.push(new CellsStep(text, std::move(changes), m_state.MapCells, [this] { redrawView(); }));
+    // The tools from the menu act at the view's cursor, as its keys do.
+    auto cursorCell = [this] {
+        return QPointF(m_state.CursorCol * TILE_PX + TILE_PX / 2, m_state.CursorRow * TILE_PX + TILE_PX / 2);
+    };
+    connect(m_pickAction, &QAction::triggered, this, [this, cursorCell] {
+        picB_RightDown(cursorCell().x(), cursorCell().y());
+        picB_RightUp(cursorCell().x(), cursorCell().y(), {});
+    });
+    auto rectangleAtCursor = [this, cursorCell](Qt::KeyboardModifiers modifiers) {
+        if (!m_rightFrom)
+            picB_RightDown(cursorCell().x(), cursorCell().y());
+        else
+            picB_RightUp(cursorCell().x(), cursorCell().y(), modifiers);
+    };
+    connect(m_stampAction, &QAction::triggered, this, [rectangleAtCursor] { rectangleAtCursor({}); });
+    connect(m_cutAction, &QAction::triggered, this, [rectangleAtCursor] { rectangleAtCursor(Qt::ShiftModifier); });
+    connect(m_penAction, &QAction::triggered, this, &Form1::backToPen);
+    connect(m_fillAction, &QAction::triggered, this, &Form1::toggleFill);
+    connect(m_copyAction, &QAction::triggered, this, &Form1::copyStamp);
+    connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);
 }
 
 void Form1::beginStroke()
 {
-    m_mouseStroke = true;
-    openStroke();
+    if (m_tool != Tool::Fill)
+        m_stroke.begin(m_tool == Tool::Stamp ? QStringLiteral("スタンプ") : QStringLiteral("ペンで描く"));
 }
 
 void Form1::endStroke()
 {
-    m_mouseStroke = false;
-    closeStroke();
-}
-
-void Form1::openStroke()
-{
-    // A stroke of the keys and one of the button may overlap: they are one.
-    if (!m_strokeBefore)
-        m_strokeBefore = std::make_unique<MapGrid>(m_state.MapCells);
-}
-
-void Form1::closeStroke()
-{
-    if (!m_strokeBefore || m_mouseStroke || m_keyStroke)
-        return;
-    const std::unique_ptr<MapGrid> before = std::move(m_strokeBefore);
-    recordStep(QStringLiteral("ペンで描く"), *before);
-}
-
-void Form1::undo()
-{
-    if (!m_strokeBefore)  // not in the middle of a stroke
-        m_undo.undo();
-}
-
-void Form1::redo()
-{
-    if (!m_strokeBefore)
-        m_undo.redo();
+    m_stroke.end();
 }
 
 void Form1::Load()
@@ -374,20 +206,204 @@ void Form1::picA_MouseMove(int, double x, double y)
     m_shaA->Move(m_state.PaletteCol * TILE_PX, m_state.PaletteRow * TILE_PX);
 }
 
+void Form1::picA_Click()
+{
+    if (m_state.PaletteCol < 0 || m_state.PaletteCol >= SHEET_COLUMNS || m_state.PaletteRow < 0
+        || m_state.PaletteRow >= SHEET_ROWS)
+        return;
+    SelectPaletteTile(m_state, m_view);
+    if (m_tool == Tool::Stamp)
+        backToPen();
+}
+
 void Form1::picB_MouseMove(int button, double x, double y)
 {
     m_state.CursorCol = PixelToCell(x);
     m_state.CursorRow = PixelToCell(y);
-    m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
-    if (button == 1)  // the left button alone
-        PaintPen(m_state);
-    redrawView();
+    if (m_rightFrom) {
+        // The rectangle the right button is drawing, from its corner to here.
+        const QPoint to = mapCellAt(x, y);
+        const CellRect rect = RectBetween(m_rightFrom->y(), m_rightFrom->x(), to.y(), to.x());
+        m_shaB->Move((rect.column - m_state.ScrollX) * TILE_PX, (rect.row - m_state.ScrollY) * TILE_PX);
+        m_shaB->setWidth(rect.width * TILE_PX);
+        m_shaB->setHeight(rect.height * TILE_PX);
+    } else {
+        m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
+    }
+    // The left button alone paints; a changed cell redraws the view through
+    // the document, and the labels with it.
+    if (!(button == 1 && paintAtCursor()))
+        redrawView();
 }
 
 void Form1::picB_Click()
 {
-    PaintPen(m_state);
-    redrawView();
+    if (m_tool == Tool::Fill) {
+        const int row = m_state.CursorRow + m_state.ScrollY, column = m_state.CursorCol + m_state.ScrollX;
+        m_document.apply(QStringLiteral("塗りつぶし"), FloodWrites(m_state, row, column, m_state.SelectedTile));
+        return;
+    }
+    if (!paintAtCursor())
+        redrawView();
+}
+
+bool Form1::paintAtCursor()
+{
+    if (m_tool == Tool::Fill)
+        return false;
+    if (m_tool == Tool::Stamp)
+        return m_stroke.extend(StampWrites(m_stamp, m_state.CursorRow + m_state.ScrollY,
+                                           m_state.CursorCol + m_state.ScrollX));
+    return m_stroke.extend(PenWrites(m_state));
+}
+
+QPoint Form1::mapCellAt(double x, double y) const
+{
+    const int column = std::clamp<int>(PixelToCell(x), 0, VIEW_CELLS - 1);
+    const int row = std::clamp<int>(PixelToCell(y), 0, VIEW_CELLS - 1);
+    return QPoint(m_state.ScrollX + column, m_state.ScrollY + row);
+}
+
+void Form1::picB_RightDown(double x, double y)
+{
+    if (m_stroke.active())
+        return;
+    m_rightFrom = mapCellAt(x, y);
+}
+
+void Form1::picB_RightUp(double x, double y, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_rightFrom)
+        return;
+    const QPoint from = *m_rightFrom, to = mapCellAt(x, y);
+    m_rightFrom.reset();
+    if (from == to && !(modifiers & Qt::ShiftModifier))
+        pickTile(to.y(), to.x());
+    else
+        takeStamp(RectBetween(from.y(), from.x(), to.y(), to.x()), modifiers & Qt::ShiftModifier);
+}
+
+void Form1::pickTile(int row, int column)
+{
+    // As a palette click: the tile chosen, previewed, framed on the palette
+    // where the sheet has it; a value from a file that no tile has is chosen
+    // as it is.
+    const std::int16_t tile = m_state.MapCells[row][column];
+    m_state.SelectedTile = tile;
+    const QPoint block = TileBlock(tile);
+    ShowTilePreview(m_view, block.x(), block.y());
+    if (tile >= 0 && tile < SHEET_COLUMNS * SHEET_ROWS) {
+        m_state.PaletteCol = std::int16_t(tile % SHEET_COLUMNS);
+        m_state.PaletteRow = std::int16_t(tile / SHEET_COLUMNS);
+        m_shaA->Move(block.x(), block.y());
+    }
+    backToPen();
+}
+
+void Form1::takeStamp(CellRect rect, bool cut)
+{
+    Stamp stamp = TakeStamp(m_state.MapCells, rect);
+    if (cut)
+        m_document.apply(QStringLiteral("切り取り"), ClearWrites(rect));
+    holdStamp(std::move(stamp));
+}
+
+void Form1::holdStamp(Stamp stamp)
+{
+    if (stamp.empty())
+        return;
+    m_stamp = std::move(stamp);
+    setTool(Tool::Stamp);
+}
+
+void Form1::backToPen()
+{
+    m_stamp = {};
+    setTool(Tool::Pen);
+}
+
+void Form1::toggleFill()
+{
+    if (m_tool == Tool::Fill) {
+        backToPen();
+        return;
+    }
+    m_stamp = {};
+    setTool(Tool::Fill);
+}
+
+void Form1::setTool(Tool tool)
+{
+    m_tool = tool;
+    // The cursor frame is the stamp's size while one is held, else the pen's.
+    m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
+    if (tool == Tool::Stamp) {
+        m_shaB->setWidth(m_stamp.width * TILE_PX);
+        m_shaB->setHeight(m_stamp.height * TILE_PX);
+    } else {
+        sizePenFrame(std::clamp<int>(m_state.PenSize, 1, 4));
+    }
+    QString description = QStringLiteral("矢印キーでカーソルを動かし、Space でペンで描きます。Shift を押しながら動かすと"
+                                         "続けて描きます。");
+    if (tool == Tool::Stamp)
+        description = QStringLiteral("スタンプ %1×%2 を持っています。Space で押します。Esc でペンに戻ります。")
+                          .arg(m_stamp.width)
+                          .arg(m_stamp.height);
+    else if (tool == Tool::Fill)
+        description = QStringLiteral("塗りつぶしモードです。Space で、つながった同じマップチップを塗ります。F か Esc で"
+                                     "ペンに戻ります。");
+    m_view.picB->setAccessibleDescription(description);
+    m_fillAction->setChecked(tool == Tool::Fill);
+}
+
+void Form1::copyStamp()
+{
+    if (m_stamp.empty())
+        return;
+    const MapGrid cells = StampGrid(m_stamp);
+    TiledTileset tileset;
+    tileset.image = ExtensionSheetPath();
+    QByteArray tmx;
+    if (const Result encoded = EncodeTmxPiece(cells, m_stamp.width, m_stamp.height, tileset, tmx); !encoded) {
+        showFailure(QStringLiteral("コピーできませんでした。"), encoded.message());
+        return;
+    }
+    // The rows as the game's codes, as the export writes them.
+    QString codes;
+    for (int r = 0; r < m_stamp.height; ++r) {
+        for (int c = 0; c < m_stamp.width; ++c)
+            codes += QString::fromStdString(TextExportCode(m_stamp.at(r, c)));
+        codes += QStringLiteral("\r\n");
+    }
+    auto* data = new QMimeData;
+    data->setData(kTmxMime, tmx);
+    data->setText(codes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void Form1::pasteStamp()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    const bool tiled = data->hasFormat(kTmxMime);
+    const QByteArray bytes = tiled ? data->data(kTmxMime) : data->text().toUtf8();
+    if (bytes.trimmed().isEmpty()) {
+        showFailure(kPasteFailed, QStringLiteral("クリップボードにマップがありません。"));
+        return;
+    }
+    if (bytes.size() > MAX_TEXT_MAP_BYTES) {
+        showFailure(kPasteFailed, QStringLiteral("クリップボードの内容が大きすぎます (%1 バイト)。").arg(bytes.size()));
+        return;
+    }
+    MapGrid cells{};
+    int width = VIEW_CELLS, height = VIEW_CELLS;
+    const Result read = tiled ? DecodeTmxPiece(bytes, cells, width, height) : DecodeCodes(bytes, nullptr, cells);
+    if (!read) {
+        showFailure(kPasteFailed, read.message());
+        return;
+    }
+    holdStamp(TakeStamp(cells, CellRect{0, 0, height, width}));
 }
 
 void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
@@ -403,115 +419,6 @@ void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     for (; rest <= -120; rest += 120)
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    // Shift let go elsewhere (Shift+Tab, another window) ends the stroke too.
-    if (watched == m_view.picB && event->type() == QEvent::FocusOut)
-        endKeyStroke();
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    bool taken = false;
-    if (watched == m_view.picA && event->type() == QEvent::KeyPress)
-        taken = picA_KeyDown(*key);
-    else if (watched == m_view.picB)
-        taken = event->type() == QEvent::KeyPress ? picB_KeyDown(*key) : picB_KeyUp(*key);
-    else
-        return QMainWindow::eventFilter(watched, event);
-    if (taken)
-        static_cast<PictureBox*>(watched)->showKeyFocus();
-    return taken;
-}
-
-namespace {
-
-// The step an arrow key makes, across and down; none for any other key.
-std::optional<QPoint> ArrowStep(int key)
-{
-    switch (key) {
-    case Qt::Key_Left: return QPoint(-1, 0);
-    case Qt::Key_Right: return QPoint(1, 0);
-    case Qt::Key_Up: return QPoint(0, -1);
-    case Qt::Key_Down: return QPoint(0, 1);
-    default: return std::nullopt;
-    }
-}
-
-std::int16_t StepWithin(int value, int step, int count)
-{
-    return static_cast<std::int16_t>(std::clamp(value + step, 0, count - 1));
-}
-
-} // namespace
-
-bool Form1::picA_KeyDown(const QKeyEvent& key)
-{
-    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
-        return false;
-    if (const std::optional<QPoint> step = ArrowStep(key.key())) {
-        // The frame goes from tile to tile as the pointer would move it,
-        // stopping at the palette's edges.
-        const int col = StepWithin(m_state.PaletteCol, step->x(), SHEET_COLUMNS);
-        const int row = StepWithin(m_state.PaletteRow, step->y(), SHEET_ROWS);
-        picA_MouseMove(0, col * TILE_PX, row * TILE_PX);
-        return true;
-    }
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space) {
-        // As a click there: the tile under the frame.
-        if (m_state.PaletteCol >= 0 && m_state.PaletteCol < SHEET_COLUMNS && m_state.PaletteRow >= 0
-            && m_state.PaletteRow < SHEET_ROWS)
-            SelectPaletteTile(m_state, m_view);
-        return true;
-    }
-    return false;
-}
-
-bool Form1::picB_KeyDown(const QKeyEvent& key)
-{
-    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
-        return false;
-    const bool shift = key.modifiers() & Qt::ShiftModifier;
-    if (const std::optional<QPoint> step = ArrowStep(key.key())) {
-        // As the pointer moving one cell; with Shift held, as a drag, which
-        // paints where it comes: a stroke from here to Shift's release.
-        if (shift) {
-            m_keyStroke = true;
-            openStroke();
-        }
-        const int col = StepWithin(m_state.CursorCol, step->x(), VIEW_CELLS);
-        const int row = StepWithin(m_state.CursorRow, step->y(), VIEW_CELLS);
-        picB_MouseMove(shift ? 1 : 0, col * TILE_PX, row * TILE_PX);
-        return true;
-    }
-    if (key.key() == Qt::Key_Space) {
-        // As a click: the pen at the cursor. Alone, one step; with Shift
-        // held, the first paint of a stroke that lasts until Shift is let go.
-        openStroke();
-        picB_Click();
-        if (shift)
-            m_keyStroke = true;
-        else
-            closeStroke();
-        return true;
-    }
-    return false;
-}
-
-bool Form1::picB_KeyUp(const QKeyEvent& key)
-{
-    if (key.key() == Qt::Key_Shift)
-        endKeyStroke();
-    return false;
-}
-
-void Form1::endKeyStroke()
-{
-    if (!m_keyStroke)
-        return;
-    m_keyStroke = false;
-    closeStroke();
 }
 
 void Form1::scrX_Change()
@@ -534,6 +441,8 @@ void Form1::Option1_Click()
             sizePenFrame(k + 1);
         }
     }
+    if (m_tool != Tool::Pen)
+        backToPen();
 }
 
 void Form1::Command1_Click()
@@ -543,14 +452,15 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
-    const MapGrid before = m_state.MapCells;
-    FillScreen(m_state);
-    recordStep(QStringLiteral("画面を塗る"), before);
+    m_document.apply(QStringLiteral("画面を塗る"), FillWrites(m_state));
+    AfterFillScreen(m_state);
     redrawView();
     previewTileZeroAndSetScrollMax();
     // The fill leaves a 1 x 1 pen; the buttons and the frame show it too.
     m_option1[0]->setChecked(true);
     sizePenFrame(1);
+    if (m_tool != Tool::Pen)
+        backToPen();
 }
 
 void Form1::com3_Click()
@@ -642,14 +552,14 @@ void Form1::dropEvent(QDropEvent* event)
 
 Result Form1::loadMapFrom(const std::string& path)
 {
+    // Read aside, so that the load is one undo step of the cells it changes.
     m_state.MapPath = path;
-    const MapGrid before = m_state.MapCells;
-    Result read = ReadMapFile(m_state.MapPath, m_state);
-    if (read) {
-        recordStep(QStringLiteral("ロード"), before);
-        redrawView();
-    }
-    return read;
+    EditorState read = m_state;
+    const Result loaded = ReadMapFile(m_state.MapPath, read);
+    m_state.FileNumber = read.FileNumber;
+    if (loaded)
+        m_document.apply(QStringLiteral("ロード"), WholeGrid(read.MapCells));
+    return loaded;
 }
 
 void Form1::showFailure(const QString& what, const QString& reason)

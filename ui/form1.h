@@ -1,28 +1,31 @@
 // The editor's window: the map view with its scroll bars and cursor frame,
 // the palette, the preview, the coordinate labels, the pen-size buttons, the
 // text box for the export, the command buttons and the menu. Every control is
-// placed to the pixel and named as in the layout; each user event runs its
-// handler to the end.
+// placed to the pixel and named as in the layout (form1layout.cpp); each user
+// event runs its handler to the end. Cells change only through the map
+// document, and the view redraws when it says they did.
 #pragma once
 
 #include "commondialog.h"
+#include "mapdocument.h"
 #include "mapview.h"
 
 #include "files/file_path.h"
 #include "files/result.h"
 #include "model/editor_state.h"
+#include "model/map_edits.h"
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QUndoStack>
 
 #include <memory>
+#include <optional>
 
 class PictureBox;
 class RectShape;
 class QAction;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -37,7 +40,7 @@ public:
     static constexpr int CLIENT_WIDTH = 752;
     static constexpr int CLIENT_HEIGHT = 608;
     // Undo steps kept; each holds only the cells its edit changed.
-    static constexpr int UNDO_STEPS = 500;
+    static constexpr int UNDO_STEPS = MapDocument::UNDO_STEPS;
 
     // The palette carries the given tile sheet.
     Form1(EditorState& state, const QImage& tileSheet, QWidget* parent = nullptr);
@@ -64,43 +67,44 @@ public:
     void LoadMapAtStart(const std::string& path);
 
     CommonDialog& common() { return m_common; }
-    QUndoStack& undoStack() { return m_undo; }
+    QUndoStack& undoStack() { return m_document.undoStack(); }
+    MapDocument& document() { return m_document; }
+
+    // What the map view's pointer does beyond the design's pen: a stamp held
+    // paints itself, the fill mode floods.
+    enum class Tool { Pen, Stamp, Fill };
+    Tool tool() const { return m_tool; }
+    const Stamp& stamp() const { return m_stamp; }
 
 protected:
-    // The keys of the palette and the map view.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A map file dropped on the window loads as the load command loads one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The layout, in form1layout.cpp.
     void buildControls(const QImage& tileSheet);
     void nameControls();
     void buildMenu();
     void orderTabs();
+
     void connectHandlers();
 
     void redrawView();
     void previewTileZeroAndSetScrollMax();
     void sizePenFrame(int cells);
     void picA_MouseMove(int button, double x, double y);
+    void picA_Click();
     void picB_MouseMove(int button, double x, double y);
     void picB_Click();
     void picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
-    // The keys over the palette and the view do what the pointer does; true
-    // when the key was theirs.
-    bool picA_KeyDown(const QKeyEvent& key);
-    bool picB_KeyDown(const QKeyEvent& key);
-    bool picB_KeyUp(const QKeyEvent& key);
-    void endKeyStroke();
-    // Undo: a left-button stroke in the view, a fill and a load are steps.
+    // A left-button stroke in the view: one undo step, whatever paints it.
     void beginStroke();
     void endStroke();
-    void openStroke();
-    void closeStroke();
-    void recordStep(const QString& text, const MapGrid& before);
-    void undo();
-    void redo();
+    // The right button: a click picks the cell's tile, a drag takes a stamp,
+    // with Shift a cut.
+    void picB_RightDown(double x, double y);
+    void picB_RightUp(double x, double y, Qt::KeyboardModifiers modifiers);
     void scrX_Change();
     void scrY_Change();
     void Option1_Click();
@@ -110,15 +114,29 @@ private:
     Result loadMapFrom(const std::string& path);
     void showFailure(const QString& what, const QString& reason);
 
+    // The tools.
+    bool paintAtCursor();
+    void pickTile(int row, int column);
+    void takeStamp(CellRect rect, bool cut);
+    void holdStamp(Stamp stamp);
+    void backToPen();
+    void toggleFill();
+    void copyStamp();
+    void pasteStamp();
+    void setTool(Tool tool);
+    // The map cell under a point of the view, within the view.
+    QPoint mapCellAt(double x, double y) const;
+
     EditorState& m_state;
+    MapDocument m_document;
+    StrokeRecorder m_stroke{m_document};
     MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
     FilePath m_sheetFile;
-    QUndoStack m_undo;
-    std::unique_ptr<MapGrid> m_strokeBefore;  // the cells at the press, while a stroke lasts
-    bool m_mouseStroke = false;  // the left button is held over the view
-    bool m_keyStroke = false;    // a stroke of the keys, open until Shift is let go
     QPoint m_wheelRest;  // wheel turns short of a notch, across and down
+    Tool m_tool = Tool::Pen;
+    Stamp m_stamp;
+    std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB
@@ -139,4 +157,11 @@ private:
     QAction* m_m1_2 = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    QAction* m_pickAction = nullptr;
+    QAction* m_stampAction = nullptr;
+    QAction* m_cutAction = nullptr;
+    QAction* m_penAction = nullptr;
+    QAction* m_fillAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_pasteAction = nullptr;
 };

@@ -1,9 +1,11 @@
 // The picture box.
 #include "picturebox.h"
 
+#include "mapview.h"
 #include "platform.h"
 
 #include "gui/copyblock.h"
+#include "model/tile_geometry.h"
 
 #include <QAccessibleWidget>
 #include <QFocusEvent>
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +27,8 @@ QAccessibleInterface* PictureBoxAccessible(const QString&, QObject* object)
         return new QAccessibleWidget(box, box->accessibleRole());
     return nullptr;
 }
+
+constexpr int kCellPx = TILE_PX;
 
 } // namespace
 
@@ -128,6 +134,9 @@ void PictureBox::focusInEvent(QFocusEvent* event)
 
 void PictureBox::focusOutEvent(QFocusEvent* event)
 {
+    // Shift let go elsewhere (Shift+Tab, another window) ends a drag too.
+    endKeyDrag();
+    m_keyRight = false;
     hideKeyFocus();
     QWidget::focusOutEvent(event);
 }
@@ -135,6 +144,7 @@ void PictureBox::focusOutEvent(QFocusEvent* event)
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
     hideKeyFocus();
+    m_cell = QPoint(PixelToCell(event->position().x()), PixelToCell(event->position().y()));
     emit mouseMoved(ButtonCode(event->buttons()), event->position().x(), event->position().y());
 }
 
@@ -144,6 +154,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_leftPressedHere = true;
         emit leftPressed();
+    } else if (event->button() == Qt::RightButton) {
+        emit rightPressed(event->position().x(), event->position().y());
     }
     QWidget::mousePressEvent(event);
 }
@@ -158,7 +170,94 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
         if (click)
             emit clicked();
         emit leftReleased();
+    } else if (event->button() == Qt::RightButton) {
+        emit rightReleased(event->position().x(), event->position().y(), event->modifiers());
     }
+}
+
+QPointF PictureBox::cellCentre() const
+{
+    return QPointF(m_cell.x() * kCellPx + kCellPx / 2, m_cell.y() * kCellPx + kCellPx / 2);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_keyGrid.isEmpty() || !takeKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    showKeyFocus();
+    event->accept();
+}
+
+bool PictureBox::takeKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    const bool shift = key.modifiers() & Qt::ShiftModifier;
+    QPoint step;
+    switch (key.key()) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, -1}; break;
+    case Qt::Key_Down: step = {0, 1}; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (!m_keyDrag)
+            emit leftPressed();
+        emit clicked();
+        if (shift && !m_keyDrag)
+            m_keyDrag = true;  // the stroke lasts until Shift is let go
+        else if (!m_keyDrag)
+            emit leftReleased();
+        return true;
+    }
+    case Qt::Key_I: {
+        const QPointF at = cellCentre();
+        emit rightPressed(at.x(), at.y());
+        emit rightReleased(at.x(), at.y(), key.modifiers());
+        return true;
+    }
+    case Qt::Key_R: {
+        const QPointF at = cellCentre();
+        m_keyRight = !m_keyRight;
+        if (m_keyRight)
+            emit rightPressed(at.x(), at.y());
+        else
+            emit rightReleased(at.x(), at.y(), key.modifiers());
+        return true;
+    }
+    default: return false;
+    }
+    if (shift && !m_keyDrag) {
+        // A drag starts where the cursor is, as the button pressed there
+        // and the pointer moved within the cell.
+        m_keyDrag = true;
+        emit leftPressed();
+        const QPointF at = cellCentre();
+        emit mouseMoved(1 | (m_keyRight ? 2 : 0), at.x(), at.y());
+    }
+    m_cell = QPoint(std::clamp(m_cell.x() + step.x(), 0, m_keyGrid.width() - 1),
+                    std::clamp(m_cell.y() + step.y(), 0, m_keyGrid.height() - 1));
+    const QPointF at = cellCentre();
+    emit mouseMoved((shift && m_keyDrag ? 1 : 0) | (m_keyRight ? 2 : 0), at.x(), at.y());
+    return true;
+}
+
+void PictureBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift)
+        endKeyDrag();
+    QWidget::keyReleaseEvent(event);
+}
+
+void PictureBox::endKeyDrag()
+{
+    if (!m_keyDrag)
+        return;
+    m_keyDrag = false;
+    emit leftReleased();
 }
 
 void PictureBox::wheelEvent(QWheelEvent* event)

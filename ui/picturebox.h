@@ -2,7 +2,9 @@
 // size. Drawing goes into the image and reaches the screen at the next
 // Refresh. Hollow rectangle shapes are drawn over the image, never into it.
 // Pointer moves are reported with the buttons held, also while a button
-// pressed over the box is held and the pointer is outside it.
+// pressed over the box is held and the pointer is outside it. A box given a
+// grid of cells takes keys as well, and turns them into the same moves,
+// presses and releases: its users see no key codes.
 #pragma once
 
 #include "rectshape.h"
@@ -50,6 +52,20 @@ public:
     // Mouse buttons as the handlers see them: 1 left, 2 right, 4 middle, summed.
     static int ButtonCode(Qt::MouseButtons buttons);
 
+    // Keys over a box of columns x rows cells of 32 pixels stand for the
+    // pointer at the cell the pointer or the keys last reached:
+    //   arrows             a move one cell over, stopping at the edges
+    //   Shift + arrows     a drag of the left button: the press, the cell it
+    //                      starts from and each cell reached; Shift let go
+    //                      (or the focus lost) is the release
+    //   Space, Enter       a click of the left button (with Shift held, the
+    //                      first of a drag that lasts until Shift is let go)
+    //   I                  a click of the right button
+    //   R                  the right button pressed there; R again lets it
+    //                      go where the keys have moved it, Shift + R with
+    //                      Shift held, as the pointer would
+    void setKeyGrid(QSize cells) { m_keyGrid = cells; }
+
 signals:
     void mouseMoved(int button, double x, double y);
     void clicked();
@@ -59,6 +75,10 @@ signals:
     void leftReleased();
     // The wheel turned over the box: angle in eighths of a degree, 120 a notch.
     void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
+    // The right button went down, and came up, at a point of the box, with
+    // the modifiers held as it came up.
+    void rightPressed(double x, double y);
+    void rightReleased(double x, double y, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +88,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     QColor m_backColor;
@@ -76,6 +98,14 @@ private:
     bool m_leftPressedHere = false;
     QAccessible::Role m_role = QAccessible::Graphic;
     bool m_keyFocusShown = false;
+    QSize m_keyGrid;          // no keys without one
+    QPoint m_cell;            // the cell the pointer or the keys last reached
+    bool m_keyDrag = false;   // a drag of the keys, until Shift is let go
+    bool m_keyRight = false;  // the right button held by the keys
 
     void hideKeyFocus();
+    bool takeKey(const QKeyEvent& key);
+    void endKeyDrag();
+    // The centre of the current cell, where the keys put the pointer.
+    QPointF cellCentre() const;
 };

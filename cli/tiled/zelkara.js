@@ -68,7 +68,10 @@
     function builtInSheet() {
         var tileset = new Tileset("zelkara");
         tileset.setTileSize(TILE_PX, TILE_PX);
-        tileset.image = here + "/zelkara-sheet.png";
+        // By its real path, links resolved: the editor's copies name the sheet
+        // so, and Tiled pastes them as tiles of this tileset.
+        var sheet = here + "/zelkara-sheet.png";
+        tileset.image = FileInfo.canonicalPath(sheet) || sheet;
         if (tileset.tileCount !== SHEET_TILES) {
             throw new Error("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
                             + "reinstall the package zelkara.");

@@ -420,6 +420,14 @@
         <source>offset %1: more than %2 values, far more than a map holds</source>
         <translation>オフセット %1: 値が %2 個を超えており、マップとしては多すぎます</translation>
     </message>
+    <message>
+        <source>the map has no tileset</source>
+        <translation>マップにタイルセットがありません</translation>
+    </message>
+    <message>
+        <source>%1: the tileset &quot;%2&quot; is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
+        <translation>%1: タイルセット「%2」は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
+    </message>
 </context>
 <context>
     <name>WholeFile</name>

@@ -1,0 +1,150 @@
+// The writes of the ways of changing cells.
+#include "map_edits.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <span>
+#include <utility>
+
+namespace {
+
+bool InMap(int row, int column)
+{
+    return row >= 0 && row < MAP_SIDE && column >= 0 && column < MAP_SIDE;
+}
+
+// The pen's squares, each in the order it is written. The order decides which
+// cells of a square that crosses the last row or column get painted, so these
+// lists are kept exactly as they are.
+struct PenStep {
+    int dr;  // rows down from the cursor
+    int dc;  // columns right of it
+};
+constexpr PenStep kPen1[] = {{0, 0}};
+constexpr PenStep kPen2[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
+constexpr PenStep kPen3[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 2}, {2, 1}};
+constexpr PenStep kPen4[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
+                             {0, 2}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}};
+
+std::span<const PenStep> PenSteps(std::int16_t penSize)
+{
+    switch (penSize) {
+    case 1: return kPen1;
+    case 2: return kPen2;
+    case 3: return kPen3;
+    case 4: return kPen4;
+    default: return {};
+    }
+}
+
+} // namespace
+
+CellRect RectBetween(int row1, int column1, int row2, int column2)
+{
+    return {std::min(row1, row2), std::min(column1, column2), std::abs(row2 - row1) + 1, std::abs(column2 - column1) + 1};
+}
+
+Stamp TakeStamp(const MapGrid& cells, CellRect rect)
+{
+    const int top = std::max(rect.row, 0), left = std::max(rect.column, 0);
+    const int bottom = std::min(rect.row + rect.height, MAP_SIDE), right = std::min(rect.column + rect.width, MAP_SIDE);
+    Stamp stamp;
+    if (bottom <= top || right <= left)
+        return stamp;
+    stamp.height = bottom - top;
+    stamp.width = right - left;
+    stamp.tiles.reserve(std::size_t(stamp.height) * std::size_t(stamp.width));
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+            stamp.tiles.push_back(cells[row][column]);
+    return stamp;
+}
+
+std::vector<CellWrite> PenWrites(const EditorState& state)
+{
+    std::vector<CellWrite> writes;
+    for (const PenStep& s : PenSteps(state.PenSize)) {
+        const int row = state.CursorRow + state.ScrollY + s.dr;
+        const int column = state.CursorCol + state.ScrollX + s.dc;
+        if (!InMap(row, column))
+            break;
+        writes.push_back({std::int16_t(row), std::int16_t(column), state.SelectedTile});
+    }
+    return writes;
+}
+
+std::vector<CellWrite> FillWrites(const EditorState& state)
+{
+    std::vector<CellWrite> writes;
+    writes.reserve(VIEW_CELLS * VIEW_CELLS);
+    for (int i = 0; i < VIEW_CELLS; ++i)
+        for (int j = 0; j < VIEW_CELLS; ++j)
+            writes.push_back({std::int16_t(state.ScrollY + i), std::int16_t(state.ScrollX + j), state.SelectedTile});
+    return writes;
+}
+
+std::vector<CellWrite> StampWrites(const Stamp& stamp, int row, int column)
+{
+    std::vector<CellWrite> writes;
+    writes.reserve(stamp.tiles.size());
+    for (int r = 0; r < stamp.height; ++r)
+        for (int c = 0; c < stamp.width; ++c)
+            if (InMap(row + r, column + c))
+                writes.push_back({std::int16_t(row + r), std::int16_t(column + c), stamp.at(r, c)});
+    return writes;
+}
+
+std::vector<CellWrite> ClearWrites(CellRect rect)
+{
+    std::vector<CellWrite> writes;
+    for (int r = 0; r < rect.height; ++r)
+        for (int c = 0; c < rect.width; ++c)
+            if (InMap(rect.row + r, rect.column + c))
+                writes.push_back({std::int16_t(rect.row + r), std::int16_t(rect.column + c), 0});
+    return writes;
+}
+
+std::vector<CellWrite> FloodWrites(const EditorState& state, int row, int column, std::int16_t tile)
+{
+    auto inView = [&](int r, int c) {
+        return r >= state.ScrollY && r < state.ScrollY + VIEW_CELLS && c >= state.ScrollX
+            && c < state.ScrollX + VIEW_CELLS && InMap(r, c);
+    };
+    std::vector<CellWrite> writes;
+    if (!inView(row, column) || state.MapCells[row][column] == tile)
+        return writes;
+    const std::int16_t old = state.MapCells[row][column];
+    std::array<std::array<bool, VIEW_CELLS>, VIEW_CELLS> seen{};
+    std::vector<std::pair<int, int>> todo{{row, column}};
+    seen[row - state.ScrollY][column - state.ScrollX] = true;
+    while (!todo.empty()) {
+        const auto [r, c] = todo.back();
+        todo.pop_back();
+        writes.push_back({std::int16_t(r), std::int16_t(c), tile});
+        for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            const int nr = r + dr, nc = c + dc;
+            if (inView(nr, nc) && !seen[nr - state.ScrollY][nc - state.ScrollX] && state.MapCells[nr][nc] == old) {
+                seen[nr - state.ScrollY][nc - state.ScrollX] = true;
+                todo.push_back({nr, nc});
+            }
+        }
+    }
+    return writes;
+}
+
+std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes)
+{
+    std::vector<CellChange> changes;
+    changes.reserve(writes.size());
+    for (const CellWrite& w : writes)
+        if (cells[w.row][w.column] != w.value)
+            changes.push_back({w.row, w.column, cells[w.row][w.column], w.value});
+    return changes;
+}
+
+void Apply(MapGrid& cells, const std::vector<CellWrite>& writes)
+{
+    for (const CellWrite& w : writes)
+        cells[w.row][w.column] = w.value;
+}

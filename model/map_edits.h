@@ -1,0 +1,64 @@
+// The writes of each way of changing cells, worked out before anything is
+// changed: the pen, the fill of the view, a stamp, a cut, a flood fill. The
+// window's map document applies them as undo steps; the design's PaintPen
+// and FillScreen apply the same writes straight to the record.
+#pragma once
+
+#include "cell_changes.h"
+#include "editor_state.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CellWrite {
+    std::int16_t row;
+    std::int16_t column;
+    std::int16_t value;
+};
+
+// A rectangle of map cells, by its top-left cell and its size.
+struct CellRect {
+    int row = 0;
+    int column = 0;
+    int height = 0;
+    int width = 0;
+    bool operator==(const CellRect&) const = default;
+};
+
+// The rectangle between two corner cells, either way round.
+CellRect RectBetween(int row1, int column1, int row2, int column2);
+
+// A piece of a map to put elsewhere: its tiles row by row.
+struct Stamp {
+    int height = 0;
+    int width = 0;
+    std::vector<std::int16_t> tiles;
+
+    bool empty() const { return tiles.empty(); }
+    std::int16_t at(int row, int column) const { return tiles[std::size_t(row) * std::size_t(width) + std::size_t(column)]; }
+};
+
+// The cells of the rectangle, the part of it inside the map.
+Stamp TakeStamp(const MapGrid& cells, CellRect rect);
+
+// SelectedTile into the PenSize x PenSize square at the cursor, in the pen's
+// write order, up to the first cell outside the map.
+std::vector<CellWrite> PenWrites(const EditorState& state);
+// SelectedTile into the 15 x 15 cells the view shows.
+std::vector<CellWrite> FillWrites(const EditorState& state);
+// The stamp with its top-left at the map cell (row, column); cells that
+// would fall outside the map are left out.
+std::vector<CellWrite> StampWrites(const Stamp& stamp, int row, int column);
+// Tile 0 over the rectangle, where it lies inside the map.
+std::vector<CellWrite> ClearWrites(CellRect rect);
+// tile into the map cell (row, column) of the view and every cell of the
+// view joined to it side by side that holds the tile it holds; nothing out of
+// the view. None when the cell is outside the view or holds tile already.
+std::vector<CellWrite> FloodWrites(const EditorState& state, int row, int column, std::int16_t tile);
+
+// What the writes change in the cells, with each cell's value before and
+// after; writes that leave a cell as it was are left out. Every way above
+// writes a cell once.
+std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes);
+// Makes the writes, in their order.
+void Apply(MapGrid& cells, const std::vector<CellWrite>& writes);
