@@ -29,13 +29,26 @@ void MoveAndPaint(PictureBox* box, int k, Qt::MouseButtons buttons)
     QApplication::processEvents();
 }
 
-void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons)
+// The right button pressed and let go at two points of the box.
+void RightDrag(PictureBox* box, QPointF from, QPointF to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+}
+
+void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons, bool stamp = false)
 {
     static EditorState state;
     Form1 window(state, BuiltInTileSheet());
     window.Load();
     window.show();
     auto* view = window.findChild<PictureBox*>(QStringLiteral("picB"));
+    if (stamp)  // the whole view as the stamp: 225 cells a move
+        RightDrag(view, QPointF(16, 16), QPointF(464, 464));
     QApplication::processEvents();
     int k = 0;
     for (auto _ : s)
@@ -53,6 +66,12 @@ void BM_MouseMovePainting(benchmark::State& s)
     MoveOverTheEditor(s, Qt::LeftButton);
 }
 BENCHMARK(BM_MouseMovePainting);
+
+void BM_MouseMoveStamping(benchmark::State& s)
+{
+    MoveOverTheEditor(s, Qt::LeftButton, true);
+}
+BENCHMARK(BM_MouseMoveStamping);
 
 // The same window steps for a move, without the tile copies of the redraw.
 void BM_MouseMoveNoTiles(benchmark::State& s)
@@ -88,6 +107,8 @@ const bool kRatios =
     AddRatio({"mouse move over the view, event to painted window / same without tile copies",
               "BM_MouseMoveEditor", "BM_MouseMoveNoTiles", target::MouseMovePerMoveWithoutTiles})
     && AddLimit({"mouse move over the view, event to painted window (microseconds)", "BM_MouseMoveEditor", target::MouseMoveMicroseconds})
-    && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", target::PaintingMoveMicroseconds});
+    && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", target::PaintingMoveMicroseconds})
+    && AddLimit({"mouse move with a 15 x 15 stamp held, event to painted window (microseconds)", "BM_MouseMoveStamping",
+                 target::PaintingMoveMicroseconds});
 
 } // namespace
