@@ -7,7 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -230,6 +234,93 @@ private slots:
         key("Tab");
         key("space");
         QCOMPARE(shots.cell(shots.take(), 7, 7), crate);
+
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
+    // A piece of a map through the real clipboard, both ways with Tiled: the
+    // editor's copy (a right drag, Ctrl+C) is offered as text/tmx that the
+    // real Tiled reads, naming the sheet by the path the extension gives its
+    // maps, and as the game's codes; a copy shaped as Tiled 1.8 makes one
+    // (base64 zlib data, an absolute sheet) pastes with Ctrl+V and goes down
+    // with a click.
+    void clipboardWithTiled()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        QProcess zelkara;
+        const QString window = StartEditor(x, zelkara, dir.path());
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        const QRect frame = x.geometry(window);
+        auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
+        auto click = [&](int cx, int cy) {
+            move(cx, cy);
+            x.xdotool({"click", "1"});
+        };
+        auto key = [&](const char* keys) { x.xdotool({"key", "--window", window, keys}); };
+        Shots shots(x, window, dir.path());
+
+        click(512 + 80, 8 + 48);          // tile 5
+        click(8 + 32 + 16, 8 + 16);       // at (1,0)
+        move(8 + 16, 8 + 16);
+        x.xdotool({"mousedown", "3"});
+        move(8 + 32 + 16, 8 + 32 + 16);
+        x.xdotool({"mouseup", "3"});      // the 2 x 2 at the corner as the stamp
+        key("ctrl+c");
+        QTest::qWait(300);
+        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/plain"}, false),
+                 QByteArray("0106\r\n0101\r\n"));
+        const QByteArray tmx = x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/tmx"}, false);
+        QVERIFY2(tmx.contains("<map"), tmx.constData());
+
+        // The real Tiled reads it: the cells, and the sheet the extension names.
+        const QString piece = dir.filePath("piece.tmx");
+        QFile file(piece);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(tmx) == tmx.size());
+        file.close();
+        QProcess tiled;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        tiled.setProcessEnvironment(env);
+        tiled.start("tiled", {"--export-map", piece, dir.filePath("piece.tmj")});
+        QVERIFY(tiled.waitForFinished(60000));
+        QCOMPARE(tiled.exitCode(), 0);
+        QFile exported(dir.filePath("piece.tmj"));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QJsonObject map = QJsonDocument::fromJson(exported.readAll()).object();
+        QCOMPARE(map.value("width").toInt(), 2);
+        const QJsonArray data = map.value("layers").toArray().at(0).toObject().value("data").toArray();
+        QCOMPARE(data, (QJsonArray{1, 6, 1, 1}));
+        const QString image = map.value("tilesets").toArray().at(0).toObject().value("image").toString();
+        QCOMPARE(QFileInfo(QDir(dir.path()).absoluteFilePath(image)).canonicalFilePath(),
+                 QFileInfo(kBuild + "/tiled/zelkara-sheet.png").canonicalFilePath());
+
+        // Tiled's copy into the editor.
+        const QString fromTiled = dir.filePath("fromtiled.tmx");
+        QFile copy(fromTiled);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" tiledversion=\"1.8.2\" "
+                   "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"1\" height=\"2\" tilewidth=\"32\" "
+                   "tileheight=\"32\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n <tileset firstgid=\"1\" "
+                   "name=\"zelkara\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"39\" columns=\"3\">\n  <image source=\""
+                   + QFileInfo(kBuild + "/tiled/zelkara-sheet.png").canonicalFilePath().toUtf8()
+                   + "\" width=\"96\" height=\"416\"/>\n </tileset>\n <layer id=\"1\" name=\"map\" width=\"1\" "
+                     "height=\"2\">\n  <data encoding=\"base64\" compression=\"zlib\">\n   eJxjZmBgYAFiAAAwAAg=\n  </data>\n"
+                     " </layer>\n</map>\n");
+        copy.close();
+        QProcess owner;  // xclip keeps the clipboard until another takes it
+        owner.setProcessEnvironment(x.environment());
+        owner.start("xclip", {"-selection", "clipboard", "-t", "text/tmx", "-i", fromTiled});
+        QVERIFY(owner.waitForFinished(10000));
+        QTest::qWait(300);
+        key("ctrl+v");
+        click(8 + 7 * 32 + 16, 8 + 7 * 32 + 16);
+        QImage shot = shots.take();
+        QCOMPARE(shots.cell(shot, 7, 7), shots.tile(shot, 2));
+        QCOMPARE(shots.cell(shot, 7, 8), shots.tile(shot, 3));
 
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
