@@ -248,22 +248,24 @@ private slots:
         QMenu* menu = w.form.findChild<QMenu*>("m1");
         QVERIFY(menu);
         QCOMPARE(menu->title(), "メニュー");
-        // The two commands first, with no keys; undo and redo after them,
-        // showing their keys.
-        QCOMPARE(menu->actions().size(), 12);
+        // The two commands first, then undo, redo and the earlier run's
+        // edits, each showing its keys.
+        QCOMPARE(menu->actions().size(), 13);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
+        QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(menu->actions()[1]->text(), "ロード");
-        for (QAction* item : menu->actions().first(2))
-            QVERIFY(item->shortcut().isEmpty());
+        QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(menu->actions()[2]->text(), "元に戻す");
         QCOMPARE(menu->actions()[2]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
         QCOMPARE(menu->actions()[3]->text(), "やり直し");
         QCOMPARE(menu->actions()[3]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QCOMPARE(menu->actions()[4]->text(), "前回の編集を戻す");
+        QCOMPARE(menu->actions()[4]->shortcut(), QKeySequence("Ctrl+Shift+R"));
         // The tools after a separator, each with its key.
-        QVERIFY(menu->actions()[4]->isSeparator());
+        QVERIFY(menu->actions()[5]->isSeparator());
         QStringList tools;
-        for (QAction* item : menu->actions().mid(5))
+        for (QAction* item : menu->actions().mid(6))
             tools << item->text() + " " + item->shortcut().toString();
         QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
                                      "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V"}));
@@ -1518,6 +1520,58 @@ private slots:
         QCOMPARE(w.state.MapCells[1][4], 0);
         QCOMPARE(w.form.undoStack().undoText(), "切り取り");
         QVERIFY(w.view()->accessibleDescription().contains("スタンプ 1×1"));
+    }
+
+    // The map is kept for a later run at most a second after a change; a
+    // save makes it unneeded; a running editor's is never taken; an earlier
+    // run's comes back as one step, and then is gone.
+    void editsKeptForALaterRun()
+    {
+        QTemporaryDir folder;
+        auto earlier = std::make_unique<Window>();
+        earlier->form.keepRecoveries(folder.path());
+        earlier->selectTile(6);
+        QTest::mouseMove(earlier->view(), CellCentre(2, 2));
+        QTest::mouseClick(earlier->view(), Qt::LeftButton, {}, CellCentre(2, 2));
+        const QString kept = earlier->form.recovery()->filePath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(kept).size() == 20404, 2000);
+        QCOMPARE(qFromLittleEndian<qint16>(ReadAll(kept).constData() + 2 * (2 + 101 * 2)), 6);
+
+        // Saved, it is not needed; a change after the save keeps it again.
+        earlier->form.common().answerWith([&](CommonDialog::Kind) { return folder.filePath("saved.dat"); });
+        QTest::keyClick(&earlier->form, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFileInfo(folder.filePath("saved.dat")).exists());
+        QVERIFY(!QFile::exists(kept));
+        QTest::mouseMove(earlier->view(), CellCentre(3, 2));
+        QTest::mouseClick(earlier->view(), Qt::LeftButton, {}, CellCentre(3, 2));
+
+        Window later;
+        later.form.keepRecoveries(folder.path());
+        MessageBoxCatcher messages;
+        later.find<QAction>("restore")->trigger();
+        QTRY_COMPARE(messages.texts.size(), 1);  // the earlier editor still runs
+        QVERIFY(messages.texts[0].startsWith("戻せる前回の編集はありません。"));
+
+        earlier.reset();  // its quit keeps its last change
+        later.find<QAction>("restore")->trigger();
+        QCOMPARE(later.state.MapCells[2][3], 6);
+        QCOMPARE(later.form.undoStack().undoText(), "前回の編集を戻す");
+        QCOMPARE(later.viewCell(2, 3), later.tile(6));
+        QVERIFY(!QFile::exists(kept));
+        later.find<QAction>("restore")->trigger();
+        QTRY_COMPARE(messages.texts.size(), 2);  // taken once only
+    }
+
+    // After a load, the save's dialog starts on the file loaded.
+    void saveDialogStartsOnTheLoadedFile()
+    {
+        Window w;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        EditorState saved = SavableState();
+        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        w.form.LoadMapAtStart(path.toStdString());
+        QCOMPARE(w.form.common().FileName, path);
     }
 };
 

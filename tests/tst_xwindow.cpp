@@ -326,6 +326,58 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
+    // Edits survive a kill -9 (kept a second after the change) and 終了
+    // (kept at quit): the next run takes them back with Ctrl+Shift+R, as a
+    // step that 元に戻す takes back.
+    void editsSurviveAKillAndAQuit()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        for (const bool killed : {true, false}) {
+            QProcess zelkara;
+            QProcessEnvironment env = x.environment();
+            env.insert("XDG_STATE_HOME", dir.filePath("state"));
+            auto start = [&](QProcess& process) {
+                process.setProcessEnvironment(env);
+                process.setWorkingDirectory(dir.path());
+                process.start(kBuild + "/ui/Zelkara", {});
+                return x.waitForWindow("Zelkara");
+            };
+            QString window = start(zelkara);
+            QVERIFY2(!window.isEmpty(), "no window appeared");
+            QRect frame = x.geometry(window);
+            auto click = [&](int cx, int cy) {
+                x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy));
+                x.xdotool({"click", "1"});
+            };
+            const int tile = killed ? 5 : 7;
+            click(512 + (tile % 3) * 32 + 16, 8 + (tile / 3) * 32 + 16);
+            click(8 + 4 * 32 + 16, 8 + 4 * 32 + 16);
+            if (killed) {
+                QTest::qWait(1500);
+                zelkara.kill();
+            } else {
+                click(8 + 28, 576 + 12);  // 終了, at once
+            }
+            QVERIFY(zelkara.waitForFinished(5000));
+
+            QProcess again;
+            window = start(again);
+            QVERIFY2(!window.isEmpty(), "no window appeared");
+            frame = x.geometry(window);
+            Shots shots(x, window, dir.path());
+            x.xdotool({"windowfocus", "--sync", window});
+            x.xdotool({"key", "--window", window, "ctrl+shift+r"});
+            QImage shot = shots.take();
+            QCOMPARE(shots.cell(shot, 4, 4), shots.tile(shot, tile));
+            x.xdotool({"key", "--window", window, "ctrl+z"});
+            shot = shots.take();
+            QVERIFY(shots.cell(shot, 4, 4) != shots.tile(shot, tile));
+            again.terminate();
+            QVERIFY(again.waitForFinished(5000));
+        }
+    }
+
     // A map made, saved and exported with the keys alone: the pointer
     // stays away from the window throughout.
     void aMapWithoutTheMouse()

@@ -27,8 +27,10 @@ public:
             return;
         fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
         m_server.setProgram(QStringLiteral("Xvfb"));
+        // -noreset: the server does not start over when its last client
+        // goes, which would refuse the next program for a moment.
         m_server.setArguments({"-displayfd", QString::number(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp"});
+                               "tcp", "-noreset"});
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
         m_server.waitForStarted(10000);

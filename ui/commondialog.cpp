@@ -28,7 +28,8 @@ bool CommonDialog::show(Kind kind)
     if (m_answer) {
         chosen = m_answer(kind);
     } else {
-        const QString folder = FileName.isEmpty() ? QString() : QFileInfo(FileName).absolutePath();
+        // On the file last saved or loaded, its folder and its name.
+        const QString folder = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
         // Titled like the commands that open them.
         const QString title = kind == Kind::Save ? QStringLiteral("セーブ") : QStringLiteral("ロード");
         QFileDialog dialog(m_parent, title, folder, NameFilter(Filter));

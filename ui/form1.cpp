@@ -159,6 +159,7 @@ void Form1::connectHandlers()
     connect(m_cutAction, &QAction::triggered, this, [rectangleAtCursor] { rectangleAtCursor(Qt::ShiftModifier); });
     connect(m_penAction, &QAction::triggered, this, &Form1::backToPen);
     connect(m_fillAction, &QAction::triggered, this, &Form1::toggleFill);
+    connect(m_restoreAction, &QAction::triggered, this, &Form1::restoreEarlierRun);
     connect(m_copyAction, &QAction::triggered, this, &Form1::copyStamp);
     connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);
 }
@@ -406,6 +407,24 @@ void Form1::pasteStamp()
     holdStamp(TakeStamp(cells, CellRect{0, 0, height, width}));
 }
 
+void Form1::keepRecoveries(const QString& folder)
+{
+    m_recovery = std::make_unique<Recovery>(m_document, folder);
+}
+
+void Form1::restoreEarlierRun()
+{
+    MapGrid cells{};
+    if (!m_recovery || !m_recovery->takeNewest(cells)) {
+        QMessageBox box(QMessageBox::Information, windowTitle(), QStringLiteral("戻せる前回の編集はありません。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("noRecovery"));
+        box.exec();
+        return;
+    }
+    m_document.apply(QStringLiteral("前回の編集を戻す"), WholeGrid(cells));
+}
+
 void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
 {
     // A horizontal wheel, or the wheel with Shift, scrolls across; one step a
@@ -480,6 +499,8 @@ void Form1::SaveMap()
         kept.add(m_sheetFile);
     if (const Result written = WriteMapFile(m_state.MapPath, m_state, &kept); !written)
         showFailure(QStringLiteral("マップを保存できませんでした。"), written.message());
+    else if (m_recovery)
+        m_recovery->notNeeded();
 }
 
 void Form1::LoadMap()
@@ -557,8 +578,13 @@ Result Form1::loadMapFrom(const std::string& path)
     EditorState read = m_state;
     const Result loaded = ReadMapFile(m_state.MapPath, read);
     m_state.FileNumber = read.FileNumber;
-    if (loaded)
+    if (loaded) {
         m_document.apply(QStringLiteral("ロード"), WholeGrid(read.MapCells));
+        // The save's dialog starts on the file loaded, as after a save.
+        m_common.FileName = QString::fromStdString(path);
+        if (m_recovery)
+            m_recovery->notNeeded();
+    }
     return loaded;
 }
 

@@ -9,6 +9,7 @@
 #include "commondialog.h"
 #include "mapdocument.h"
 #include "mapview.h"
+#include "recovery.h"
 
 #include "files/file_path.h"
 #include "files/result.h"
@@ -65,6 +66,11 @@ public:
     // Loads the map at path as LoadMap does with a name from its dialog.
     // Before the window first shows, a failure is shown once it is there.
     void LoadMapAtStart(const std::string& path);
+
+    // Keeps the map for a later run in folder, and offers an earlier run's
+    // back (前回の編集を戻す). Without it, there is none to offer.
+    void keepRecoveries(const QString& folder);
+    Recovery* recovery() { return m_recovery.get(); }
 
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
@@ -123,6 +129,7 @@ private:
     void toggleFill();
     void copyStamp();
     void pasteStamp();
+    void restoreEarlierRun();
     void setTool(Tool tool);
     // The map cell under a point of the view, within the view.
     QPoint mapCellAt(double x, double y) const;
@@ -137,6 +144,7 @@ private:
     Tool m_tool = Tool::Pen;
     Stamp m_stamp;
     std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
+    std::unique_ptr<Recovery> m_recovery;
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB
@@ -157,6 +165,7 @@ private:
     QAction* m_m1_2 = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    QAction* m_restoreAction = nullptr;
     QAction* m_pickAction = nullptr;
     QAction* m_stampAction = nullptr;
     QAction* m_cutAction = nullptr;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace {
 
@@ -174,6 +175,8 @@ void Form1::buildMenu()
     m_m1_1->setObjectName(QStringLiteral("m1_1"));
     m_m1_2 = m_m1->addAction(QStringLiteral("ロード"));
     m_m1_2->setObjectName(QStringLiteral("m1_2"));
+    m_m1_1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_m1_2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // Undo and redo after the two commands, with their keys beside them.
     m_undoAction = m_m1->addAction(QStringLiteral("元に戻す"));
     m_undoAction->setObjectName(QStringLiteral("undo"));
@@ -181,6 +184,19 @@ void Form1::buildMenu()
     m_redoAction = m_m1->addAction(QStringLiteral("やり直し"));
     m_redoAction->setObjectName(QStringLiteral("redo"));
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_restoreAction = m_m1->addAction(QStringLiteral("前回の編集を戻す"));
+    m_restoreAction->setObjectName(QStringLiteral("restore"));
+    m_restoreAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    m_restoreAction->setToolTip(QStringLiteral("保存しないまま終わった前回の編集を、元に戻せる 1 手として読み込みます"));
+
+    // The menu from the keyboard, as desktops open menus, without a mnemonic
+    // in its caption: Alt+M and F10.
+    for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_M), QKeySequence(Qt::Key_F10)}) {
+        auto* open = new QShortcut(keys, this);
+        connect(open, &QShortcut::activated, this, [this] {
+            menuBar()->setActiveAction(m_m1->menuAction());
+        });
+    }
 
     // The tools, after them. I and R are the map view's own keys (they act
     // at its cursor): the items show them without taking them from the view.

@@ -231,6 +231,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     EditorState state;
     Form1 window(state, sheet);
     window.Load();
+    window.keepRecoveries(Recovery::DefaultFolder());
     // A map named on the command line loads as the load command loads one;
     // a failure says so once the window is there, over an empty editor.
     if (!request.map.isEmpty())

@@ -1,0 +1,57 @@
+// The edits that survive a crash, a kill or a quit without saving: while the
+// editor runs, the map is kept in a recovery file of its own run, at most a
+// second after each change and once more at quit, through the one whole-file
+// writer. A save or a load makes it unneeded. The next run takes the newest
+// recovery of an earlier run back on request, never by itself.
+//
+// The files live in $XDG_STATE_HOME/zelkara (~/.local/state/zelkara): for
+// each run, run-ID.dat (a map file) and run-ID.lock, held while the run
+// lasts, so that a running editor's recovery is never taken by another.
+// Recoveries older than a week are removed.
+#pragma once
+
+#include "mapdocument.h"
+
+#include "files/result.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class Recovery : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int KEEP_AFTER_MS = 1000;
+    static constexpr int OLDEST_DAYS = 7;
+
+    // Keeps the document's map in folder (made if missing), for this run.
+    Recovery(MapDocument& document, const QString& folder, QObject* parent = nullptr);
+    ~Recovery() override;
+
+    // The default folder: $XDG_STATE_HOME/zelkara, or ~/.local/state/zelkara.
+    static QString DefaultFolder();
+
+    // Writes the map now, if it changed since it was last kept or saved.
+    Result keepNow();
+    // The map is saved or loaded: its recovery is no longer needed.
+    void notNeeded();
+    // The newest recovery of an earlier run, taken: read into cells and
+    // removed. False when there is none.
+    bool takeNewest(MapGrid& cells);
+
+    QString filePath() const { return m_path; }
+
+private:
+    void removeOld();
+
+    MapDocument& m_document;
+    QString m_folder;
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    QTimer m_timer;
+    bool m_changed = false;
+};
