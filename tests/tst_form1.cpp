@@ -1573,6 +1573,33 @@ private slots:
         w.form.LoadMapAtStart(path.toStdString());
         QCOMPARE(w.form.common().FileName, path);
     }
+
+    // The export box keeps copy and select-all for its text while it has
+    // the focus, a stamp held or not; a Shift+arrow trail on the map paints
+    // the cell it starts from, as a drag does.
+    void keysWhereTheyBelong()
+    {
+        Window w;
+        QTest::mouseClick(w.view(), Qt::RightButton, Qt::ShiftModifier, CellCentre(0, 0));  // a stamp held
+        QTest::mouseClick(w.find("Command1"), Qt::LeftButton);
+        auto* text = w.find<QPlainTextEdit>("Text1");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith("010101"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat("text/tmx"));
+
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        w.selectTile(4);
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key_Down);
+        HoldShift(w.view(), true);
+        ShiftedKey(w.view(), Qt::Key_Right);
+        HoldShift(w.view(), false);
+        QCOMPARE(w.state.MapCells[1][0], 4);
+        QCOMPARE(w.state.MapCells[1][1], 4);
+        QCOMPARE(w.form.undoStack().count(), 1);  // the trail (the cut of tile 0 changed nothing)
+    }
 };
 
 QTEST_MAIN(TestForm1)

@@ -331,7 +331,9 @@ private slots:
     // step that 元に戻す takes back.
     void editsSurviveAKillAndAQuit()
     {
-        XSession x;
+        // -noreset: the server does not start over when its last client
+        // goes, which would refuse the next run for a moment.
+        XSession x({"-noreset"});
         QTemporaryDir dir;
         for (const bool killed : {true, false}) {
             QProcess zelkara;

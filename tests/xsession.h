@@ -18,7 +18,8 @@
 
 class XSession {
 public:
-    XSession()
+    // extra: more of Xvfb's options.
+    explicit XSession(const QStringList& extra = {})
     {
         // Xvfb picks a free display itself and writes its number to the
         // pipe: no race with other tests starting theirs at the same time.
@@ -27,10 +28,9 @@ public:
             return;
         fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
         m_server.setProgram(QStringLiteral("Xvfb"));
-        // -noreset: the server does not start over when its last client
-        // goes, which would refuse the next program for a moment.
-        m_server.setArguments({"-displayfd", QString::number(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp", "-noreset"});
+        m_server.setArguments(QStringList{"-displayfd", QString::number(pipeFds[1]), "-screen", "0", "1024x768x24",
+                                          "-nolisten", "tcp"}
+                              + extra);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
         m_server.waitForStarted(10000);

@@ -1,6 +1,7 @@
 // The export's text box.
 #include "exporttextbox.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -8,6 +9,20 @@
 ExportTextBox::ExportTextBox(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent)
 {
     setTabChangesFocus(true);
+}
+
+bool ExportTextBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const QKeySequence::StandardKey own : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                                    QKeySequence::SelectAll})
+            if (key->matches(own)) {
+                event->accept();
+                return true;
+            }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 QMimeData* ExportTextBox::createMimeDataFromSelection() const
