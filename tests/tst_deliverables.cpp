@@ -163,6 +163,14 @@ private slots:
         const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
         for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})
             QVERIFY2(manual.printed().contains(option), option);
+        // Its lines kept as they are fit a terminal.
+        for (const QString& line : manual.printed().split('\n'))
+            QVERIFY2(line.size() <= 82 || !line.startsWith("\\&"), qPrintable(line));
+        // The editors' pages: every key, the Japanese words as they are.
+        const Ran editorManual = Run("zcat", {root + "/usr/share/man/man1/Zelkara.1.gz"});
+        for (const char* word : {"元に戻す", "前回の編集を戻す", "Ctrl+Shift+R", "Shift+arrows", "F10"})
+            QVERIFY2(editorManual.printed().contains(QString::fromUtf8(word)), word);
+        QVERIFY(!editorManual.printed().contains("???"));
 
         XSession x;
         QProcess zelkara;

@@ -1600,6 +1600,29 @@ private slots:
         QCOMPARE(w.state.MapCells[1][1], 4);
         QCOMPARE(w.form.undoStack().count(), 1);  // the trail (the cut of tile 0 changed nothing)
     }
+
+    // A scroll bar with the focus shows the same mark as the palette and the
+    // map: black and white dashes along its edge.
+    void scrollBarsShowTheFocus()
+    {
+        Window w;
+        for (const char* name : {"scrX", "scrY"}) {
+            auto* bar = w.find<QScrollBar>(name);
+            const QImage plain = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            bar->setFocus();
+            QTRY_VERIFY(bar->hasFocus());
+            const QImage marked = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY(plain != marked);
+            int black = 0, white = 0;
+            for (int x = 0; x < marked.width(); ++x) {
+                black += marked.pixel(x, 0) == qRgb(0, 0, 0);
+                white += marked.pixel(x, 0) == qRgb(255, 255, 255);
+            }
+            QVERIFY(black > marked.width() / 4 && white > marked.width() / 8);
+            w.palette()->setFocus();
+            QTRY_COMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+        }
+    }
 };
 
 QTEST_MAIN(TestForm1)

@@ -53,13 +53,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Every tile of the built-in sheet and empty cells, no two rows alike.
+// Every tile of the built-in sheet, no two rows alike.
 MapGrid Castle()
 {
     MapGrid cells{};
     for (int r = 0; r < MAP_SIDE; ++r)
         for (int c = 0; c < MAP_SIDE; ++c)
-            cells[r][c] = std::int16_t((r * 7 + c * 3 + r * c) % 40 - 1);
+            cells[r][c] = std::int16_t((r * 7 + c * 3 + r * c) % 39);
     return cells;
 }
 
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(ReadAll(home.filePath("back.dat")), ReadAll(home.filePath("castle.dat")));
 
         const Ran exported = home.tiled({"--export-map", "zelkara-codes", "castle.tmx", "castle.txt"});
-        QVERIFY2(exported.status == 0, exported.out.constData());
+        QVERIFY2(exported.status == 0, qPrintable(QString::number(exported.status) + exported.out.right(300)));
         QCOMPARE(ReadAll(home.filePath("castle.txt")), QByteArray::fromStdString(ExportMapText(cells)));
     }
 
@@ -167,6 +167,9 @@ private slots:
         QTest::newRow("past 16 bits") << Tmx(101, Layer("map", 101, 40001), kLargeIdTileset)
                                       << "0,0 is tile 40000; a Zelkara map holds tiles up to 32767";
         QTest::newRow("flipped") << Tmx(101, Layer("map", 101, 0x80000000u | 5)) << "0,0 is flipped or rotated";
+        // Tiled's eraser leaves a cell empty; the game would be given -1.
+        QTest::newRow("erased") << Tmx(101, Layer("map", 101, 0)) << "Empty cells (erased), which a Zelkara map cannot "
+                                                                     "hold: 0,0. Put a tile in each.";
     }
 
     void refused()

@@ -65,6 +65,19 @@ RectShape* PictureBox::addShape(QRect geometry)
     return m_shapes.back().get();
 }
 
+void DrawKeyFocus(QPainter& painter, const QRect& rect)
+{
+    // Dashes of black and white along the inside of the edge, which show on
+    // a tile, or a control, of any colour.
+    const QRect edge = rect.adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(edge);
+    QPen dashes(Qt::black, 1);
+    dashes.setDashPattern({3, 3});
+    painter.setPen(dashes);
+    painter.drawRect(edge);
+}
+
 int PictureBox::ButtonCode(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
@@ -76,17 +89,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty.topLeft(), m_image, dirty);
-    if (m_keyFocusShown && hasFocus()) {
-        // Dashes of black and white along the inside of the edge, which show
-        // on a tile of any colour, under the red frames.
-        const QRect edge = rect().adjusted(0, 0, -1, -1);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawRect(edge);
-        QPen dashes(Qt::black, 1);
-        dashes.setDashPattern({3, 3});
-        painter.setPen(dashes);
-        painter.drawRect(edge);
-    }
+    if (m_keyFocusShown && hasFocus())
+        DrawKeyFocus(painter, rect());  // under the red frames
     // Each outline is drawn into a copy of the pixels under it, which then
     // goes to the screen as the image does: at any scale it covers the device
     // pixels of the 1 x outline scaled up, as the tiles do (a pen's line, or

@@ -17,6 +17,12 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
+// The mark of the focus the keys brought: black and white dashes along the
+// inside of rect's edge.
+void DrawKeyFocus(QPainter& painter, const QRect& rect);
+
 class PictureBox : public QWidget {
     Q_OBJECT
 

@@ -31,6 +31,22 @@
         return found ? decodeURIComponent(found[1]) : "";
     })();
 
+    // An error for Tiled to show.
+    function failure(message) {
+        return new Error(message);
+    }
+
+    // A line on standard error, where Tiled runs from the command line and
+    // has no panel to show it in (Tiled puts "qml: " in front).
+    function toStandardError(line) {
+        console.warn(line);
+    }
+
+    // The first few of a list of cells, and how many more.
+    function firstCells(cells) {
+        return cells.slice(0, 5).join("; ") + (cells.length > 5 ? " and " + (cells.length - 5) + " more" : "");
+    }
+
     function command() {
         var beside = here + "/zelkara-cli";
         return here && File.exists(beside) ? beside : "zelkara-cli";
@@ -43,7 +59,7 @@
         process.codec = "UTF-8";
         var program = command();
         if (!process.start(program, args)) {
-            throw new Error("Cannot run " + program + ": install the package zelkara, which brings it, "
+            throw failure("Cannot run " + program + ": install the package zelkara, which brings it, "
                             + "or put zelkara-cli on PATH.");
         }
         if (input !== undefined)
@@ -51,11 +67,13 @@
         process.closeWriteChannel();
         if (!process.waitForFinished(WAIT_MS)) {
             process.kill();
-            throw new Error(program + " did not finish in " + (WAIT_MS / 1000) + " seconds.");
+            throw failure(program + " did not finish in " + (WAIT_MS / 1000) + " seconds.");
         }
-        var result = { status: process.exitCode, out: process.readStdOut(), err: process.readStdErr() };
-        process.close();
-        return result;
+        // Not closed here: Tiled's Process closes itself when it goes, and
+        // one closed twice (by its owner, then as the script engine is taken
+        // down at the end of a command-line export) ends Tiled 1.8 with a
+        // crash.
+        return { status: process.exitCode, out: process.readStdOut(), err: process.readStdErr() };
     }
 
     // zelkara-cli's own words, without its name in front nor the "-" that
@@ -73,7 +91,7 @@
         var sheet = here + "/zelkara-sheet.png";
         tileset.image = FileInfo.canonicalPath(sheet) || sheet;
         if (tileset.tileCount !== SHEET_TILES) {
-            throw new Error("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
+            throw failure("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
                             + "reinstall the package zelkara.");
         }
         return tileset;
@@ -82,7 +100,7 @@
     function readMap(fileName) {
         var result = run(["convert", "--to", "csv", "-o", "-", "--", fileName]);
         if (result.status !== 0)
-            throw new Error(reason(result));
+            throw failure(reason(result));
         var rows = result.out.split("\n");
         var tileset = builtInSheet();
         var outside = [];
@@ -111,9 +129,8 @@
         // Tiled has no tile for such a cell: opened, it would be saved back
         // empty. Refused, the map stays as it is on disk.
         if (outside.length > 0) {
-            throw new Error("Cells outside the tile sheet of " + SHEET_TILES + " tiles, which Tiled cannot hold: "
-                            + outside.slice(0, 5).join("; ") + (outside.length > 5 ? " and " + (outside.length - 5)
-                            + " more" : "") + ". Edit this map in Zelkara.");
+            throw failure("Cells outside the tile sheet of " + SHEET_TILES + " tiles, which Tiled cannot hold: "
+                          + firstCells(outside) + ". Edit this map in Zelkara.");
         }
         edit.apply();
         map.addLayer(layer);
@@ -132,24 +149,32 @@
             return { error: "A Zelkara map uses one tileset; this one has " + map.tilesets.length + "." };
         var layer = map.layerAt(0);
         var lines = [];
+        var empty = [];
         for (var y = 0; y < SIDE; ++y) {
             var row = [];
             for (var x = 0; x < SIDE; ++x) {
-                var tile = layer.tileAt(x, y);
-                if (!tile) {
+                // A cell, not a tile: no object of Tiled's made for each of
+                // the 10,201 cells.
+                var cell = layer.cellAt(x, y);
+                if (cell.empty) {
+                    // Erased: the game has no empty cell, and would be given -1.
+                    empty.push(x + "," + y);
                     row.push(-1);
                     continue;
                 }
                 if (layer.flagsAt(x, y) !== 0)
                     return { error: "The tile at " + x + "," + y + " is flipped or rotated, which a Zelkara map "
                                     + "cannot hold." };
-                if (tile.id > LARGEST_TILE)
-                    return { error: "The tile at " + x + "," + y + " is tile " + tile.id + "; a Zelkara map holds "
+                if (cell.tileId > LARGEST_TILE)
+                    return { error: "The tile at " + x + "," + y + " is tile " + cell.tileId + "; a Zelkara map holds "
                                     + "tiles up to " + LARGEST_TILE + "." };
-                row.push(tile.id);
+                row.push(cell.tileId);
             }
             lines.push(row.join(","));
         }
+        if (empty.length > 0)
+            return { error: "Empty cells (erased), which a Zelkara map cannot hold: " + firstCells(empty)
+                            + ". Put a tile in each." };
         return { csv: lines.join("\n") + "\n" };
     }
 
@@ -167,17 +192,32 @@
         for (var k = 0; k < findings.length; ++k) {
             var f = findings[k];
             var line = fileName + ": " + f.x + "," + f.y + ": " + f.rule + ": " + f.message;
-            tiled.warn(line);
-            if (!tiled.activeAsset)
-                console.warn(line);
+            if (!tiled.activeAsset) {
+                toStandardError(line);
+                continue;
+            }
+            tiled.warn(line, selectCell(f.x, f.y));
         }
+    }
+
+    // What activating a finding in the Issues panel does: its cell selected
+    // and in sight.
+    function selectCell(x, y) {
+        return function () {
+            var asset = tiled.activeAsset;
+            if (!asset || !asset.isTileMap)
+                return;
+            asset.selectedArea.set(Qt.rect(x, y, 1, 1));
+            if (tiled.mapEditor && tiled.mapEditor.currentMapView)
+                tiled.mapEditor.currentMapView.centerOn((x + 0.5) * TILE_PX, (y + 0.5) * TILE_PX);
+        };
     }
 
     // Tiled shows what a write returns; exporting from the command line
     // prints nothing of it, so there it goes to standard error too.
     function refuse(message) {
         if (!tiled.activeAsset)
-            console.error("Error: " + message);
+            toStandardError("Error: " + message);
         return message;
     }
 
