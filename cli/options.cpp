@@ -7,6 +7,7 @@
 #include "model/game_rules.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +57,7 @@ public:
     std::optional<int> parse(const QStringList& arguments, qsizetype minInputs, qsizetype maxInputs = -1)
     {
         if (!m_parser.parse(arguments))
-            return usageError(m_parser.errorText());
+            return usageError(parserError());
         if (m_parser.isSet(QStringLiteral("help"))) {
             std::fputs(qUtf8Printable(help()), stdout);
             return 0;
@@ -92,10 +93,29 @@ public:
         return std::nullopt;
     }
 
+    // What the parser found wrong, in the command's words: lower case, the
+    // option with its dashes.
+    QString parserError() const
+    {
+        const QStringList unknown = m_parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return QStringLiteral("unknown option %1%2")
+                .arg(QLatin1String(unknown.first().size() == 1 ? "-" : "--"), unknown.first());
+        static const QRegularExpression missing(QStringLiteral("^Missing value after '(.+)'\\.$"));
+        QString text = m_parser.errorText();
+        if (const QRegularExpressionMatch found = missing.match(text); found.hasMatch())
+            return QStringLiteral("%1 needs a value").arg(found.captured(1));
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return text;
+    }
+
     int usageError(const QString& message) const
     {
         const QString guess = nearestOption();
-        PrintError(guess.isEmpty() || !message.endsWith(QLatin1Char('.')) ? message + guess : message.chopped(1) + guess);
+        PrintError(message + guess);
         std::fprintf(stderr, "Try 'zelkara-cli %s --help'.\n", qUtf8Printable(m_name));
         return kTrouble;
     }

@@ -108,7 +108,9 @@ private slots:
         } nearMisses[] = {
             {{"conver", "x.dat"}, "unknown subcommand \"conver\"; did you mean 'convert'?"},
             {{"help", "rendr"}, "did you mean 'render'?"},
-            {{"convert", "--ot", "csv", "x.dat"}, "Unknown option 'ot'; did you mean '--to'?"},
+            {{"convert", "--ot", "csv", "x.dat"}, "zelkara-cli: unknown option --ot; did you mean '--to'?"},
+            {{"render", "-x", "x.dat"}, "zelkara-cli: unknown option -x\n"},
+            {{"convert", "x.dat", "--to"}, "zelkara-cli: --to needs a value\n"},
             {{"check", "--jsno", "x.dat"}, "did you mean '--json'?"},
             {{"diff", "--whol", "a.dat", "b.dat"}, "did you mean '--whole'?"},
         };
@@ -1082,6 +1084,14 @@ private slots:
     // check counts what it checked, found and failed.
     void checkCountsWhatItFound()
     {
+        // A folder given as an input is said to be one, whatever its name.
+        {
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir("maps"));
+            const Ran folder = Cli({"check", "maps"}, dir.path());
+            QCOMPARE(folder.status, 2);
+            QCOMPARE(folder.err, "zelkara-cli: maps: it is a directory, not a file\n");
+        }
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
