@@ -37,6 +37,7 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <QTextDocument>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
@@ -940,7 +941,7 @@ private slots:
         } expected[] = {
             {"picA", QAccessible::Canvas, "パレット"},
             {"picB", QAccessible::Canvas, "マップ"},
-            {"picC", QAccessible::Graphic, "選んだマップチップ 0"},
+            {"picC", QAccessible::Graphic, "選んだマップチップ 0: 草"},
             {"scrX", QAccessible::ScrollBar, "横スクロール"},
             {"scrY", QAccessible::ScrollBar, "縦スクロール"},
             {"Text1", QAccessible::EditableText, "テキスト出力"},
@@ -962,7 +963,7 @@ private slots:
 
         w.selectTile(20);
         QTest::mouseMove(w.view(), CellCentre(7, 3));
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.preview())->text(QAccessible::Name), "選んだマップチップ 20");
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.preview())->text(QAccessible::Name), "選んだマップチップ 20: 主人公 6");
         QCOMPARE(QAccessible::queryAccessibleInterface(w.find("lblP_0"))->text(QAccessible::Name), "X 座標 7");
         QCOMPARE(QAccessible::queryAccessibleInterface(w.find("lblP_1"))->text(QAccessible::Name), "Y 座標 3");
     }
@@ -1622,6 +1623,37 @@ private slots:
             w.palette()->setFocus();
             QTRY_COMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
         }
+    }
+
+    // The focused palette and map name what is under their frames as the
+    // keys move them (a screen reader hears each new name); a sheet of one's
+    // own names its tiles by number.
+    void focusedBoxesSayWhatIsThere()
+    {
+        auto name = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+        Window w;
+        QApplication::setActiveWindow(&w.form);
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.state.MapCells[3][7] = 3;
+        w.palette()->setFocus();
+        QTest::keyClick(w.palette(), Qt::Key_Down);
+        QCOMPARE(name(w.palette()), "パレット: 岩");
+        w.view()->setFocus();
+        for (int k = 0; k < 7; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Right);
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Down);
+        QCOMPARE(name(w.view()), "マップ X 7, Y 3: 岩");
+        QTest::keyClick(w.view(), Qt::Key_Space);  // the pen's tile 0 painted there
+        QCOMPARE(name(w.view()), "マップ X 7, Y 3: 草");
+
+        Window own;
+        own.form.nameTilesByNumber();
+        QApplication::setActiveWindow(&own.form);
+        QVERIFY(QTest::qWaitForWindowActive(&own.form));
+        own.palette()->setFocus();
+        QTest::keyClick(own.palette(), Qt::Key_Down);
+        QCOMPARE(name(own.palette()), "パレット: 番号 3");
     }
 };
 

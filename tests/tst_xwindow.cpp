@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -378,6 +379,70 @@ private slots:
             again.terminate();
             QVERIFY(again.waitForFinished(5000));
         }
+    }
+
+    // A screen reader is told what is under the focused palette's frame and
+    // the map's cursor as the keys move them: the names it hears on the
+    // accessibility bus (AT-SPI, on a session bus of the test's own).
+    void screenReaderHearsTheFrames()
+    {
+        // -noreset: the accessibility bus's launcher looks at the display and
+        // goes, which would otherwise start the server over under the editor.
+        XSession x({"-noreset"});
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("run");
+        QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcess bus;
+        QProcessEnvironment env = x.environment();
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+        env.insert("XDG_STATE_HOME", dir.filePath("state"));
+        bus.setProcessEnvironment(env);
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        auto stopBus = qScopeGuard([&] {
+            bus.terminate();
+            bus.waitForFinished(5000);
+        });
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        // The accessibility bus, started as a desktop session starts it.
+        QProcess launch;
+        launch.setProcessEnvironment(env);
+        launch.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                   "org.a11y.Bus.GetAddress"});
+        QVERIFY(launch.waitForFinished(10000) && launch.exitCode() == 0);
+
+        QProcess zelkara;
+        zelkara.setProcessEnvironment(env);
+        zelkara.setWorkingDirectory(dir.path());
+        zelkara.start(kBuild + "/ui/Zelkara", {});
+        const QString window = x.waitForWindow("Zelkara");
+        QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "20"});
+        QVERIFY(reader.waitForReadyRead(15000));
+        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        x.xdotool({"windowfocus", "--sync", window});
+        // The palette holds the focus: down one, to the rock; then the map,
+        // its cursor to column 2, row 1.
+        x.xdotool({"key", "--delay", "50", "Down", "Tab", "Right", "Right", "Down"});
+        QByteArray heard;
+        QElapsedTimer waited;
+        waited.start();
+        while (!heard.contains("マップ X 2, Y 1: 草") && waited.elapsed() < 15000) {
+            reader.waitForReadyRead(500);
+            heard += reader.readAll();
+        }
+        reader.kill();
+        reader.waitForFinished(5000);
+        zelkara.terminate();
+        zelkara.waitForFinished(5000);
+        QVERIFY2(heard.contains("name: パレット: 岩\n"), heard.constData());
+        QVERIFY2(heard.contains("name: マップ X 1, Y 0: 草\n"), heard.constData());
+        QVERIFY2(heard.contains("name: マップ X 2, Y 1: 草\n"), heard.constData());
+        QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
     }
 
     // A map made, saved and exported with the keys alone: the pointer

@@ -12,6 +12,7 @@
 #include "files/tiled_map.h"
 #include "gui/tilesheet.h"
 #include "model/editing.h"
+#include "model/tile_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,6 +206,12 @@ void Form1::picA_MouseMove(int, double x, double y)
     m_state.PaletteCol = PixelToCell(x);
     m_state.PaletteRow = PixelToCell(y);
     m_shaA->Move(m_state.PaletteCol * TILE_PX, m_state.PaletteRow * TILE_PX);
+    // With the focus, the palette says the tile under its frame.
+    if (m_view.picA->hasFocus() && m_state.PaletteCol >= 0 && m_state.PaletteCol < SHEET_COLUMNS
+        && m_state.PaletteRow >= 0 && m_state.PaletteRow < SHEET_ROWS) {
+        const auto tile = std::int16_t(m_state.PaletteRow * SHEET_COLUMNS + m_state.PaletteCol);
+        m_view.picA->sayName(QStringLiteral("パレット: %1").arg(QString::fromStdString(TileName(tile, m_view.namedTiles))));
+    }
 }
 
 void Form1::picA_Click()
@@ -405,6 +412,11 @@ void Form1::pasteStamp()
         return;
     }
     holdStamp(TakeStamp(cells, CellRect{0, 0, height, width}));
+}
+
+void Form1::nameTilesByNumber()
+{
+    m_view.namedTiles = false;
 }
 
 void Form1::keepRecoveries(const QString& folder)

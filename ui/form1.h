@@ -59,6 +59,8 @@ public:
     // Says that the sheet on disk could not be taken, without stopping the
     // editing.
     void sheetNotTaken(const QString& reason);
+    // A sheet of one's own (Zelkara2's): its tiles are said by their numbers.
+    void nameTilesByNumber();
     // The file the sheet comes from (Zelkara2's map.bmp), which a save never
     // replaces: whatever file stands at the path when the map is saved.
     void keepSheetFile(const FilePath& path) { m_sheetFile = path; }

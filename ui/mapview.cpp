@@ -6,12 +6,18 @@
 
 #include "gui/copyblock.h"
 #include "gui/tilesheet.h"
+#include "model/tile_names.h"
 
 #include <QLabel>
 
 #include <cmath>
 
 namespace {
+
+bool InGrid(int index)
+{
+    return index >= 0 && index < MAP_SIDE;
+}
 
 QString Decimal(int a, int b)
 {
@@ -34,6 +40,14 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
         controls.lblP[1]->setText(row);
         controls.lblP[1]->setAccessibleName(QStringLiteral("Y 座標 %1").arg(row));
     }
+    if (controls.picB->hasFocus()) {
+        const std::int16_t under = InGrid(state.CursorRow + state.ScrollY) && InGrid(state.CursorCol + state.ScrollX)
+            ? state.MapCells[state.CursorRow + state.ScrollY][state.CursorCol + state.ScrollX]
+            : std::int16_t(0);
+        const QString name = QStringLiteral("マップ X %1, Y %2: %3")
+                                 .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
+        controls.picB->sayName(name);
+    }
     controls.picB->Refresh();
 }
 
@@ -42,7 +56,9 @@ void ShowTilePreview(const MapViewControls& controls, int x, int y)
     BitBlt(*controls.picC, 0, 0, TILE_PX, TILE_PX, *controls.picA, x, y);
     controls.picC->Refresh();
     const int tile = y / TILE_PX * SHEET_COLUMNS + x / TILE_PX;
-    controls.picC->setAccessibleName(QStringLiteral("選んだマップチップ %1").arg(tile));
+    controls.picC->setAccessibleName(QStringLiteral("選んだマップチップ %1: %2")
+                                         .arg(tile)
+                                         .arg(QString::fromStdString(TileName(std::int16_t(tile), controls.namedTiles))));
 }
 
 void SelectPaletteTile(EditorState& state, const MapViewControls& controls)

@@ -15,10 +15,13 @@ struct MapViewControls {
     PictureBox* picB = nullptr;   // the map view, 480 x 480
     PictureBox* picC = nullptr;   // the preview of the selected tile
     QLabel* lblP[2] = {nullptr, nullptr};  // map column and map row under the cursor
+    bool namedTiles = true;  // the built-in sheet, whose tiles have names; else numbers
 };
 
 // Copies the 225 visible cells' tiles from the palette into the view, writes
-// the map cell under the cursor into the labels, and refreshes the view.
+// the map cell under the cursor into the labels, and refreshes the view. The
+// view, when it has the focus, tells assistive technology the cell under the
+// cursor and its tile ("マップ X 7, Y 3: 岩").
 void RedrawMapView(const EditorState& state, const MapViewControls& controls);
 
 // Copies the 32 x 32 block at (x, y) of the palette into the preview.

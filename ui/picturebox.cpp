@@ -113,6 +113,13 @@ void PictureBox::paintEvent(QPaintEvent* event)
     }
 }
 
+void PictureBox::sayName(const QString& name)
+{
+    // Qt tells the change to the accessibility bridge, once, when one runs.
+    if (accessibleName() != name)
+        setAccessibleName(name);
+}
+
 void PictureBox::showKeyFocus()
 {
     if (!m_keyFocusShown) {

@@ -50,6 +50,11 @@ public:
     QAccessible::Role accessibleRole() const { return m_role; }
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
 
+    // A new accessible name, told to assistive technology as a change (Qt
+    // sends the event), so that a screen reader says it: the focused box's
+    // frame has moved.
+    void sayName(const QString& name);
+
     // Shows that the box has the focus, once the keys have brought it there
     // or worked in it; the pointer over the box takes the mark away, so that
     // under the mouse the box shows only its image and frames.

@@ -230,6 +230,8 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // The one editor record, for the whole run: it outlives the window.
     EditorState state;
     Form1 window(state, sheet);
+    if (program.sheetFromMapBmp)
+        window.nameTilesByNumber();
     window.Load();
     window.keepRecoveries(Recovery::DefaultFolder());
     // A map named on the command line loads as the load command loads one;
