@@ -452,9 +452,11 @@ private slots:
         XSession x;
         QTemporaryDir dir;
         QProcess zelkara;
-        x.xdotool({"mousemove", "1000", "750"});
         const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
+        // Away from the window before any key; moved once the editor is
+        // connected, so that the server has a client throughout.
+        x.xdotool({"mousemove", "1000", "750"});
         x.xdotool({"windowfocus", "--sync", window});
         auto keys = [&](const QStringList& names) {
             x.xdotool(QStringList{"key", "--delay", "30"} + names);
@@ -478,7 +480,10 @@ private slots:
 
         // Back from セーブ past the start of the order to its end: the fill
         // button, then テキスト出力, which Space presses; the box before it
-        // gives the export to the clipboard.
+        // gives the export to the clipboard. The dialog gone, the keys go to
+        // the window again (with no window manager, the X focus would
+        // otherwise follow the pointer, which is away).
+        x.xdotool({"windowfocus", "--sync", window});
         keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
         keys({"shift+Tab", "ctrl+a", "ctrl+c"});
         QTest::qWait(300);
