@@ -115,7 +115,10 @@ private slots:
         // sheet of the folder it starts in, so it is offered for no file.
         QVERIFY(ReadAll(root.filePath("share/applications/zelkara.desktop")).contains("Exec=Zelkara %f\n"));
         QVERIFY(ReadAll(root.filePath("share/applications/zelkara.desktop")).contains("MimeType=application/x-zelkara-map;"));
-        QVERIFY(!ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("MimeType="));
+        // Zelkara2 from its entry asks for the sheet's folder, and takes a
+        // picture "Open with" gives as the sheet of its folder.
+        QVERIFY(ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("Exec=Zelkara2 --ask-for-sheet %f\n"));
+        QVERIFY(ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("MimeType=image/bmp;"));
         const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
                                                   root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
         QVERIFY2(metainfo.status == 0, qPrintable(metainfo.printed()));

@@ -1188,7 +1188,13 @@ private slots:
         QTest::mouseMove(w.view(), CellCentre(5, 5));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
         QCOMPARE(w.state.MapCells[5][5], 4);
-        box->close();
+        // Broken again (a picture saved in several steps): still one message,
+        // with the last reason; a good sheet takes it away.
+        w.form.sheetNotTaken(QStringLiteral("truncated"));
+        QCOMPARE(w.form.findChildren<QMessageBox*>("sheetNotTaken").size(), 1);
+        QCOMPARE(box->informativeText(), "truncated");
+        w.form.setTileSheet(sheet);
+        QTRY_VERIFY(w.form.findChildren<QMessageBox*>("sheetNotTaken").isEmpty());
     }
 
     // The box that ends Zelkara2 without its sheet: one face, the window's

@@ -166,26 +166,25 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("variables");
         QTest::addColumn<QString>("missing");
-        QTest::newRow("Zelkara") << "Zelkara" << QStringList{} << "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        QTest::newRow("Zelkara2") << "Zelkara2" << QStringList{} << "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        QTest::newRow("Zelkara on xcb") << "Zelkara" << QStringList{"QT_QPA_PLATFORM=xcb"} << "DISPLAY is not set";
+        QTest::newRow("Zelkara") << "Zelkara" << QStringList{} << "DISPLAY も WAYLAND_DISPLAY も設定されていません";
+        QTest::newRow("Zelkara2") << "Zelkara2" << QStringList{} << "DISPLAY も WAYLAND_DISPLAY も設定されていません";
+        QTest::newRow("Zelkara on xcb") << "Zelkara" << QStringList{"QT_QPA_PLATFORM=xcb"} << "DISPLAY が設定されていません";
         for (const char* program : {"Zelkara", "Zelkara2"}) {
             QTest::addRow("%s, DISPLAY names no server", program)
                 << program << QStringList{"DISPLAY=:79"}
-                << "the X display \":79\" named by DISPLAY cannot be reached (could not connect to display :79)";
+                << "DISPLAY の X ディスプレイ「:79」に接続できません (could not connect to display :79)";
             QTest::addRow("%s on wayland, WAYLAND_DISPLAY names no compositor", program)
                 << program << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere-79"}
-                << "the Wayland display \"nowhere-79\" named by WAYLAND_DISPLAY cannot be reached";
+                << "WAYLAND_DISPLAY の Wayland ディスプレイ「nowhere-79」に接続できません";
         }
         // What is said is what Qt tried: the platform named, X11 where
         // WAYLAND_DISPLAY alone is set outside a Wayland session, both in one.
         QTest::newRow("a platform that is not there") << "Zelkara" << QStringList{"DISPLAY=:79", "QT_QPA_PLATFORM=bogus"}
-                                                     << "QT_QPA_PLATFORM names the platform \"bogus\", which cannot be used";
+                                                     << "QT_QPA_PLATFORM のプラットフォーム「bogus」は使えません";
         QTest::newRow("WAYLAND_DISPLAY alone") << "Zelkara" << QStringList{"WAYLAND_DISPLAY=nowhere-79"}
-                                              << "DISPLAY is not set (WAYLAND_DISPLAY is, which Qt takes only where";
+                                              << "DISPLAY が設定されていません (WAYLAND_DISPLAY は設定されていますが";
         QTest::newRow("a Wayland session") << "Zelkara" << QStringList{"WAYLAND_DISPLAY=nowhere-79", "XDG_SESSION_TYPE=wayland"}
-                                          << "the Wayland display \"nowhere-79\" named by WAYLAND_DISPLAY cannot be "
-                                             "reached, and DISPLAY is not set";
+                                          << "WAYLAND_DISPLAY の Wayland ディスプレイ「nowhere-79」に接続できません。また、DISPLAY が設定されていません";
     }
 
     void noDisplay()
@@ -207,8 +206,8 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString said = QString::fromUtf8(process.readAllStandardError());
-        const QString expected = program + ": the editor needs a graphical display, and " + missing;
-        QVERIFY2(said.startsWith(expected) && said.endsWith(".\n") && said.count('\n') == 1, qPrintable(said));
+        const QString expected = program + ": エディタにはグラフィカルなディスプレイが必要ですが、" + missing;
+        QVERIFY2(said.startsWith(expected) && said.endsWith("。\n") && said.count('\n') == 1, qPrintable(said));
     }
 
     // A display that answers and then breaks the connection while the
@@ -252,8 +251,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
         QCOMPARE(process.exitCode(), 1);
         const QString said = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(said.contains("Zelkara: the editor needs a graphical display, and the X display \"" + relayDisplay
-                               + "\" named by DISPLAY "),
+        QVERIFY2(said.contains("Zelkara: エディタにはグラフィカルなディスプレイが必要ですが、DISPLAY の X ディスプレイ「" + relayDisplay
+                               + "」との接続が切れました"),
                  qPrintable(said));
     }
 
@@ -353,6 +352,45 @@ private slots:
         x.xdotool({"key", "Return"});
         QVERIFY(zelkara2.waitForFinished(5000));
         QVERIFY(zelkara2.exitCode() != 0);
+    }
+
+    // From its menu entry (in the home folder, no map.bmp there) Zelkara2
+    // asks for the sheet's folder and starts there; cancelled, it ends as
+    // designed. A picture "Open with" gives is the sheet of its folder.
+    void sheetFromTheMenuEntry()
+    {
+        XSession x({"-noreset"});
+        QTemporaryDir home, sheets;
+        QVERIFY(NineTiles().save(sheets.filePath("map.bmp"), "BMP"));
+        for (const bool cancel : {false, true}) {
+            QProcess zelkara2;
+            x.start(zelkara2, kZelkara2, home.path(), {"--ask-for-sheet"});
+            const QString dialog = x.waitForWindow("map.bmp のあるフォルダを選んでください");
+            QVERIFY2(!dialog.isEmpty(), "no folder dialog appeared");
+            x.xdotool({"windowfocus", "--sync", dialog});
+            if (cancel) {
+                x.xdotool({"key", "Escape"});
+                const QString box = x.waitForWindow("Zelkara2");
+                QVERIFY2(!box.isEmpty(), "no message box appeared");
+                x.xdotool({"windowfocus", "--sync", box});
+                x.xdotool({"key", "Return"});
+                QVERIFY(zelkara2.waitForFinished(5000));
+                QVERIFY(zelkara2.exitCode() != 0);
+            } else {
+                QTest::qWait(300);
+                x.xdotool({"key", "ctrl+a"});
+                x.xdotool({"type", "--delay", "10", sheets.path()});
+                x.xdotool({"key", "Return"});
+                QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "no editor appeared");
+                zelkara2.terminate();
+                QVERIFY(zelkara2.waitForFinished(5000));
+            }
+        }
+        QProcess opened;
+        x.start(opened, kZelkara2, home.path(), {"--ask-for-sheet", sheets.filePath("map.bmp")});
+        QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "no editor appeared for the picture");
+        opened.terminate();
+        QVERIFY(opened.waitForFinished(5000));
     }
 
     // A 96 x 96 sheet fills the top nine cells of the palette; the rest shows

@@ -525,6 +525,9 @@ void Form1::LoadMap()
 
 void Form1::setTileSheet(const QImage& tileSheet)
 {
+    // The sheet is good again: what was said of a broken one goes.
+    if (m_sheetNotTaken)
+        m_sheetNotTaken->close();
     m_view.picA->setPicture(tileSheet);
     const QPoint block = TileBlock(m_state.SelectedTile);
     ShowTilePreview(m_view, block.x(), block.y());
@@ -533,6 +536,12 @@ void Form1::setTileSheet(const QImage& tileSheet)
 
 void Form1::sheetNotTaken(const QString& reason)
 {
+    // One message at a time, however many broken steps a save of the
+    // picture takes: the last reason in it.
+    if (m_sheetNotTaken) {
+        m_sheetNotTaken->setInformativeText(reason);
+        return;
+    }
     // Not modal: painting goes on with the sheet the palette has.
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                 QStringLiteral("map.bmp を読み込めなかったため、今のマップチップのままです。"),
@@ -542,6 +551,7 @@ void Form1::sheetNotTaken(const QString& reason)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    m_sheetNotTaken = box;
 }
 
 void Form1::LoadMapAtStart(const std::string& path)

@@ -17,7 +17,9 @@
 #include "model/map_edits.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPoint>
+#include <QPointer>
 #include <QUndoStack>
 
 #include <memory>
@@ -147,6 +149,7 @@ private:
     Stamp m_stamp;
     std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
     std::unique_ptr<Recovery> m_recovery;
+    QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

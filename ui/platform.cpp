@@ -65,18 +65,18 @@ QList<QByteArray> TriedPlatforms()
 // or it broke off while the application was made.
 QString PlatformClause(const QByteArray& platform, bool brokeOff)
 {
-    const QString failed = brokeOff ? QStringLiteral("broke off the connection") : QStringLiteral("cannot be reached");
+    const QString failed = brokeOff ? QStringLiteral("との接続が切れました") : QStringLiteral("に接続できません");
     if (platform == "xcb")
         return qEnvironmentVariableIsEmpty("DISPLAY")
-            ? QStringLiteral("DISPLAY is not set")
-            : QStringLiteral("the X display \"%1\" named by DISPLAY %2")
+            ? QStringLiteral("DISPLAY が設定されていません")
+            : QStringLiteral("DISPLAY の X ディスプレイ「%1」%2")
                   .arg(QString::fromLocal8Bit(qgetenv("DISPLAY")), failed);
     if (platform.startsWith("wayland"))
         return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            ? QStringLiteral("WAYLAND_DISPLAY is not set")
-            : QStringLiteral("the Wayland display \"%1\" named by WAYLAND_DISPLAY %2")
+            ? QStringLiteral("WAYLAND_DISPLAY が設定されていません")
+            : QStringLiteral("WAYLAND_DISPLAY の Wayland ディスプレイ「%1」%2")
                   .arg(QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")), failed);
-    return QStringLiteral("QT_QPA_PLATFORM names the platform \"%1\", which cannot be used")
+    return QStringLiteral("QT_QPA_PLATFORM のプラットフォーム「%1」は使えません")
         .arg(QString::fromLocal8Bit(platform));
 }
 
@@ -96,8 +96,8 @@ void SayNoDisplay(bool lastWord)
         if ((reason.isEmpty() || lastWord) && (category.startsWith("qt.qpa.") || lastWord) && category != "qt.qpa.plugin")
             reason = m.text.trimmed();
     }
-    std::fprintf(stderr, "%s: the editor needs a graphical display, and %s%s.\n", guardState.program,
-                 qPrintable(clauses.join(QStringLiteral(", and "))),
+    std::fprintf(stderr, "%s: %s%s%s。\n", guardState.program, kNeedsADisplay,
+                 qPrintable(clauses.join(QStringLiteral("。また、"))),
                  reason.isEmpty() || tried.size() > 1 ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
     std::fflush(stderr);
 }
@@ -135,13 +135,13 @@ QString MissingDisplay()
     if (hasX11 || hasWayland) {
         // Without a platform named, Qt takes Wayland only in a Wayland session.
         if (platform.isEmpty() && !hasX11 && qgetenv("XDG_SESSION_TYPE") != "wayland")
-            return QStringLiteral("DISPLAY is not set (WAYLAND_DISPLAY is, which Qt takes only where "
-                                  "XDG_SESSION_TYPE is wayland or QT_QPA_PLATFORM names wayland)");
+            return QStringLiteral("DISPLAY が設定されていません (WAYLAND_DISPLAY は設定されていますが、Qt がそれを使うのは "
+                                  "XDG_SESSION_TYPE が wayland か、QT_QPA_PLATFORM が wayland のときだけです)");
         return {};
     }
     if (x11 && wayland)
-        return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    return QStringLiteral("%1 is not set").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
+        return QStringLiteral("DISPLAY も WAYLAND_DISPLAY も設定されていません");
+    return QStringLiteral("%1 が設定されていません").arg(QLatin1String(x11 ? "DISPLAY" : "WAYLAND_DISPLAY"));
 }
 
 DisplayGuard::DisplayGuard(const char* program)

@@ -11,6 +11,11 @@
 #include <QString>
 #include <QtMessageHandler>
 
+// The start of the one line that says no window can be shown, in Japanese
+// as the programs' other start-up messages (no translator stands yet): the
+// reason follows.
+inline constexpr const char kNeedsADisplay[] = "エディタにはグラフィカルなディスプレイが必要ですが、";
+
 // Why no window can be shown when it is plain before Qt tries: neither
 // variable naming a display is set. Empty when one is, or when
 // QT_QPA_PLATFORM names a platform that needs none (offscreen, vnc).

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -62,6 +63,8 @@ private:
 struct StartRequest {
     std::optional<int> endWith;  // --help, --version or a usage error: end with this status
     QByteArray map;              // the map to load, as the bytes given
+    QByteArray sheetFolder;      // Zelkara2 given a picture: the folder it starts in
+    bool askForSheet = false;    // Zelkara2 from its menu entry: ask where map.bmp is
 };
 
 // The status of an answer printed on standard output: 0 once it is there,
@@ -85,33 +88,56 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     "The Zelkara tile-map editor.%s With MAP, a map file (.dat) is loaded\n"
                     "as the load command (ロード) would load it, before the window shows.\n"
                     "\n"
+                    "%s"
                     "  -h, --help     show this help and end\n"
                     "      --version  show the version and end\n"
+                    "%s"
                     "\n"
                     "Exit status: 0 when the editor ends, 1 when it cannot start (no display%s),\n"
                     "2 for arguments it does not take.\n",
                     name, program.sheetFromMapBmp ? "\nIts tile sheet is map.bmp in the folder it is started in." : "",
+                    program.sheetFromMapBmp ? "A picture (.bmp) as MAP is the sheet: the editor starts in its folder.\n\n"
+                                            : "",
+                    program.sheetFromMapBmp ? "      --ask-for-sheet  with no map.bmp here, ask for the folder that\n"
+                                              "                 holds one (the menu entry starts it so)\n"
+                                            : "",
                     program.sheetFromMapBmp ? ", no readable map.bmp" : "");
-        return {Answered(name), {}};
+        return {Answered(name), {}, {}, false};
     }
     if (first == "--version") {
         std::printf("%s %s\n", name, ZELKARA_VERSION_TEXT);
-        return {Answered(name), {}};
+        return {Answered(name), {}, {}, false};
     }
-    const bool option = first.startsWith('-') && first != "-" && first != "--";
-    const int maps = argc - 1 - (first == "--" ? 1 : 0);
+    // Zelkara2's menu entry: --ask-for-sheet, and a picture "Open with" gives.
+    int skip = 1;
+    bool askForSheet = false;
+    if (program.sheetFromMapBmp && first == "--ask-for-sheet") {
+        askForSheet = true;
+        ++skip;
+    }
+    const QByteArray next = argc > skip ? QByteArray(argv[skip]) : QByteArray();
+    const bool option = askForSheet ? next.startsWith('-') && next != "--" : first.startsWith('-') && first != "-" && first != "--";
+    const int maps = argc - skip - (next == "--" ? 1 : 0);
     if (option || maps > 1) {
         std::fprintf(stderr, "%s: %s\nUsage: %s [MAP]; '%s --help' says more.\n", name,
                      option ? qPrintable(QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(first)))
                             : "one map at a time",
                      name, name);
-        return {2, {}};
+        return {2, {}, {}, false};
     }
     if (maps == 1 && argv[argc - 1][0] == '\0') {
         std::fprintf(stderr, "%s: an empty map name\nUsage: %s [MAP]; '%s --help' says more.\n", name, name, name);
-        return {2, {}};
+        return {2, {}, {}, false};
     }
-    return {std::nullopt, maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray()};
+    StartRequest request{std::nullopt, maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray(), {}, askForSheet};
+    // A picture (map.bmp, from "Open with") is the sheet: Zelkara2 starts in
+    // its folder, with no map.
+    if (program.sheetFromMapBmp && request.map.toLower().endsWith(".bmp")) {
+        const qsizetype slash = request.map.lastIndexOf('/');
+        request.sheetFolder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : request.map.left(slash);
+        request.map.clear();
+    }
+    return request;
 }
 
 } // namespace
@@ -192,8 +218,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     if (request.endWith)
         return *request.endWith;
     if (const QString missing = MissingDisplay(); !missing.isEmpty()) {
-        std::fprintf(stderr, "%s: the editor needs a graphical display, and %s.\n", program.internalName,
-                     qPrintable(missing));
+        std::fprintf(stderr, "%s: %s%s。\n", program.internalName, kNeedsADisplay, qPrintable(missing));
         return 1;
     }
     // A save past the file-size limit fails as on a full disk, and the
@@ -222,7 +247,17 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     NameTheApplication(program);
     QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
 
-    // Zelkara2 takes its sheet from the current directory, before anything else.
+    // Zelkara2 takes its sheet from the current directory, before anything
+    // else: the folder of a picture it was given, or, started from its menu
+    // entry where there is no map.bmp (the home folder), one the user picks.
+    if (!request.sheetFolder.isEmpty())
+        QDir::setCurrent(QFile::decodeName(request.sheetFolder));
+    if (request.askForSheet && !QFileInfo(QStringLiteral("map.bmp")).isReadable()) {
+        const QString folder = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("map.bmp のあるフォルダを選んでください"), QDir::homePath());
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+    }
     QImage sheet;
     if (const Result read = ReadStartSheet(program, sheet); !read)
         return ReportStartFailure(read.message());
