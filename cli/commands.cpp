@@ -7,6 +7,7 @@
 #include "platform.h"
 
 #include "files/map_io.h"
+#include "files/platform.h"
 #include "gui/copyblock.h"
 #include "gui/loadpicture.h"
 #include "gui/pluginpaths.h"
@@ -21,7 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <utility>
 
@@ -126,10 +130,10 @@ private:
 constexpr QRgb kFrameOuter = qRgb(255, 0, 255);
 constexpr QRgb kFrameInner = qRgb(0, 0, 0);
 
-void FrameCell(QImage& image, int column, int row)
+void FrameCell(QImage& image, int column, int row, QRgb outer = kFrameOuter)
 {
     const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
-    for (const auto& [ring, colour] : {std::pair{cell, kFrameOuter}, std::pair{cell.adjusted(1, 1, -1, -1), kFrameOuter},
+    for (const auto& [ring, colour] : {std::pair{cell, outer}, std::pair{cell.adjusted(1, 1, -1, -1), outer},
                                        std::pair{cell.adjusted(2, 2, -2, -2), kFrameInner}})
         for (int k = 0; k < ring.width(); ++k) {
             image.setPixel(ring.left() + k, ring.top(), colour);
@@ -363,6 +367,185 @@ int RunDiff(const DiffOptions& options)
 
 namespace {
 
+// The frame of a cell of a finding the merge brought.
+constexpr QRgb kFindingFrame = qRgb(255, 220, 0);
+
+struct Conflict {
+    int x;
+    int y;
+    std::optional<int> base;  // none without a common ancestor
+    int ours;
+    int theirs;
+};
+
+// The findings of merged that neither side has: by rule, cell and tile,
+// and for the enemy limit by count, the ones past the larger side's.
+std::vector<RuleFinding> NewFindings(const MapGrid& merged, const MapGrid& ours, const MapGrid& theirs)
+{
+    const std::span<const std::int16_t> floor = DefaultFloorTiles();
+    const std::vector<RuleFinding> found = CheckPlacementRules(merged, floor);
+    const std::vector<RuleFinding> sides[2] = {CheckPlacementRules(ours, floor), CheckPlacementRules(theirs, floor)};
+    const auto isLimit = [](const RuleFinding& f) { return std::string_view(f.rule) == RULE_ENEMY_LIMIT; };
+    qsizetype sideLimit = 0;
+    for (const auto& side : sides)
+        sideLimit = std::max(sideLimit, qsizetype(std::count_if(side.begin(), side.end(), isLimit)));
+    std::vector<RuleFinding> fresh;
+    qsizetype limitSeen = 0;
+    for (const RuleFinding& f : found) {
+        if (isLimit(f)) {
+            if (++limitSeen > sideLimit)
+                fresh.push_back(f);
+            continue;
+        }
+        const auto same = [&](const RuleFinding& g) {
+            return std::string_view(g.rule) == f.rule && g.x == f.x && g.y == f.y && g.tile == f.tile;
+        };
+        if (std::none_of(sides[0].begin(), sides[0].end(), same) && std::none_of(sides[1].begin(), sides[1].end(), same))
+            fresh.push_back(f);
+    }
+    return fresh;
+}
+
+} // namespace
+
+int RunMerge(const MergeOptions& options)
+{
+    // An input's format by its name, else by --name's, else a map file.
+    const auto formatOf = [&](const FilePath& path) {
+        if (const std::optional<MapFormat> format = FormatOfPath(path.text()))
+            return *format;
+        return FormatOfPath(options.name).value_or(MapFormat::Dat);
+    };
+    MapGrid maps[3]{};
+    bool hasBase = true;
+    bool failed = false;
+    const FilePath paths[3] = {options.base, options.ours, options.theirs};
+    for (int k = 0; k < 3; ++k) {
+        const FileStatus status = StatusOf(paths[k]);
+        if (k == 0 && status.exists && status.notRegular.isEmpty() && QFileInfo(paths[k].text()).size() == 0
+            && paths[k].hasTextName()) {
+            hasBase = false;  // git's add/add: no common ancestor
+            continue;
+        }
+        if (Result read = ReadMapAs(paths[k], formatOf(paths[k]), nullptr, maps[k]); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(paths[k].shown(), read.message()));
+            failed = true;
+        }
+    }
+    if (failed)
+        return kTrouble;
+    const MapGrid& base = maps[0];
+    const MapGrid& ours = maps[1];
+    const MapGrid& theirs = maps[2];
+
+    MapGrid merged = ours;
+    std::vector<Conflict> conflicts;
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column) {
+            const int o = ours[row][column], t = theirs[row][column];
+            if (o == t)
+                continue;
+            if (hasBase && o == base[row][column]) {
+                merged[row][column] = std::int16_t(t);
+            } else if (!hasBase || t != base[row][column]) {
+                conflicts.push_back({column, row, hasBase ? std::optional<int>(base[row][column]) : std::nullopt, o, t});
+            }
+        }
+    const std::vector<RuleFinding> fresh = NewFindings(merged, ours, theirs);
+    const bool clean = conflicts.empty() && fresh.empty();
+
+    // The merged map, written whole; never over BASE or THEIRS.
+    FileSet inputs;
+    inputs.add(options.base);
+    inputs.add(options.theirs);
+    FileSet written;
+    WriteRules rules;
+    rules.inputs = &inputs;
+    rules.written = &written;
+    rules.cancelled = [] { return *Interruption() != 0; };
+    const bool reportToError = options.output.kind == OutputTarget::Kind::StandardOutput
+        || options.render.kind == OutputTarget::Kind::StandardOutput;
+    if (options.output.kind != OutputTarget::Kind::Beside) {
+        const FilePath& out = options.output.path;
+        const MapFormat format = options.output.kind == OutputTarget::Kind::Named ? formatOf(out)
+                                                                                  : FormatOfPath(options.name).value_or(MapFormat::Dat);
+        TiledTileset tileset;
+        tileset.image = QString::fromLatin1(kSheetPng);
+        QByteArray bytes;
+        Result made = EncodeMap(format, merged, tileset, bytes);
+        if (made)
+            made = options.output.kind == OutputTarget::Kind::StandardOutput ? WriteStandardOutput(bytes)
+                                                                             : WriteOutput(out, bytes, rules);
+        if (!made) {
+            PrintError(made.message());
+            return kTrouble;
+        }
+    }
+    if (options.render.kind != OutputTarget::Kind::Beside) {
+        const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
+        const MapPicture picture(BuiltInTileSheet(), options.whole);
+        QImage image;
+        QByteArray png;
+        Result made = picture.draw(merged, image);
+        if (made) {
+            image = image.convertToFormat(QImage::Format_RGB32);
+            if (!image.isNull()) {
+                for (const Conflict& c : conflicts)
+                    if (c.x < picture.side() && c.y < picture.side())
+                        FrameCell(image, c.x, c.y);
+                for (const RuleFinding& f : fresh)
+                    FrameCell(image, f.x, f.y, kFindingFrame);
+            }
+            made = EncodePng(image, png);
+        }
+        if (made) {
+            inputs.add(options.ours);  // a picture replaces no map of the call
+            made = options.render.kind == OutputTarget::Kind::StandardOutput ? WriteStandardOutput(png)
+                                                                             : WriteOutput(options.render.path, png, rules);
+        }
+        if (!made) {
+            PrintError(made.message());
+            return kTrouble;
+        }
+    }
+
+    // The report.
+    const QString mapName = !options.name.isEmpty() ? options.name
+        : options.output.kind == OutputTarget::Kind::Named ? options.output.path.shown()
+                                                           : options.ours.shown();
+    FILE* report = reportToError ? stderr : stdout;
+    if (options.json) {
+        QJsonArray conflictList, findingList;
+        for (const Conflict& c : conflicts)
+            conflictList.append(QJsonObject{{QStringLiteral("x"), c.x},
+                                            {QStringLiteral("y"), c.y},
+                                            {QStringLiteral("base"), c.base ? QJsonValue(*c.base) : QJsonValue()},
+                                            {QStringLiteral("ours"), c.ours},
+                                            {QStringLiteral("theirs"), c.theirs}});
+        for (const RuleFinding& f : fresh)
+            findingList.append(QJsonObject{{QStringLiteral("x"), f.x},
+                                           {QStringLiteral("y"), f.y},
+                                           {QStringLiteral("rule"), QLatin1String(f.rule)},
+                                           {QStringLiteral("tile"), f.tile},
+                                           {QStringLiteral("message"), QString::fromStdString(f.message)}});
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("clean"), clean},
+                                             {QStringLiteral("conflicts"), conflictList},
+                                             {QStringLiteral("findings"), findingList}})
+                       .toJson()
+                       .constData(),
+                   report);
+    } else {
+        for (const Conflict& c : conflicts)
+            std::fprintf(report, "%d,%d: conflict: base %s, ours %d, theirs %d\n", c.x, c.y,
+                         c.base ? std::to_string(*c.base).c_str() : "none", c.ours, c.theirs);
+        for (const RuleFinding& f : fresh)
+            std::fprintf(report, "%s:%d:%d: %s: %s\n", qUtf8Printable(mapName), f.x, f.y, f.rule, f.message.c_str());
+    }
+    return clean ? kDone : kFound;
+}
+
+namespace {
+
 // Parses a subcommand's arguments and runs its work.
 template <typename Options>
 int ParseAndRun(const QStringList& arguments, std::optional<int> (*parse)(const QStringList&, Options&),
@@ -394,4 +577,9 @@ int Check(const QStringList& arguments)
 int Diff(const QStringList& arguments)
 {
     return ParseAndRun(arguments, ParseDiff, RunDiff);
+}
+
+int Merge(const QStringList& arguments)
+{
+    return ParseAndRun(arguments, ParseMerge, RunMerge);
 }

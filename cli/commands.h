@@ -13,8 +13,10 @@ int RunConvert(const ConvertOptions& options);
 int RunRender(const RenderOptions& options);
 int RunCheck(const CheckOptions& options);
 int RunDiff(const DiffOptions& options);
+int RunMerge(const MergeOptions& options);
 
 int Convert(const QStringList& arguments);
 int Render(const QStringList& arguments);
 int Check(const QStringList& arguments);
 int Diff(const QStringList& arguments);
+int Merge(const QStringList& arguments);

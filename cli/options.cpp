@@ -326,6 +326,62 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
     return std::nullopt;
 }
 
+std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& options)
+{
+    Parser p(QStringLiteral("merge"),
+             QStringLiteral("Merges two maps that come from one, cell by cell over the whole map: a cell changed on "
+                            "one side takes that side, changed alike on both takes that, changed differently is a "
+                            "conflict and keeps OURS. A finding of the game's rules that the merged map has and "
+                            "neither side had (for the enemy limit, by count) makes the merge not clean too. Prints "
+                            "X,Y: conflict: base B, ours O, theirs T for each conflict and each new finding as check "
+                            "prints it (on standard error when -o is -). A BASE of 0 bytes is no common ancestor. "
+                            "Exit status: 0 clean, 1 conflicts or new findings (OUT is written all the same), 2 "
+                            "trouble. As git's merge driver: zelkara-cli merge --name %P -o %A %O %A %B"));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the merged map to OUT (- for standard output), in the "
+                                                   "format of its name; it may be OURS, never BASE or THEIRS. "
+                                                   "Without it only the report is written."),
+                                    QStringLiteral("OUT"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("The map's own name, whose extension gives the format of an input "
+                                                 "or OUT whose name gives none (git's temporary files); else a map "
+                                                 "file."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("Write a PNG picture of the merged map to OUT.png (- for standard "
+                                                   "output): the top-left 15 x 15 cells, conflicts framed in magenta, "
+                                                   "cells of new findings in yellow."),
+                                    QStringLiteral("OUT.png"));
+    const QCommandLineOption whole(QStringLiteral("whole"), QStringLiteral("With --render: draw all 101 x 101 cells."));
+    p.addOptions({output, name, kJson, render, whole});
+    parser.addPositionalArgument(QStringLiteral("BASE"), QStringLiteral("The common ancestor (0 bytes: none)."));
+    parser.addPositionalArgument(QStringLiteral("OURS"), QStringLiteral("Our map."));
+    parser.addPositionalArgument(QStringLiteral("THEIRS"), QStringLiteral("Their map."));
+    if (const std::optional<int> status = p.parse(arguments, 3, 3))
+        return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&output, &name, &render}))
+        return status;
+    if (parser.isSet(whole) && !parser.isSet(render))
+        return p.usageError(QStringLiteral("--whole goes with --render"));
+    if (parser.isSet(output) && parser.isSet(render) && parser.value(output) == QLatin1String("-")
+        && parser.value(render) == QLatin1String("-"))
+        return p.usageError(QStringLiteral("-o - and --render -: only one can go to standard output"));
+    if (parser.isSet(output))
+        options.output = TargetOf(parser.value(output));
+    if (options.output.kind == OutputTarget::Kind::Named && options.output.path.native().endsWith('/'))
+        return p.usageError(QStringLiteral("-o names the merged map's file, not a folder"));
+    options.name = parser.value(name);
+    options.json = parser.isSet(kJson);
+    if (parser.isSet(render))
+        options.render = TargetOf(parser.value(render));
+    options.whole = parser.isSet(whole);
+    options.base = PathArgument(parser.positionalArguments().at(0));
+    options.ours = PathArgument(parser.positionalArguments().at(1));
+    options.theirs = PathArgument(parser.positionalArguments().at(2));
+    return std::nullopt;
+}
+
 namespace {
 
 // How many letters must change, go or come, or swap with the next, to

@@ -67,6 +67,17 @@ struct DiffOptions {
     FilePath b;
 };
 
+struct MergeOptions {
+    OutputTarget output;      // -o: the merged map (Kind::Beside: none written)
+    QString name;             // --name: whose extension tells the format where a path tells none
+    bool json = false;
+    OutputTarget render;      // --render: a picture of the merged map
+    bool whole = false;
+    FilePath base;
+    FilePath ours;
+    FilePath theirs;
+};
+
 // The format named by --to and --from: exactly dat, codes, tmx, tmj or csv.
 std::optional<MapFormat> FormatNamed(const QString& name);
 
@@ -74,6 +85,7 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
 std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& options);
 std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options);
 std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options);
+std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& options);
 
 // "; did you mean 'X'?" for the candidate nearest to a mistyped word (a
 // letter or two wrong, missing, extra or swapped, or the start of it), or

@@ -41,6 +41,8 @@ const Subcommand kSubcommands[] = {
      "Check the game's placement rules on the exported 15 x 15 block.", Check},
     {"diff", "[--json] [--render OUT.png [--whole]] A B",
      "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
+    {"merge", "[-o OUT] [--name NAME] [--json] [--render PNG [--whole]] BASE OURS THEIRS",
+     "Merge two maps from one cell by cell, with the game's rules (git's merge driver).", Merge},
     {"help", "[SUBCOMMAND]", "Show this help, or a subcommand's.", Help},
 };
 

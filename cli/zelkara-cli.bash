@@ -8,7 +8,7 @@ _zelkara_cli()
 
     local maps='@(dat|txt|tmx|tmj|json|csv)'
     if ((cword == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff help --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge help --help --version' -- "$cur")
         return
     fi
 
@@ -33,7 +33,7 @@ _zelkara_cli()
             _filedir png
             return
             ;;
-        --floor)
+        --floor | --name)
             return
             ;;
     esac
@@ -44,8 +44,9 @@ _zelkara_cli()
         render) options='--from --output --force --sheet --whole --help' ;;
         check) options='--floor --from --json --help' ;;
         diff) options='--json --render --whole --help' ;;
+        merge) options='--output --name --json --render --whole --help' ;;
         help)
-            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff' -- "$cur")
+            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge' -- "$cur")
             return
             ;;
         *) return ;;

@@ -24,14 +24,19 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
     if (!format)
         return Result::Failure(MapIo::tr("not a map format known by its extension "
                                               "(.dat, .txt, .tmx, .tmj, .json or .csv)"));
+    return ReadMapAs(path, *format, base, cells);
+}
+
+Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, MapGrid& cells)
+{
     QFile file;
     if (Result opened = OpenRegularFile(file, path); !opened)
         return opened;
-    if (*format != MapFormat::Dat && file.size() > MAX_TEXT_MAP_BYTES)
+    if (format != MapFormat::Dat && file.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(MapIo::tr("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
-    return ReadMapFrom(file, *format, base, cells);
+    return ReadMapFrom(file, format, base, cells);
 }
 
 Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells)

@@ -18,6 +18,9 @@
 // MAX_TEXT_MAP_BYTES. base supplies the cells a file of codes leaves out. On
 // failure the message is the reason alone; the caller names the file.
 Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
+// Reads the map at path in the given format, whatever its name: a merge
+// driver's temporary file has a name that tells none.
+Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, MapGrid& cells);
 // Reads a map in the given format from a file open for reading: a regular
 // file or a pipe (standard input), up to the same limit.
 Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells);

@@ -1159,6 +1159,139 @@ private slots:
         QVERIFY2(seen.contains("\r\033[Kr1.dat:1:1: floor-at-1-1"), seen.constData());
         QVERIFY2(!seen.contains("r1.datr1.dat"), seen.constData());
     }
+
+    // merge: cell by cell over the whole map, with the game's rules; the
+    // report, the status and the merged map for each kind of case.
+    void mergeCases_data()
+    {
+        QTest::addColumn<MapGrid>("base");
+        QTest::addColumn<MapGrid>("ours");
+        QTest::addColumn<MapGrid>("theirs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("report");
+        QTest::addColumn<MapGrid>("merged");
+        const MapGrid base = With({{1, 1, 2}});
+        QTest::newRow("different cells") << base << With({{1, 1, 2}, {3, 3, 5}}) << With({{1, 1, 2}, {60, 70, 8}})
+                                         << 0 << QByteArray() << With({{1, 1, 2}, {3, 3, 5}, {60, 70, 8}});
+        QTest::newRow("the same change") << base << With({{1, 1, 2}, {3, 3, 5}}) << With({{1, 1, 2}, {3, 3, 5}}) << 0
+                                         << QByteArray() << With({{1, 1, 2}, {3, 3, 5}});
+        QTest::newRow("a conflict, beyond the view too")
+            << base << With({{1, 1, 2}, {3, 3, 5}, {90, 80, 4}}) << With({{1, 1, 2}, {3, 3, 6}, {90, 80, 7}}) << 1
+            << QByteArray("3,3: conflict: base 0, ours 5, theirs 6\n90,80: conflict: base 0, ours 4, theirs 7\n")
+            << With({{1, 1, 2}, {3, 3, 5}, {90, 80, 4}});
+        // Three slimes each side adds to two: seven merged, two past the limit.
+        const MapGrid slimes = With({{1, 1, 2}, {2, 2, 27}, {4, 2, 27}, {6, 2, 27}});
+        MapGrid oursSlimes = slimes, theirsSlimes = slimes, allSlimes = slimes;
+        for (const auto& [x, y] : {std::pair{2, 6}, std::pair{4, 6}})
+            oursSlimes[y][x] = allSlimes[y][x] = 27;
+        for (const auto& [x, y] : {std::pair{2, 10}, std::pair{4, 10}})
+            theirsSlimes[y][x] = allSlimes[y][x] = 27;
+        QTest::newRow("a rule broken by the merge alone")
+            << slimes << oursSlimes << theirsSlimes << 1
+            << QByteArray("merged.dat:2:10: enemy-limit: enemy 6 of at most 5\nmerged.dat:4:10: enemy-limit: enemy 7 of at most 5\n")
+            << allSlimes;
+    }
+
+    void mergeCases()
+    {
+        QFETCH(MapGrid, base);
+        QFETCH(MapGrid, ours);
+        QFETCH(MapGrid, theirs);
+        QFETCH(int, status);
+        QFETCH(QByteArray, report);
+        QFETCH(MapGrid, merged);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        // Each in another format: the format goes by the name.
+        QVERIFY(WriteAll(d.filePath("base.csv"), EncodeCsv(base)));
+        QVERIFY(WriteMap(d.filePath("ours.dat"), ours));
+        QVERIFY(WriteAll(d.filePath("theirs.csv"), EncodeCsv(theirs)));
+        const Ran ran = Cli({"merge", "-o", "merged.dat", "base.csv", "ours.dat", "theirs.csv"}, d.path());
+        QCOMPARE(ran.status, status);
+        QCOMPARE(ran.out, report);
+        QCOMPARE(ReadDat(d.filePath("merged.dat")), merged);
+        const Ran json = Cli({"merge", "--json", "base.csv", "ours.dat", "theirs.csv"}, d.path());
+        const QJsonObject document = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(document.value("clean").toBool(), status == 0);
+    }
+
+    // No common ancestor (a 0-byte BASE, git's add/add): what both sides
+    // hold alike merges, the rest conflicts. An input whose name tells no
+    // format is read as --name's. OUT is never BASE or THEIRS, by identity.
+    void mergeWithoutAncestorAndItsRefusals()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteAll(d.filePath("empty"), ""));
+        QVERIFY(WriteAll(d.filePath(".merge_file_a"), EncodeCsv(With({{1, 1, 2}, {5, 5, 3}}))));
+        QVERIFY(WriteAll(d.filePath(".merge_file_b"), EncodeCsv(With({{1, 1, 2}, {5, 5, 4}}))));
+        const Ran added = Cli({"merge", "--name", "castle.csv", "-o", ".merge_file_a", "empty", ".merge_file_a",
+                               ".merge_file_b"}, d.path());
+        QCOMPARE(added.status, 1);
+        QCOMPARE(added.out, QByteArray("5,5: conflict: base none, ours 3, theirs 4\n"));
+        QVERIFY(ReadAll(d.filePath(".merge_file_a")).startsWith("0,0,0"));  // CSV, as --name says
+        QVERIFY(QFile::link(d.filePath(".merge_file_b"), d.filePath("link.csv")));
+        for (const char* out : {"empty", "link.csv"}) {
+            const QByteArray before = ReadAll(d.filePath(out));
+            const Ran refused = Cli({"merge", "--name", "castle.csv", "-o", out, "empty", ".merge_file_a", ".merge_file_b"},
+                                    d.path());
+            QCOMPARE(refused.status, 2);
+            QVERIFY2(refused.err.contains("would replace an input of this command"), qPrintable(refused.err));
+            QCOMPARE(ReadAll(d.filePath(out)), before);
+        }
+    }
+
+    // As git's merge driver, the README's recipe: two people's edits of one
+    // map in different cells merge; the same cell painted two ways stops the
+    // merge; six slimes from two branches stop it naming the rule.
+    void mergeAsGitsDriver()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        auto git = [&](const QStringList& arguments) {
+            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
+                                  + arguments, d.path(), [](QProcess&, QProcessEnvironment& env) {
+                env.insert("GIT_CONFIG_NOSYSTEM", "1");
+                env.insert("HOME", "/nonexistent");
+            });
+        };
+        QCOMPARE(git({"init", "-q"}).status, 0);
+        QCOMPARE(git({"config", "merge.zelkara.driver", kCli + " merge --name %P -o %A %O %A %B"}).status, 0);
+        QVERIFY(WriteAll(d.filePath(".gitattributes"), "*.dat merge=zelkara\n"));
+        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}, {3, 3, 27}})));
+        QCOMPARE(git({"add", "."}).status, 0);
+        QCOMPARE(git({"commit", "-qm", "base"}).status, 0);
+        auto branch = [&](const QString& name, std::initializer_list<std::array<int, 3>> cells) {
+            QCOMPARE(git({"checkout", "-qb", name, "main"}).status, 0);
+            MapGrid map = ReadDat(d.filePath("castle.dat"));
+            for (const auto& [x, y, tile] : cells)
+                map[y][x] = std::int16_t(tile);
+            QVERIFY(WriteMap(d.filePath("castle.dat"), map));
+            QCOMPARE(git({"commit", "-qam", name}).status, 0);
+        };
+        branch("left", {{5, 1, 4}, {2, 6, 27}, {4, 6, 27}});
+        branch("right", {{9, 9, 7}});
+        QCOMPARE(git({"checkout", "-q", "left"}).status, 0);
+        const Ran clean = git({"merge", "-q", "--no-edit", "right"});
+        QCOMPARE(clean.status, 0);
+        const MapGrid merged = ReadDat(d.filePath("castle.dat"));
+        QCOMPARE(merged[1][5], 4);
+        QCOMPARE(merged[9][9], 7);
+
+        branch("painted", {{5, 1, 8}});
+        QCOMPARE(git({"checkout", "-q", "left"}).status, 0);
+        const Ran conflict = git({"merge", "-q", "--no-edit", "painted"});
+        QVERIFY(conflict.status != 0);
+        QVERIFY2(conflict.printed().contains("5,1: conflict: base 0, ours 4, theirs 8"), conflict.out.constData());
+        QCOMPARE(git({"merge", "--abort"}).status, 0);
+
+        branch("crowd", {{8, 12, 27}, {10, 12, 27}, {12, 12, 27}});
+        QCOMPARE(git({"checkout", "-q", "left"}).status, 0);
+        const Ran crowded = git({"merge", "-q", "--no-edit", "crowd"});
+        QVERIFY(crowded.status != 0);
+        QVERIFY2(crowded.printed().contains("castle.dat:") && crowded.printed().contains("enemy-limit"),
+                 crowded.out.constData());
+    }
 };
 
 QTEST_MAIN(TestCli)
