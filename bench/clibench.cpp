@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -77,13 +78,16 @@ struct Figures {
 };
 
 // Median time and peak memory over runs; stops the benchmark on a failure.
-Figures Measure(const char* name, const std::vector<std::string>& command, const fs::path& folder, int runs)
+// okStatus: the status a run ends with when it works (git merge-file's is
+// the number of its conflicts).
+Figures Measure(const char* name, const std::vector<std::string>& command, const fs::path& folder, int runs,
+                int okStatus = 0)
 {
     std::vector<double> ms;
     std::vector<long> kib;
     for (int k = 0; k < runs; ++k) {
         const Measured m = RunOnce(command, folder);
-        if (m.status != 0) {
+        if (m.status != okStatus) {
             std::fprintf(stderr, "clibench: %s failed (status %d)\n", name, m.status);
             std::exit(2);
         }
@@ -172,6 +176,41 @@ int main(int argc, char** argv)
                                        {"tmxrasterizer", "view.tmx", "view-theirs.png"}, folder, runs);
     const double pngRatio = double(fs::file_size(folder / "ours.png")) / double(fs::file_size(folder / "theirs.png"));
 
+    // A merge of two edits in different columns of the same rows: one call
+    // of ours beside a bare Qt Core program, and git's own merge of the same
+    // maps as text, which conflicts on every row both touched.
+    {
+        // The seed's rows, each as its fields: ours changes the first field
+        // of the first ten rows, theirs the last.
+        std::ifstream seed(folder / "seed.csv");
+        std::ofstream base(folder / "base.csv"), ours(folder / "ours-m.csv"), theirs(folder / "theirs-m.csv");
+        int r = 0;
+        for (std::string row; std::getline(seed, row); ++r) {
+            std::vector<std::string> fields;
+            std::stringstream cells(row);
+            for (std::string field; std::getline(cells, field, ',');)
+                fields.push_back(field);
+            auto write = [&](std::ofstream& out, const char* first, const char* last) {
+                for (std::size_t c = 0; c < fields.size(); ++c)
+                    out << (c ? "," : "") << (c == 0 && first ? first : c + 1 == fields.size() && last ? last : fields[c]);
+                out << "\n";
+            };
+            write(base, nullptr, nullptr);
+            write(ours, r < 10 ? "5" : nullptr, nullptr);
+            write(theirs, nullptr, r < 10 ? "7" : nullptr);
+        }
+    }
+    const std::string bare = fs::absolute(fs::path(argv[1]) / "bench/barecore");
+    const Figures bareCore = Measure("a bare Qt Core program", {bare}, folder, runs * 2);
+    const Figures merge = Measure("zelkara-cli merge (101 x 101, two sides)",
+                                  {cli, "merge", "-o", "merged.csv", "base.csv", "ours-m.csv", "theirs-m.csv"}, folder,
+                                  runs * 2);
+    const int gitConflicts = RunOnce({"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv", "theirs-m.csv"}, folder).status;
+    Measure("git merge-file -p on the same maps as CSV", {"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv",
+                                                          "theirs-m.csv"},
+            folder, runs * 2, gitConflicts);
+    std::printf("  (git merge-file: %d conflicting hunks, where merge finds no conflict)\n", gitConflicts);
+
     PrintFiguresHeading("zelkara-cli / Tiled (medians of the same run)");
     bool ok = PrintFigure("one .tmx to .csv / tiled --export-map", convert.ms / tiled.ms, target::ConvertPerTiledExport);
     ok &= PrintFigure("100 maps in one convert call / 100 tiled --export-map calls", ourBatch.ms / tiledBatchMs,
@@ -185,6 +224,7 @@ int main(int argc, char** argv)
     ok &= PrintFigure("peak memory of render --whole / of tmxrasterizer",
                       double(renderWhole.peakKiB) / double(rasterWhole.peakKiB), target::RenderMemoryPerTmxrasterizer);
     ok &= PrintFigure("PNG of render --whole / PNG of tmxrasterizer (bytes)", pngRatio, target::PngSizePerTmxrasterizer);
+    ok &= PrintFigure("one merge call / a bare Qt Core program", merge.ms / bareCore.ms, target::MergePerBareCoreProgram);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

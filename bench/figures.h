@@ -23,6 +23,8 @@ constexpr double RenderViewPerTmxrasterizer = 0.5;
 constexpr double ConvertMemoryPerTiled = 0.6;
 constexpr double RenderMemoryPerTmxrasterizer = 0.6;
 constexpr double PngSizePerTmxrasterizer = 1.0;
+// One merge call against a bare Qt Core program's start and end.
+constexpr double MergePerBareCoreProgram = 1.3;
 } // namespace target
 
 // The heading over the figures.
