@@ -13,6 +13,7 @@
 #include "gui/pluginpaths.h"
 #include "gui/tilesheet.h"
 #include "model/game_rules.h"
+#include "model/map_merge.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -370,42 +371,6 @@ namespace {
 // The frame of a cell of a finding the merge brought.
 constexpr QRgb kFindingFrame = qRgb(255, 220, 0);
 
-struct Conflict {
-    int x;
-    int y;
-    std::optional<int> base;  // none without a common ancestor
-    int ours;
-    int theirs;
-};
-
-// The findings of merged that neither side has: by rule, cell and tile,
-// and for the enemy limit by count, the ones past the larger side's.
-std::vector<RuleFinding> NewFindings(const MapGrid& merged, const MapGrid& ours, const MapGrid& theirs)
-{
-    const std::span<const std::int16_t> floor = DefaultFloorTiles();
-    const std::vector<RuleFinding> found = CheckPlacementRules(merged, floor);
-    const std::vector<RuleFinding> sides[2] = {CheckPlacementRules(ours, floor), CheckPlacementRules(theirs, floor)};
-    const auto isLimit = [](const RuleFinding& f) { return std::string_view(f.rule) == RULE_ENEMY_LIMIT; };
-    qsizetype sideLimit = 0;
-    for (const auto& side : sides)
-        sideLimit = std::max(sideLimit, qsizetype(std::count_if(side.begin(), side.end(), isLimit)));
-    std::vector<RuleFinding> fresh;
-    qsizetype limitSeen = 0;
-    for (const RuleFinding& f : found) {
-        if (isLimit(f)) {
-            if (++limitSeen > sideLimit)
-                fresh.push_back(f);
-            continue;
-        }
-        const auto same = [&](const RuleFinding& g) {
-            return std::string_view(g.rule) == f.rule && g.x == f.x && g.y == f.y && g.tile == f.tile;
-        };
-        if (std::none_of(sides[0].begin(), sides[0].end(), same) && std::none_of(sides[1].begin(), sides[1].end(), same))
-            fresh.push_back(f);
-    }
-    return fresh;
-}
-
 } // namespace
 
 int RunMerge(const MergeOptions& options)
@@ -434,25 +399,11 @@ int RunMerge(const MergeOptions& options)
     }
     if (failed)
         return kTrouble;
-    const MapGrid& base = maps[0];
-    const MapGrid& ours = maps[1];
-    const MapGrid& theirs = maps[2];
-
-    MapGrid merged = ours;
-    std::vector<Conflict> conflicts;
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column) {
-            const int o = ours[row][column], t = theirs[row][column];
-            if (o == t)
-                continue;
-            if (hasBase && o == base[row][column]) {
-                merged[row][column] = std::int16_t(t);
-            } else if (!hasBase || t != base[row][column]) {
-                conflicts.push_back({column, row, hasBase ? std::optional<int>(base[row][column]) : std::nullopt, o, t});
-            }
-        }
-    const std::vector<RuleFinding> fresh = NewFindings(merged, ours, theirs);
-    const bool clean = conflicts.empty() && fresh.empty();
+    const MergeResult result = MergeMaps(hasBase ? &maps[0] : nullptr, maps[1], maps[2]);
+    const MapGrid& merged = result.merged;
+    const std::vector<MergeConflict>& conflicts = result.conflicts;
+    const std::vector<RuleFinding>& fresh = result.newFindings;
+    const bool clean = result.clean();
 
     // The merged map, written whole; never over BASE or THEIRS.
     FileSet inputs;
@@ -490,7 +441,7 @@ int RunMerge(const MergeOptions& options)
         if (made) {
             image = image.convertToFormat(QImage::Format_RGB32);
             if (!image.isNull()) {
-                for (const Conflict& c : conflicts)
+                for (const MergeConflict& c : conflicts)
                     if (c.x < picture.side() && c.y < picture.side())
                         FrameCell(image, c.x, c.y);
                 for (const RuleFinding& f : fresh)
@@ -516,10 +467,10 @@ int RunMerge(const MergeOptions& options)
     FILE* report = reportToError ? stderr : stdout;
     if (options.json) {
         QJsonArray conflictList, findingList;
-        for (const Conflict& c : conflicts)
+        for (const MergeConflict& c : conflicts)
             conflictList.append(QJsonObject{{QStringLiteral("x"), c.x},
                                             {QStringLiteral("y"), c.y},
-                                            {QStringLiteral("base"), c.base ? QJsonValue(*c.base) : QJsonValue()},
+                                            {QStringLiteral("base"), c.base ? QJsonValue(int(*c.base)) : QJsonValue()},
                                             {QStringLiteral("ours"), c.ours},
                                             {QStringLiteral("theirs"), c.theirs}});
         for (const RuleFinding& f : fresh)
@@ -535,9 +486,9 @@ int RunMerge(const MergeOptions& options)
                        .constData(),
                    report);
     } else {
-        for (const Conflict& c : conflicts)
+        for (const MergeConflict& c : conflicts)
             std::fprintf(report, "%d,%d: conflict: base %s, ours %d, theirs %d\n", c.x, c.y,
-                         c.base ? std::to_string(*c.base).c_str() : "none", c.ours, c.theirs);
+                         c.base ? std::to_string(*c.base).c_str() : "none", int(c.ours), int(c.theirs));
         for (const RuleFinding& f : fresh)
             std::fprintf(report, "%s:%d:%d: %s: %s\n", qUtf8Printable(mapName), f.x, f.y, f.rule, f.message.c_str());
     }
