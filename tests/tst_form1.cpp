@@ -9,6 +9,7 @@
 #include "gui/tilesheet.h"
 #include "ui/fatalerror.h"
 #include "ui/fonts.h"
+#include "model/map_merge.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
 #include "ui/sheetwatch.h"
@@ -1660,6 +1661,46 @@ private slots:
         own.palette()->setFocus();
         QTest::keyClick(own.palette(), Qt::Key_Down);
         QCOMPARE(name(own.palette()), "パレット: 番号 3");
+    }
+
+    // As git's merge tool: conflicts marked in the view; T and O take a side
+    // for the cell under the cursor (one step each), N goes to the next
+    // conflict, Shift+O all of them; セーブ writes the merged file with no
+    // dialog, and the status says whether a conflict was left.
+    void mergeView()
+    {
+        MapGrid base{}, ours{}, theirs{};
+        ours[1][2] = 5;    // conflicts at (2,1) and (12,16)
+        theirs[1][2] = 6;
+        ours[16][12] = 7;
+        theirs[16][12] = 8;
+        ours[3][3] = 9;    // one side only: merged
+        QTemporaryDir dir;
+        const QString merged = dir.filePath("castle.dat");
+        Window w;
+        w.form.startMerge(MergeMaps(&base, ours, theirs), merged);
+        QCOMPARE(w.state.MapCells[3][3], 9);
+        QCOMPARE(QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)), QColor(255, 0, 255));
+        QCOMPARE(w.form.mergeStatus(), 1);
+
+        w.view()->setFocus();
+        QTest::mouseMove(w.view(), CellCentre(2, 1));
+        QTest::keyClick(w.view(), Qt::Key_T);
+        QCOMPARE(w.state.MapCells[1][2], 6);
+        QCOMPARE(w.form.undoStack().undoText(), "相手の側を取る");
+        QVERIFY(QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)) != QColor(255, 0, 255));
+        // Saved with a conflict left: written, and not resolved.
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(merged).size(), 20404);
+        QCOMPARE(w.form.mergeStatus(), 1);
+        QTest::keyClick(w.view(), Qt::Key_N);  // to (12,16): the view scrolls to it
+        QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
+        QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
+        QTest::keyClick(w.view(), Qt::Key_O, Qt::ShiftModifier);
+        QCOMPARE(w.state.MapCells[16][12], 7);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 0);
+        QCOMPARE(ReadAll(merged).mid(2 * (16 + 101 * 12), 2), QByteArray("\x07\x00", 2));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "files/map_file.h"
 #include "files/map_formats.h"
+#include "files/map_io.h"
 #include "files/text_export.h"
 #include "files/tiled_map.h"
 #include "gui/tilesheet.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +36,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -199,6 +202,129 @@ void Form1::sizePenFrame(int cells)
 void Form1::redrawView()
 {
     RedrawMapView(m_state, m_view);
+    if (m_merge)
+        markMerge();
+}
+
+void Form1::startMerge(const MergeResult& result, const QString& mergedPath)
+{
+    m_state.MapCells = result.merged;
+    m_merge = MergeSession{mergedPath, result.conflicts, result.newFindings, false};
+    m_m1->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence keys;
+        std::function<void()> work;
+    } items[] = {
+        {"takeOurs", "自分の側を取る", QKeySequence(Qt::Key_O), [this] { takeSide(false, false); }},
+        {"takeTheirs", "相手の側を取る", QKeySequence(Qt::Key_T), [this] { takeSide(true, false); }},
+        {"allOurs", "すべて自分の側を取る", QKeySequence(Qt::SHIFT | Qt::Key_O), [this] { takeSide(false, true); }},
+        {"allTheirs", "すべて相手の側を取る", QKeySequence(Qt::SHIFT | Qt::Key_T), [this] { takeSide(true, true); }},
+        {"nextConflict", "次の衝突へ", QKeySequence(Qt::Key_N), [this] { nextConflict(); }},
+    };
+    for (const auto& item : items) {
+        QAction* action = m_m1->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QLatin1String(item.name));
+        action->setShortcut(item.keys);
+        connect(action, &QAction::triggered, this, item.work);
+    }
+    setWindowTitle(QStringLiteral("Zelkara - %1").arg(QFileInfo(mergedPath).fileName()));
+    redrawView();
+}
+
+int Form1::mergeStatus() const
+{
+    return m_merge && m_merge->savedResolved ? 0 : 1;
+}
+
+void Form1::markMerge()
+{
+    // Frames drawn into the view's picture, over the cells as they are.
+    QPainter painter(&m_view.picB->image());
+    auto frame = [&](int x, int y, QColor colour) {
+        const int column = x - m_state.ScrollX, row = y - m_state.ScrollY;
+        if (column < 0 || row < 0 || column >= VIEW_CELLS || row >= VIEW_CELLS)
+            return;
+        const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
+        painter.fillRect(QRect(cell.left(), cell.top(), TILE_PX, 2), colour);
+        painter.fillRect(QRect(cell.left(), cell.bottom() - 1, TILE_PX, 2), colour);
+        painter.fillRect(QRect(cell.left(), cell.top(), 2, TILE_PX), colour);
+        painter.fillRect(QRect(cell.right() - 1, cell.top(), 2, TILE_PX), colour);
+    };
+    for (const MergeConflict& c : m_merge->open)
+        frame(c.x, c.y, QColor(255, 0, 255));
+    for (const RuleFinding& f : m_merge->findings)
+        frame(f.x, f.y, QColor(255, 220, 0));
+    painter.end();
+    m_view.picB->Refresh();
+}
+
+void Form1::takeSide(bool theirs, bool all)
+{
+    const int x = m_state.CursorCol + m_state.ScrollX, y = m_state.CursorRow + m_state.ScrollY;
+    std::vector<CellWrite> writes;
+    std::erase_if(m_merge->open, [&](const MergeConflict& c) {
+        if (!all && (c.x != x || c.y != y))
+            return false;
+        writes.push_back({std::int16_t(c.y), std::int16_t(c.x), theirs ? c.theirs : c.ours});
+        return true;
+    });
+    if (writes.empty())
+        return;
+    // A side taken that the cell already holds changes no cell: still taken.
+    if (!m_document.apply(theirs ? QStringLiteral("相手の側を取る") : QStringLiteral("自分の側を取る"), writes))
+        redrawView();
+}
+
+void Form1::nextConflict()
+{
+    if (m_merge->open.empty())
+        return;
+    // The view reaches the top-left (ScrollMax + 15) cells a side.
+    const int reach = m_state.ScrollMax + VIEW_CELLS;
+    const int here = (m_state.CursorRow + m_state.ScrollY) * MAP_SIDE + m_state.CursorCol + m_state.ScrollX;
+    std::vector<const MergeConflict*> inReach, beyond;
+    for (const MergeConflict& c : m_merge->open)
+        (c.x < reach && c.y < reach ? inReach : beyond).push_back(&c);
+    if (inReach.empty()) {
+        QStringList cells;
+        for (const MergeConflict* c : beyond)
+            cells << QStringLiteral("(%1,%2)").arg(c->x).arg(c->y);
+        showFailure(QStringLiteral("画面で見られない場所に衝突があります。"),
+                    QStringLiteral("%1: 「すべて自分の側を取る」か「すべて相手の側を取る」で決めてください。")
+                        .arg(cells.mid(0, 10).join(QStringLiteral(", "))));
+        return;
+    }
+    const auto after = std::find_if(inReach.begin(), inReach.end(), [&](const MergeConflict* c) {
+        return c->y * MAP_SIDE + c->x > here;
+    });
+    const MergeConflict* next = after != inReach.end() ? *after : inReach.front();
+    m_scrX->setValue(std::clamp(next->x - VIEW_CELLS / 2, 0, int(m_state.ScrollMax)));
+    m_scrY->setValue(std::clamp(next->y - VIEW_CELLS / 2, 0, int(m_state.ScrollMax)));
+    m_state.CursorCol = std::int16_t(next->x - m_state.ScrollX);
+    m_state.CursorRow = std::int16_t(next->y - m_state.ScrollY);
+    m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
+    redrawView();
+}
+
+Result Form1::saveMerged()
+{
+    const FilePath path = FilePath::fromText(m_merge->path);
+    const MapFormat format = FormatOfPath(m_merge->path).value_or(MapFormat::Dat);
+    QByteArray bytes;
+    if (format == MapFormat::Dat) {
+        bytes = EncodeMapFile(m_state);
+    } else {
+        TiledTileset tileset;
+        tileset.image = QStringLiteral("zelkara-sheet.png");
+        if (Result encoded = EncodeMap(format, m_state.MapCells, tileset, bytes); !encoded)
+            return encoded;
+    }
+    if (const WriteOutcome written = WriteWholeFile(path, bytes); !written)
+        return Result::Failure(written.reason());
+    m_merge->savedResolved = m_merge->open.empty();
+    return Result::Ok();
 }
 
 void Form1::picA_MouseMove(int, double x, double y)
@@ -503,6 +629,12 @@ void Form1::com3_Click()
 
 void Form1::SaveMap()
 {
+    // As git's merge tool: the merged map goes where git said, no dialog.
+    if (m_merge) {
+        if (const Result saved = saveMerged(); !saved)
+            showFailure(QStringLiteral("マップを保存できませんでした。"), saved.message());
+        return;
+    }
     if (!m_common.ShowSave())
         return;
     m_state.MapPath = m_common.FileName.toStdString();

@@ -15,6 +15,7 @@
 #include "files/result.h"
 #include "model/editor_state.h"
 #include "model/map_edits.h"
+#include "model/map_merge.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -76,6 +77,14 @@ public:
     void keepRecoveries(const QString& folder);
     Recovery* recovery() { return m_recovery.get(); }
 
+    // Git's merge tool: the merged map of a three-way merge in the view, its
+    // conflicts (magenta) and new findings (yellow) marked; O and T take our
+    // or their side for the cell under the cursor, Shift+O and Shift+T for
+    // every conflict, N goes to the next; セーブ writes mergedPath with no
+    // dialog. mergeStatus(): 0 once saved with no conflict left, else 1.
+    void startMerge(const MergeResult& result, const QString& mergedPath);
+    int mergeStatus() const;
+
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
     MapDocument& document() { return m_document; }
@@ -134,6 +143,10 @@ private:
     void copyStamp();
     void pasteStamp();
     void restoreEarlierRun();
+    void markMerge();
+    void takeSide(bool theirs, bool all);
+    void nextConflict();
+    Result saveMerged();
     void setTool(Tool tool);
     // The map cell under a point of the view, within the view.
     QPoint mapCellAt(double x, double y) const;
@@ -149,7 +162,14 @@ private:
     Stamp m_stamp;
     std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
     std::unique_ptr<Recovery> m_recovery;
-    QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
+    QPointer<QMessageBox> m_sheetNotTaken;
+    struct MergeSession {
+        QString path;
+        std::vector<MergeConflict> open;  // not yet given a side
+        std::vector<RuleFinding> findings;
+        bool savedResolved = false;
+    };
+    std::optional<MergeSession> m_merge;  // the one message of a sheet not taken, while it shows
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

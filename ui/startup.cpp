@@ -7,10 +7,12 @@
 #include "sheetwatch.h"
 #include "version.h"
 
+#include "files/map_io.h"
 #include "files/platform.h"
 #include "gui/loadpicture.h"
 #include "gui/tilesheet.h"
 #include "model/editor_state.h"
+#include "model/map_merge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +67,16 @@ struct StartRequest {
     QByteArray map;              // the map to load, as the bytes given
     QByteArray sheetFolder;      // Zelkara2 given a picture: the folder it starts in
     bool askForSheet = false;    // Zelkara2 from its menu entry: ask where map.bmp is
+    QList<QByteArray> merge;     // --merge: BASE OURS THEIRS MERGED, as git's merge tool
 };
+
+// A start that ends at once with status.
+StartRequest Ending(int status)
+{
+    StartRequest request;
+    request.endWith = status;
+    return request;
+}
 
 // The status of an answer printed on standard output: 0 once it is there,
 // 1 with a word on standard error where it could not be written (a full
@@ -91,6 +102,10 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     "%s"
                     "  -h, --help     show this help and end\n"
                     "      --version  show the version and end\n"
+                    "      --merge BASE OURS THEIRS MERGED\n"
+                    "                 git's merge tool: the merged map, its conflicts marked;\n"
+                    "                 セーブ writes MERGED; the status is 0 once it is saved with\n"
+                    "                 no conflict left, 1 otherwise\n"
                     "%s"
                     "\n"
                     "Exit status: 0 when the editor ends, 1 when it cannot start (no display%s),\n"
@@ -102,11 +117,23 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                                               "                 holds one (the menu entry starts it so)\n"
                                             : "",
                     program.sheetFromMapBmp ? ", no readable map.bmp" : "");
-        return {Answered(name), {}, {}, false};
+        return Ending(Answered(name));
     }
     if (first == "--version") {
         std::printf("%s %s\n", name, ZELKARA_VERSION_TEXT);
-        return {Answered(name), {}, {}, false};
+        return Ending(Answered(name));
+    }
+    // As git's merge tool: --merge BASE OURS THEIRS MERGED.
+    if (first == "--merge") {
+        if (argc != 6) {
+            std::fprintf(stderr, "%s: --merge takes BASE OURS THEIRS MERGED\nUsage: %s [MAP]; '%s --help' says more.\n",
+                         name, name, name);
+            return Ending(2);
+        }
+        StartRequest request;
+        for (int k = 2; k < 6; ++k)
+            request.merge.push_back(QByteArray(argv[k]));
+        return request;
     }
     // Zelkara2's menu entry: --ask-for-sheet, and a picture "Open with" gives.
     int skip = 1;
@@ -123,13 +150,15 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                      option ? qPrintable(QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(first)))
                             : "one map at a time",
                      name, name);
-        return {2, {}, {}, false};
+        return Ending(2);
     }
     if (maps == 1 && argv[argc - 1][0] == '\0') {
         std::fprintf(stderr, "%s: an empty map name\nUsage: %s [MAP]; '%s --help' says more.\n", name, name, name);
-        return {2, {}, {}, false};
+        return Ending(2);
     }
-    StartRequest request{std::nullopt, maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray(), {}, askForSheet};
+    StartRequest request;
+    request.map = maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray();
+    request.askForSheet = askForSheet;
     // A picture (map.bmp, from "Open with") is the sheet: Zelkara2 starts in
     // its folder, with no map.
     if (program.sheetFromMapBmp && request.map.toLower().endsWith(".bmp")) {
@@ -269,6 +298,25 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         window.nameTilesByNumber();
     window.Load();
     window.keepRecoveries(Recovery::DefaultFolder());
+    // As git's merge tool: the three maps merged, in the view.
+    if (!request.merge.isEmpty()) {
+        MapGrid maps[3]{};
+        bool hasBase = true;
+        for (int k = 0; k < 3; ++k) {
+            const FilePath path(request.merge[k]);
+            if (k == 0 && QFileInfo(path.text()).isFile() && QFileInfo(path.text()).size() == 0) {
+                hasBase = false;
+                continue;
+            }
+            const MapFormat format = FormatOfPath(QFile::decodeName(request.merge[3])).value_or(MapFormat::Dat);
+            if (const Result read = ReadMapAs(path, FormatOfPath(path.text()).value_or(format), nullptr, maps[k]); !read)
+                return ReportStartFailure(QStringLiteral("\"%1\": %2").arg(path.shown(), read.message()));
+        }
+        window.startMerge(MergeMaps(hasBase ? &maps[0] : nullptr, maps[1], maps[2]), QFile::decodeName(request.merge[3]));
+        window.show();
+        const int quit = QApplication::exec();
+        return quit != 0 ? quit : window.mergeStatus();
+    }
     // A map named on the command line loads as the load command loads one;
     // a failure says so once the window is there, over an empty editor.
     if (!request.map.isEmpty())
