@@ -445,6 +445,42 @@ private slots:
         QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
     }
 
+    // As git's merge tool, in a real window: Shift+T takes their side for
+    // every conflict, セーブ writes the merged map with no dialog, and 終了
+    // ends with the status that tells git the merge is resolved.
+    void mergeToolResolves()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(!WriteTestMap(d.filePath("base.dat"), 0, 0).isEmpty());
+        QVERIFY(!WriteTestMap(d.filePath("ours.dat"), 1, 0).isEmpty());     // every row but the first changed
+        QVERIFY(!WriteTestMap(d.filePath("theirs.dat"), 0, 1).isEmpty());   // every column but the first
+        QProcess zelkara;
+        x.start(zelkara, kBuild + "/ui/Zelkara", dir.path(),
+                {"--merge", d.filePath("base.dat"), d.filePath("ours.dat"), d.filePath("theirs.dat"), d.filePath("castle.dat")});
+        const QString window = x.waitForWindow("Zelkara - castle.dat");
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        const QRect frame = x.geometry(window);
+        x.xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"key", "--window", window, "shift+t"});
+        x.xdotool({"key", "--window", window, "ctrl+s"});
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(d.filePath("castle.dat")).size() != 20404 && waited.elapsed() < 10000)
+            QTest::qWait(50);
+        x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, 8 + 28, 576 + 12));
+        x.xdotool({"click", "1"});  // 終了
+        QVERIFY(zelkara.waitForFinished(10000));
+        QCOMPARE(zelkara.exitCode(), 0);
+        QFile merged(d.filePath("castle.dat"));
+        QVERIFY(merged.open(QIODevice::ReadOnly));
+        const QByteArray bytes = merged.readAll();
+        QCOMPARE(SavedCell(bytes, 5, 7), 5);  // a conflict: theirs taken
+        QCOMPARE(SavedCell(bytes, 0, 7), 7);  // ours alone changed it
+        QCOMPARE(SavedCell(bytes, 5, 0), 5);  // theirs alone changed it
+    }
+
     // A map made, saved and exported with the keys alone: the pointer
     // stays away from the window throughout.
     void aMapWithoutTheMouse()
