@@ -294,6 +294,30 @@ int RunCheck(const CheckOptions& options)
 
 namespace {
 
+// A cell to frame in a picture, and the frame's colour.
+struct FramedCell {
+    int column;
+    int row;
+    QRgb colour;
+};
+
+// The cells as render draws them with the built-in sheet, the given cells
+// framed (those outside the picture left out), as PNG.
+Result FramedPng(const MapGrid& cells, bool whole, const std::vector<FramedCell>& framed, QByteArray& png)
+{
+    const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
+    const MapPicture picture(BuiltInTileSheet(), whole);
+    QImage image;
+    if (Result drawn = picture.draw(cells, image); !drawn)
+        return drawn;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (!image.isNull())
+        for (const FramedCell& f : framed)
+            if (f.column < picture.side() && f.row < picture.side())
+                FrameCell(image, f.column, f.row, f.colour);
+    return EncodePng(image, png);
+}
+
 // B as render draws it, each cell that differs from A framed.
 int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
 {
@@ -303,20 +327,13 @@ int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
         PrintError(planned.message());
         return kTrouble;
     }
-    const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
-    const MapPicture picture(BuiltInTileSheet(), options.whole);
-    QImage image;
+    std::vector<FramedCell> changed;
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column)
+            if (a[row][column] != b[row][column])
+                changed.push_back({column, row, kFrameOuter});
     QByteArray png;
-    Result made = picture.draw(b, image);
-    if (made) {
-        image = image.convertToFormat(QImage::Format_RGB32);
-        if (!image.isNull())
-            for (int row = 0; row < picture.side(); ++row)
-                for (int column = 0; column < picture.side(); ++column)
-                    if (a[row][column] != b[row][column])
-                        FrameCell(image, column, row);
-        made = EncodePng(image, png);
-    }
+    Result made = FramedPng(b, options.whole, changed, png);
     if (made)
         made = outputs.write(newer, QByteArrayLiteral("png"), png);
     if (!made) {
@@ -433,22 +450,13 @@ int RunMerge(const MergeOptions& options)
         }
     }
     if (options.render.kind != OutputTarget::Kind::Beside) {
-        const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
-        const MapPicture picture(BuiltInTileSheet(), options.whole);
-        QImage image;
+        std::vector<FramedCell> framed;
+        for (const MergeConflict& c : conflicts)
+            framed.push_back({c.x, c.y, kFrameOuter});
+        for (const RuleFinding& f : fresh)
+            framed.push_back({f.x, f.y, kFindingFrame});
         QByteArray png;
-        Result made = picture.draw(merged, image);
-        if (made) {
-            image = image.convertToFormat(QImage::Format_RGB32);
-            if (!image.isNull()) {
-                for (const MergeConflict& c : conflicts)
-                    if (c.x < picture.side() && c.y < picture.side())
-                        FrameCell(image, c.x, c.y);
-                for (const RuleFinding& f : fresh)
-                    FrameCell(image, f.x, f.y, kFindingFrame);
-            }
-            made = EncodePng(image, png);
-        }
+        Result made = FramedPng(merged, options.whole, framed, png);
         if (made) {
             inputs.add(options.ours);  // a picture replaces no map of the call
             made = options.render.kind == OutputTarget::Kind::StandardOutput ? WriteStandardOutput(png)

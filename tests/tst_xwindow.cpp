@@ -61,6 +61,27 @@ private:
     int m_menuBar = 0, m_count = 0;
 };
 
+// The editor's window driven as a person drives it: the pointer at
+// client-area coordinates, its clicks, and keys sent to the window.
+class Hands {
+public:
+    Hands(const XSession& x, const QString& window) : m_x(x), m_window(window), m_frame(x.geometry(window)) {}
+
+    QRect frame() const { return m_frame; }
+    void move(int cx, int cy) const { m_x.xdotool(QStringList{"mousemove", "--window", m_window} + At(m_frame, cx, cy)); }
+    void click(int cx, int cy) const
+    {
+        move(cx, cy);
+        m_x.xdotool({"click", "1"});
+    }
+    void key(const char* keys) const { m_x.xdotool({"key", "--window", m_window, keys}); }
+
+private:
+    const XSession& m_x;
+    QString m_window;
+    QRect m_frame;
+};
+
 // Starts the editor in folder on the display and returns its window, or
 // nothing when no window appeared.
 QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder, const QStringList& arguments = {})
@@ -141,10 +162,9 @@ private slots:
         QProcess zelkara;
         const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        const QRect frame = x.geometry(window);
-        QCOMPARE(frame.width(), 752);
-
-        auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
+        const Hands hands(x, window);
+        QCOMPARE(hands.frame().width(), 752);
+        auto move = [&](int cx, int cy) { hands.move(cx, cy); };
         // Tile 7 (sheet row 2, column 1) from the palette at (512, 8).
         move(512 + 48, 8 + 80);
         x.xdotool({"click", "1"});
@@ -184,56 +204,50 @@ private slots:
         QProcess zelkara;
         const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        const QRect frame = x.geometry(window);
-        auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
-        auto click = [&](int cx, int cy) {
-            move(cx, cy);
-            x.xdotool({"click", "1"});
-        };
-        auto key = [&](const char* keys) { x.xdotool({"key", "--window", window, keys}); };
+        const Hands hands(x, window);
         Shots shots(x, window, dir.path());
         const QImage grass = shots.cell(shots.take(), 0, 1);
 
         // The crate (tile 5) at map cell column 0, row 1.
-        click(512 + 80, 8 + 48);
-        click(8 + 16, 8 + 32 + 16);
+        hands.click(512 + 80, 8 + 48);
+        hands.click(8 + 16, 8 + 32 + 16);
         QImage shot = shots.take();
         const QImage crate = shots.tile(shot, 5);
         QCOMPARE(shots.cell(shot, 0, 1), crate);
 
         // A notch down scrolls the view a row down; a notch up brings it back.
-        move(8 + 200, 8 + 200);
+        hands.move(8 + 200, 8 + 200);
         x.xdotool({"click", "5"});
         QCOMPARE(shots.cell(shots.take(), 0, 0), crate);
         x.xdotool({"click", "4"});
         QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
 
-        key("ctrl+z");
+        hands.key("ctrl+z");
         QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
-        key("ctrl+y");
+        hands.key("ctrl+y");
         QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
 
         // The right arrow of scrX scrolls one column and takes the focus;
         // Left goes back.
-        click(8 + 481 - 6, 488 + 8);
+        hands.click(8 + 481 - 6, 488 + 8);
         QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
-        key("Left");
+        hands.key("Left");
         QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
 
         // The export, copied out of the box by the keys, keeps its CR LF.
-        click(72 + 52, 544 + 12);
-        click(616 + 60, 8 + 300);
-        key("ctrl+a");
-        key("ctrl+c");
+        hands.click(72 + 52, 544 + 12);
+        hands.click(616 + 60, 8 + 300);
+        hands.key("ctrl+a");
+        hands.key("ctrl+c");
         QTest::qWait(300);
         QByteArray expected = (QByteArray("01").repeated(15) + "\r\n").repeated(15);
         expected.replace(32, 2, "06");
         QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected);
 
         // Tab leaves the box: twice reaches the fill button, and Space presses it.
-        key("Tab");
-        key("Tab");
-        key("space");
+        hands.key("Tab");
+        hands.key("Tab");
+        hands.key("space");
         QCOMPARE(shots.cell(shots.take(), 7, 7), crate);
 
         zelkara.terminate();
@@ -253,22 +267,16 @@ private slots:
         QProcess zelkara;
         const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        const QRect frame = x.geometry(window);
-        auto move = [&](int cx, int cy) { x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy)); };
-        auto click = [&](int cx, int cy) {
-            move(cx, cy);
-            x.xdotool({"click", "1"});
-        };
-        auto key = [&](const char* keys) { x.xdotool({"key", "--window", window, keys}); };
+        const Hands hands(x, window);
         Shots shots(x, window, dir.path());
 
-        click(512 + 80, 8 + 48);          // tile 5
-        click(8 + 32 + 16, 8 + 16);       // at (1,0)
-        move(8 + 16, 8 + 16);
+        hands.click(512 + 80, 8 + 48);          // tile 5
+        hands.click(8 + 32 + 16, 8 + 16);       // at (1,0)
+        hands.move(8 + 16, 8 + 16);
         x.xdotool({"mousedown", "3"});
-        move(8 + 32 + 16, 8 + 32 + 16);
+        hands.move(8 + 32 + 16, 8 + 32 + 16);
         x.xdotool({"mouseup", "3"});      // the 2 x 2 at the corner as the stamp
-        key("ctrl+c");
+        hands.key("ctrl+c");
         QTest::qWait(300);
         QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/plain"}, false),
                  QByteArray("0106\r\n0101\r\n"));
@@ -317,8 +325,8 @@ private slots:
         owner.start("xclip", {"-selection", "clipboard", "-t", "text/tmx", "-i", fromTiled});
         QVERIFY(owner.waitForFinished(10000));
         QTest::qWait(300);
-        key("ctrl+v");
-        click(8 + 7 * 32 + 16, 8 + 7 * 32 + 16);
+        hands.key("ctrl+v");
+        hands.click(8 + 7 * 32 + 16, 8 + 7 * 32 + 16);
         QImage shot = shots.take();
         QCOMPARE(shots.cell(shot, 7, 7), shots.tile(shot, 2));
         QCOMPARE(shots.cell(shot, 7, 8), shots.tile(shot, 3));
@@ -348,11 +356,8 @@ private slots:
             };
             QString window = start(zelkara);
             QVERIFY2(!window.isEmpty(), "no window appeared");
-            QRect frame = x.geometry(window);
-            auto click = [&](int cx, int cy) {
-                x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, cx, cy));
-                x.xdotool({"click", "1"});
-            };
+            const Hands hands(x, window);
+            auto click = [&](int cx, int cy) { hands.click(cx, cy); };
             const int tile = killed ? 5 : 7;
             click(512 + (tile % 3) * 32 + 16, 8 + (tile / 3) * 32 + 16);
             click(8 + 4 * 32 + 16, 8 + 4 * 32 + 16);
@@ -367,7 +372,6 @@ private slots:
             QProcess again;
             window = start(again);
             QVERIFY2(!window.isEmpty(), "no window appeared");
-            frame = x.geometry(window);
             Shots shots(x, window, dir.path());
             x.xdotool({"windowfocus", "--sync", window});
             x.xdotool({"key", "--window", window, "ctrl+shift+r"});
@@ -461,16 +465,15 @@ private slots:
                 {"--merge", d.filePath("base.dat"), d.filePath("ours.dat"), d.filePath("theirs.dat"), d.filePath("castle.dat")});
         const QString window = x.waitForWindow("Zelkara - castle.dat");
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        const QRect frame = x.geometry(window);
+        const Hands hands(x, window);
         x.xdotool({"windowfocus", "--sync", window});
-        x.xdotool({"key", "--window", window, "shift+t"});
-        x.xdotool({"key", "--window", window, "ctrl+s"});
+        hands.key("shift+t");
+        hands.key("ctrl+s");
         QElapsedTimer waited;
         waited.start();
         while (QFileInfo(d.filePath("castle.dat")).size() != 20404 && waited.elapsed() < 10000)
             QTest::qWait(50);
-        x.xdotool(QStringList{"mousemove", "--window", window} + At(frame, 8 + 28, 576 + 12));
-        x.xdotool({"click", "1"});  // 終了
+        hands.click(8 + 28, 576 + 12);  // 終了
         QVERIFY(zelkara.waitForFinished(10000));
         QCOMPARE(zelkara.exitCode(), 0);
         QFile merged(d.filePath("castle.dat"));
