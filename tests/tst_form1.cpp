@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1696,11 +1697,49 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_N);  // to (12,16): the view scrolls to it
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
         QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
-        QTest::keyClick(w.view(), Qt::Key_O, Qt::ShiftModifier);
+        // With a stamp held, T takes the conflicts of its rectangle: here a
+        // 2 x 2 stamp from the cell left of and above the conflict.
+        QTest::keyClick(w.view(), Qt::Key_Left);
+        QTest::keyClick(w.view(), Qt::Key_Up);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QTest::keyClick(w.view(), Qt::Key_Right);
+        QTest::keyClick(w.view(), Qt::Key_Down);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QTest::keyClick(w.view(), Qt::Key_Left);
+        QTest::keyClick(w.view(), Qt::Key_Up);
+        QTest::keyClick(w.view(), Qt::Key_T);
+        QCOMPARE(w.state.MapCells[16][12], 8);
+        QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[16][12], 7);
+        QTest::keyClick(w.view(), Qt::Key_O, Qt::ShiftModifier);  // taken already: all that is left is none
         QCOMPARE(w.state.MapCells[16][12], 7);
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w.form.mergeStatus(), 0);
         QCOMPARE(ReadAll(merged).mid(2 * (16 + 101 * 12), 2), QByteArray("\x07\x00", 2));
+    }
+
+    // The menu opens from the keyboard, Alt+M and F10, with its caption as
+    // it is; Ctrl+S and Ctrl+O are セーブ and ロード.
+    void menuFromTheKeys()
+    {
+        Window w;
+        QApplication::setActiveWindow(&w.form);
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        auto* menu = w.form.findChild<QMenu*>("m1");
+        for (const QKeyCombination keys : {QKeyCombination(Qt::ALT, Qt::Key_M), QKeyCombination(Qt::Key_F10)}) {
+            QTest::keyClick(&w.form, keys.key(), keys.keyboardModifiers());
+            QTRY_COMPARE(w.form.menuBar()->activeAction(), menu->menuAction());
+            QCOMPARE(menu->title(), "メニュー");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.form, Qt::Key_Escape);
+            w.form.menuBar()->setActiveAction(nullptr);
+        }
+        QTemporaryDir dir;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("keys.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(dir.filePath("keys.dat")).size(), 20404);
+        w.state.MapCells[0][0] = 9;
+        QTest::keyClick(&w.form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[0][0], 0);  // loaded back
     }
 };
 

@@ -262,10 +262,13 @@ void Form1::markMerge()
 
 void Form1::takeSide(bool theirs, bool all)
 {
+    // The cell under the cursor, or with a stamp held, the stamp's rectangle
+    // there.
     const int x = m_state.CursorCol + m_state.ScrollX, y = m_state.CursorRow + m_state.ScrollY;
+    const int width = m_tool == Tool::Stamp ? m_stamp.width : 1, height = m_tool == Tool::Stamp ? m_stamp.height : 1;
     std::vector<CellWrite> writes;
     std::erase_if(m_merge->open, [&](const MergeConflict& c) {
-        if (!all && (c.x != x || c.y != y))
+        if (!all && (c.x < x || c.x >= x + width || c.y < y || c.y >= y + height))
             return false;
         writes.push_back({std::int16_t(c.y), std::int16_t(c.x), theirs ? c.theirs : c.ours});
         return true;
@@ -305,6 +308,7 @@ void Form1::nextConflict()
     m_state.CursorCol = std::int16_t(next->x - m_state.ScrollX);
     m_state.CursorRow = std::int16_t(next->y - m_state.ScrollY);
     m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
+    m_view.picB->setKeyCell(QPoint(m_state.CursorCol, m_state.CursorRow));
     redrawView();
 }
 

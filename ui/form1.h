@@ -79,7 +79,8 @@ public:
 
     // Git's merge tool: the merged map of a three-way merge in the view, its
     // conflicts (magenta) and new findings (yellow) marked; O and T take our
-    // or their side for the cell under the cursor, Shift+O and Shift+T for
+    // or their side for the cell under the cursor (with a stamp held, for
+    // the stamp's rectangle there), Shift+O and Shift+T for
     // every conflict, N goes to the next; セーブ writes mergedPath with no
     // dialog. mergeStatus(): 0 once saved with no conflict left, else 1.
     void startMerge(const MergeResult& result, const QString& mergedPath);

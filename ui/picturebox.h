@@ -76,6 +76,8 @@ public:
     //                      go where the keys have moved it, Shift + R with
     //                      Shift held, as the pointer would
     void setKeyGrid(QSize cells) { m_keyGrid = cells; }
+    // The cell the keys go on from, where the window put the cursor itself.
+    void setKeyCell(QPoint cell) { m_cell = cell; }
 
 signals:
     void mouseMoved(int button, double x, double y);
