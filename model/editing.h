@@ -1,4 +1,4 @@
-// The two operations of the design that change map cells while the user
+// The editor's two operations that change map cells while the user
 // edits: the square pen and the fill of the visible block, straight into the
 // record. Their writes are in map_edits.h, which the window's undo steps use.
 #pragma once

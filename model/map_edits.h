@@ -1,6 +1,6 @@
 // The writes of each way of changing cells, worked out before anything is
 // changed: the pen, the fill of the view, a stamp, a cut, a flood fill. The
-// window's map document applies them as undo steps; the design's PaintPen
+// window's map document applies them as undo steps; the editor's own PaintPen
 // and FillScreen apply the same writes straight to the record.
 #pragma once
 

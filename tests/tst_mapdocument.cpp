@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(state.MapCells, Drawn({"ab", "cd"}));
     }
 
-    // The design's pen and fill write what their writes say.
+    // The pen and the fill of the view write what their writes say.
     void designOperationsAreTheirWrites()
     {
         EditorState state;

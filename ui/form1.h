@@ -90,7 +90,7 @@ public:
     QUndoStack& undoStack() { return m_document.undoStack(); }
     MapDocument& document() { return m_document; }
 
-    // What the map view's pointer does beyond the design's pen: a stamp held
+    // What the map view's pointer does beyond the square pen: a stamp held
     // paints itself, the fill mode floods.
     enum class Tool { Pen, Stamp, Fill };
     Tool tool() const { return m_tool; }
