@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("20,000 x 20,000 header") << BmpHeader(20000, 20000) << "file" << "大きすぎます";
         QTest::newRow("8,192 x 8,192 header") << BmpHeader(8192, 8192) << "file" << "大きすぎます";
         QTest::newRow("valid, 4200 x 4200") << Encoded(large, "BMP") << "file" << "全体で 16,777,216 ピクセル";
+        // A small file of 16 bits a channel, decoded at 8 bytes a pixel.
+        QImage deep(4096, 4096, QImage::Format_RGBA64);
+        deep.fill(Qt::darkGreen);
+        QTest::newRow("16 bits a channel, 4096 x 4096") << Encoded(deep, "PNG") << "file" << "1 ピクセル 64 ビットでは";
         QTest::newRow("a folder") << QByteArray() << "folder" << "フォルダーです";
         QTest::newRow("a named pipe") << QByteArray() << "fifo" << "名前付きパイプ";
         QTest::newRow("a link to /dev/zero") << QByteArray() << "link" << "キャラクターデバイス";
