@@ -551,7 +551,9 @@ private slots:
     // file manager) loads: each time the same pixels as the command draws.
     void mapFromTheCommandLineAndByDrop()
     {
-        XSession x;
+        // -noreset: the pointer is moved away before the editor connects,
+        // and the server must not start over when xdotool goes.
+        XSession x({"-noreset"});
         QTemporaryDir dir;
         const QString first = WriteTestMap(dir.filePath("castle.dat"), 7, 5);
         const QString second = WriteTestMap(dir.filePath("cave.dat"), 3, 11);
