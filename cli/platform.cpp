@@ -3,12 +3,16 @@
 
 #include "files/platform.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -78,23 +82,35 @@ Result ReadStandardInput(qint64 limit, QByteArray& bytes)
 {
     if (standardInputClosed)
         return Result::Failure(QStringLiteral("standard input is closed"));
+    // The interrupting signals are held back but while ppoll waits, which
+    // lets them in and waits in one step: one that comes between a look at
+    // the flag and the wait cannot be missed and leave the read blocked.
+    sigset_t interrupting, previous;
+    sigemptyset(&interrupting);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupting, signal);
+    pthread_sigmask(SIG_BLOCK, &interrupting, &previous);
+    auto restore = qScopeGuard([&] { pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
     constexpr qint64 kPiece = 64 * 1024;
     bytes.clear();
     while (bytes.size() < limit) {
+        if (interruption)
+            return Result::Failure(QStringLiteral("interrupted while reading standard input"));
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::ppoll(&ready, 1, nullptr, &previous) < 0) {
+            if (errno == EINTR)
+                continue;
+            return Result::Failure(SystemReason(errno));
+        }
         const qsizetype had = bytes.size();
         const qsizetype want = qsizetype(std::min(kPiece, limit - had));
         bytes.resize(had + want);
         const ssize_t n = ::read(STDIN_FILENO, bytes.data() + had, size_t(want));
         bytes.resize(had + std::max<ssize_t>(n, 0));
-        if (interruption)
-            return Result::Failure(QStringLiteral("interrupted while reading standard input"));
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno != EINTR)
             return Result::Failure(SystemReason(errno));
-        }
     }
     return Result::Ok();
 }

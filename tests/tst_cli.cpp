@@ -27,7 +27,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -887,7 +889,29 @@ private slots:
             process.start(kCli, reading ? QStringList{"convert", "--from", "dat", "--to", "csv", "-o", "out.csv", "-"}
                                         : QStringList{"render", "--whole", "-o", "-", "m.dat"});
             QVERIFY(process.waitForStarted());
-            QTest::qWait(reading ? 300 : 1500);
+            // Waiting: the command catches SIGINT, and then sleeps on
+            // standard input, or has filled the pipe nobody reads.
+            const QString proc = QStringLiteral("/proc/%1/").arg(process.processId());
+            auto field = [&](const char* file, const QByteArray& name) {
+                QFile status(proc + QLatin1String(file));
+                if (!status.open(QIODevice::ReadOnly))
+                    return QByteArray();
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith(name))
+                        return line.mid(name.size()).trimmed();
+                return QByteArray();
+            };
+            QVERIFY(QTest::qWaitFor([&] { return (field("status", "SigCgt:").toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1; },
+                                    10000));
+            if (reading) {
+                QVERIFY(QTest::qWaitFor([&] { return field("status", "State:").startsWith('S'); }, 10000));
+            } else {
+                const int capacity = fcntl(unread[0], F_GETPIPE_SZ);
+                QVERIFY(QTest::qWaitFor([&] {
+                    int queued = 0;
+                    return ioctl(unread[0], FIONREAD, &queued) == 0 && queued >= capacity;
+                }, 10000));
+            }
             close(unread[1]);
             auto closeUnread = qScopeGuard([&unread] { close(unread[0]); });
             QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
