@@ -398,25 +398,12 @@ int RunMerge(const MergeOptions& options)
             return *format;
         return FormatOfPath(options.name).value_or(MapFormat::Dat);
     };
-    MapGrid maps[3]{};
-    bool hasBase = true;
-    bool failed = false;
-    const FilePath paths[3] = {options.base, options.ours, options.theirs};
-    for (int k = 0; k < 3; ++k) {
-        const FileStatus status = StatusOf(paths[k]);
-        if (k == 0 && status.exists && status.notRegular.isEmpty() && QFileInfo(paths[k].text()).size() == 0
-            && paths[k].hasTextName()) {
-            hasBase = false;  // git's add/add: no common ancestor
-            continue;
-        }
-        if (Result read = ReadMapAs(paths[k], formatOf(paths[k]), nullptr, maps[k]); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(paths[k].shown(), read.message()));
-            failed = true;
-        }
-    }
-    if (failed)
+    MergeInputs read;
+    if (Result r = ReadMergeInputs(options.base, options.ours, options.theirs, options.name, read); !r) {
+        PrintError(r.message());
         return kTrouble;
-    const MergeResult result = MergeMaps(hasBase ? &maps[0] : nullptr, maps[1], maps[2]);
+    }
+    const MergeResult result = MergeMaps(read.hasBase ? &read.base : nullptr, read.ours, read.theirs);
     const MapGrid& merged = result.merged;
     const std::vector<MergeConflict>& conflicts = result.conflicts;
     const std::vector<RuleFinding>& fresh = result.newFindings;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 // The messages of reading maps, in the editor's language where it has them.
 class MapIo {
@@ -73,6 +74,23 @@ Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, Ma
     case MapFormat::Tmj: return DecodeTmj(bytes, cells);
     }
     return Result::Failure(MapIo::tr("unknown format"));
+}
+
+Result ReadMergeInputs(const FilePath& base, const FilePath& ours, const FilePath& theirs, const QString& formatName,
+                       MergeInputs& read)
+{
+    const FileStatus baseStatus = StatusOf(base);
+    read.hasBase = !(baseStatus.exists && baseStatus.notRegular.isEmpty() && base.hasTextName()
+                     && QFileInfo(base.text()).size() == 0);
+    const std::pair<const FilePath*, MapGrid*> inputs[] = {{&base, &read.base}, {&ours, &read.ours}, {&theirs, &read.theirs}};
+    for (const auto& [path, cells] : inputs) {
+        if (path == &base && !read.hasBase)
+            continue;
+        const MapFormat format = FormatOfPath(path->text()).value_or(FormatOfPath(formatName).value_or(MapFormat::Dat));
+        if (Result r = ReadMapAs(*path, format, nullptr, *cells); !r)
+            return Result::Failure(QStringLiteral("%1: %2").arg(path->shown(), r.message()));
+    }
+    return Result::Ok();
 }
 
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)

@@ -28,5 +28,19 @@ Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& 
 // larger input shows as larger), in the given format.
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells);
 
+// The three maps of a merge. Each is read in the format its name gives,
+// else in the one formatName gives (a merge tool's temporary files have
+// names that give none), else as a map file. A BASE of 0 bytes is no
+// common ancestor (git's add/add): hasBase is false. The failure names the
+// file: "PATH: REASON".
+struct MergeInputs {
+    MapGrid base{};
+    MapGrid ours{};
+    MapGrid theirs{};
+    bool hasBase = true;
+};
+Result ReadMergeInputs(const FilePath& base, const FilePath& ours, const FilePath& theirs, const QString& formatName,
+                       MergeInputs& read);
+
 // The bytes of the map in a format; tileset is what a Tiled map refers to.
 Result EncodeMap(MapFormat format, const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);

@@ -300,19 +300,13 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     window.keepRecoveries(Recovery::DefaultFolder());
     // As git's merge tool: the three maps merged, in the view.
     if (!request.merge.isEmpty()) {
-        MapGrid maps[3]{};
-        bool hasBase = true;
-        for (int k = 0; k < 3; ++k) {
-            const FilePath path(request.merge[k]);
-            if (k == 0 && QFileInfo(path.text()).isFile() && QFileInfo(path.text()).size() == 0) {
-                hasBase = false;
-                continue;
-            }
-            const MapFormat format = FormatOfPath(QFile::decodeName(request.merge[3])).value_or(MapFormat::Dat);
-            if (const Result read = ReadMapAs(path, FormatOfPath(path.text()).value_or(format), nullptr, maps[k]); !read)
-                return ReportStartFailure(QStringLiteral("\"%1\": %2").arg(path.shown(), read.message()));
-        }
-        window.startMerge(MergeMaps(hasBase ? &maps[0] : nullptr, maps[1], maps[2]), QFile::decodeName(request.merge[3]));
+        const QString merged = QFile::decodeName(request.merge[3]);
+        MergeInputs read;
+        if (const Result r = ReadMergeInputs(FilePath(request.merge[0]), FilePath(request.merge[1]),
+                                             FilePath(request.merge[2]), merged, read);
+            !r)
+            return ReportStartFailure(r.message());
+        window.startMerge(MergeMaps(read.hasBase ? &read.base : nullptr, read.ours, read.theirs), merged);
         window.show();
         const int quit = QApplication::exec();
         return quit != 0 ? quit : window.mergeStatus();
