@@ -158,6 +158,9 @@ const QCommandLineOption kSheet(QStringLiteral("sheet"),
                                 QStringLiteral("The tile sheet image, in place of the built-in one (convert: for "
                                                "tmx and tmj, the image the map refers to)."),
                                 QStringLiteral("IMAGE"));
+// --whole of diff and merge, which goes with their --render.
+const QCommandLineOption kRenderWhole(QStringLiteral("whole"), QStringLiteral("With --render: draw all 101 x 101 cells."));
+
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of lines."));
 
 const QCommandLineOption kFrom(QStringLiteral("from"),
@@ -304,23 +307,21 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
                                     QStringLiteral("Write a PNG picture of B to OUT (- for standard output): the "
                                                    "top-left 15 x 15 cells, each that differs from A framed."),
                                     QStringLiteral("OUT.png"));
-    const QCommandLineOption whole(QStringLiteral("whole"),
-                                   QStringLiteral("With --render: draw all 101 x 101 cells."));
-    p.addOptions({kJson, render, whole});
+    p.addOptions({kJson, render, kRenderWhole});
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("The old map."));
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The new map."));
     if (const std::optional<int> status = p.parse(arguments, 2, 2))
         return status;
     if (const std::optional<int> status = RefuseEmptyValues(p, {&render}))
         return status;
-    if (parser.isSet(whole) && !parser.isSet(render))
+    if (parser.isSet(kRenderWhole) && !parser.isSet(render))
         return p.usageError(QStringLiteral("--whole goes with --render"));
     if (parser.isSet(kJson) && parser.isSet(render))
         return p.usageError(QStringLiteral("--json and --render: choose one"));
     options.json = parser.isSet(kJson);
     if (parser.isSet(render))
         options.render = TargetOf(parser.value(render));
-    options.whole = parser.isSet(whole);
+    options.whole = parser.isSet(kRenderWhole);
     options.a = PathArgument(parser.positionalArguments().at(0));
     options.b = PathArgument(parser.positionalArguments().at(1));
     return std::nullopt;
@@ -353,8 +354,7 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
                                                    "output): the top-left 15 x 15 cells, conflicts framed in magenta, "
                                                    "cells of new findings in yellow."),
                                     QStringLiteral("OUT.png"));
-    const QCommandLineOption whole(QStringLiteral("whole"), QStringLiteral("With --render: draw all 101 x 101 cells."));
-    p.addOptions({output, name, kJson, render, whole});
+    p.addOptions({output, name, kJson, render, kRenderWhole});
     parser.addPositionalArgument(QStringLiteral("BASE"), QStringLiteral("The common ancestor (0 bytes: none)."));
     parser.addPositionalArgument(QStringLiteral("OURS"), QStringLiteral("Our map."));
     parser.addPositionalArgument(QStringLiteral("THEIRS"), QStringLiteral("Their map."));
@@ -362,7 +362,7 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
         return status;
     if (const std::optional<int> status = RefuseEmptyValues(p, {&output, &name, &render}))
         return status;
-    if (parser.isSet(whole) && !parser.isSet(render))
+    if (parser.isSet(kRenderWhole) && !parser.isSet(render))
         return p.usageError(QStringLiteral("--whole goes with --render"));
     if (parser.isSet(output) && parser.isSet(render) && parser.value(output) == QLatin1String("-")
         && parser.value(render) == QLatin1String("-"))
@@ -375,7 +375,7 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
     options.json = parser.isSet(kJson);
     if (parser.isSet(render))
         options.render = TargetOf(parser.value(render));
-    options.whole = parser.isSet(whole);
+    options.whole = parser.isSet(kRenderWhole);
     options.base = PathArgument(parser.positionalArguments().at(0));
     options.ours = PathArgument(parser.positionalArguments().at(1));
     options.theirs = PathArgument(parser.positionalArguments().at(2));

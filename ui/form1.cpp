@@ -481,17 +481,23 @@ void Form1::setTool(Tool tool)
     } else {
         sizePenFrame(std::clamp<int>(m_state.PenSize, 1, 4));
     }
-    QString description = QStringLiteral("矢印キーでカーソルを動かし、Space でペンで描きます。Shift を押しながら動かすと"
-                                         "続けて描きます。");
-    if (tool == Tool::Stamp)
-        description = QStringLiteral("スタンプ %1×%2 を持っています。Space で押します。Esc でペンに戻ります。")
-                          .arg(m_stamp.width)
-                          .arg(m_stamp.height);
-    else if (tool == Tool::Fill)
-        description = QStringLiteral("塗りつぶしモードです。Space で、つながった同じマップチップを塗ります。F か Esc で"
-                                     "ペンに戻ります。");
-    m_view.picB->setAccessibleDescription(description);
+    m_view.picB->setAccessibleDescription(viewDescription());
     m_fillAction->setChecked(tool == Tool::Fill);
+}
+
+QString Form1::viewDescription() const
+{
+    switch (m_tool) {
+    case Tool::Stamp:
+        return QStringLiteral("スタンプ %1×%2 を持っています。Space で押します。Esc でペンに戻ります。")
+            .arg(m_stamp.width)
+            .arg(m_stamp.height);
+    case Tool::Fill:
+        return QStringLiteral("塗りつぶしモードです。Space で、つながった同じマップチップを塗ります。F か Esc で"
+                              "ペンに戻ります。");
+    case Tool::Pen: break;
+    }
+    return QStringLiteral("矢印キーでカーソルを動かし、Space でペンで描きます。Shift を押しながら動かすと続けて描きます。");
 }
 
 void Form1::copyStamp()

@@ -149,6 +149,8 @@ private:
     void nextConflict();
     Result saveMerged();
     void setTool(Tool tool);
+    // What the map view tells assistive technology of its keys, by the tool on.
+    QString viewDescription() const;
     // The map cell under a point of the view, within the view.
     QPoint mapCellAt(double x, double y) const;
 
