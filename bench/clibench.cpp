@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,6 +202,32 @@ int main(int argc, char** argv)
         }
     }
     const std::string bare = fs::absolute(fs::path(argv[1]) / "bench/barecore");
+    RunOnce({cli, "convert", "--to", "dat", "-o", "a.dat", "base.csv"}, folder);
+    RunOnce({cli, "convert", "--to", "dat", "-o", "b.dat", "ours-m.csv"}, folder);
+    // Calls that draw nothing, each beside a bare Qt Core program, taken
+    // in turns so that the machine's drift falls on all alike.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> plainCalls = {
+        {"a bare Qt Core program", {bare}},
+        {"zelkara-cli --version", {cli, "--version"}},
+        {"zelkara-cli check (one map)", {cli, "check", "a.dat"}},
+        {"zelkara-cli diff (two maps)", {cli, "diff", "a.dat", "b.dat"}},
+        {"zelkara-cli convert --to codes (one map)", {cli, "convert", "--to", "codes", "-f", "-o", "a.txt", "a.dat"}},
+    };
+    std::vector<std::vector<double>> plainMs(plainCalls.size());
+    for (int k = 0; k < runs * 4; ++k)
+        for (std::size_t c = 0; c < plainCalls.size(); ++c) {
+            const Measured m = RunOnce(plainCalls[c].second, folder);
+            if (m.status != 0 && m.status != 1) {  // check and diff say 1 for findings and differences
+                std::fprintf(stderr, "clibench: %s failed (status %d)\n", plainCalls[c].first, m.status);
+                return 2;
+            }
+            plainMs[c].push_back(m.ms);
+        }
+    std::vector<double> plainMedians;
+    for (std::size_t c = 0; c < plainCalls.size(); ++c) {
+        plainMedians.push_back(Median(plainMs[c]));
+        std::printf("  %-58s %9.1f ms\n", plainCalls[c].first, plainMedians.back());
+    }
     const Figures bareCore = Measure("a bare Qt Core program", {bare}, folder, runs * 2);
     const Figures merge = Measure("zelkara-cli merge (101 x 101, two sides)",
                                   {cli, "merge", "-o", "merged.csv", "base.csv", "ours-m.csv", "theirs-m.csv"}, folder,
@@ -225,6 +252,9 @@ int main(int argc, char** argv)
                       double(renderWhole.peakKiB) / double(rasterWhole.peakKiB), target::RenderMemoryPerTmxrasterizer);
     ok &= PrintFigure("PNG of render --whole / PNG of tmxrasterizer (bytes)", pngRatio, target::PngSizePerTmxrasterizer);
     ok &= PrintFigure("one merge call / a bare Qt Core program", merge.ms / bareCore.ms, target::MergePerBareCoreProgram);
+    PrintFiguresHeading("zelkara-cli calls that draw nothing / a bare Qt Core program (taken in turns)");
+    for (std::size_t c = 1; c < plainCalls.size(); ++c)
+        ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0], target::PlainCallPerBareCoreProgram);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

@@ -25,6 +25,9 @@ constexpr double RenderMemoryPerTmxrasterizer = 0.6;
 constexpr double PngSizePerTmxrasterizer = 1.0;
 // One merge call against a bare Qt Core program's start and end.
 constexpr double MergePerBareCoreProgram = 1.3;
+// A call that draws nothing (--version, check, diff, a conversion among the
+// map file, codes and CSV) against the same.
+constexpr double PlainCallPerBareCoreProgram = 1.2;
 } // namespace target
 
 // The heading over the figures.

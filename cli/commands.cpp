@@ -2,23 +2,18 @@
 #include "commands.h"
 
 #include "batch.h"
+#include "drawing.h"
 #include "messages.h"
 #include "outputs.h"
 #include "platform.h"
 
 #include "files/map_io.h"
 #include "files/platform.h"
-#include "gui/copyblock.h"
-#include "gui/loadpicture.h"
-#include "gui/pluginpaths.h"
-#include "gui/tilesheet.h"
 #include "model/game_rules.h"
 #include "model/map_merge.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,44 +29,6 @@ namespace {
 
 // The built-in sheet as a Tiled map beside it names it.
 const QByteArray kSheetPng = QByteArrayLiteral("zelkara-sheet.png");
-constexpr int kPngQuality = 80;
-
-// The picture as PNG, checked whole: a picture that could not be made (no
-// memory for it) or an encoder that failed gives the reason and no bytes,
-// so that no output is written from it.
-Result EncodePng(const QImage& image, QByteArray& bytes)
-{
-    bytes.clear();
-    if (image.isNull())
-        return Result::Failure(QStringLiteral("not enough memory to draw the map"));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt's PNG quality sets zlib's effort. Its default compresses hard for
-    // little gain on tile maps; this one writes 8-bit maps still well under
-    // half of what tmxrasterizer writes, several times faster.
-    writer.setQuality(kPngQuality);
-    bool written = false;
-    {
-        const QuietStandardError quiet;  // libpng's own words on a failure
-        written = writer.write(image);
-    }
-    if (!written || bytes.isEmpty()) {
-        const QString reason = writer.errorString();
-        bytes.clear();
-        return Result::Failure(QStringLiteral("cannot make the PNG picture: %1").arg(reason));
-    }
-    return Result::Ok();
-}
-
-// The tile sheet of --sheet: any format Qt reads.
-Result LoadSheet(const FilePath& path, QImage& sheet)
-{
-    const QuietStandardError quiet;
-    if (Result loaded = ReadPictureFile(path, sheet); !loaded)
-        return Result::Failure(QStringLiteral("%1: %2").arg(path.shown(), loaded.message()));
-    return Result::Ok();
-}
 
 std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
 {
@@ -83,65 +40,15 @@ std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
     return outside;
 }
 
-// Maps drawn as the editor's view shows them: the top-left 15 x 15 cells,
-// or the whole map.
-class MapPicture {
-public:
-    MapPicture(const QImage& sheet, bool whole) : m_side(whole ? MAP_SIDE : VIEW_CELLS)
-    {
-        // The sheet as the palette holds it, so that every copy is the
-        // editor's. A sheet of at most 255 colours is drawn in 8 bits a
-        // pixel, with the same copies: the same pixels, and a quarter of the
-        // data to compress.
-        const QSize paletteSize(PALETTE_WIDTH, PALETTE_HEIGHT);
-        m_source = IndexedPaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
-        m_background = uint(m_source.colorCount() - 1);  // the last colour of the table
-        if (m_source.isNull()) {
-            m_source = PaletteImage(sheet, paletteSize, DEFAULT_BACKGROUND);
-            m_background = DEFAULT_BACKGROUND;
-        }
-    }
-
-    int side() const { return m_side; }
-
-    // Draws the cells into image, made the first time; a picture there was
-    // no memory for is refused.
-    Result draw(const MapGrid& cells, QImage& image) const
-    {
-        if (m_source.isNull())
-            return Result::Failure(QStringLiteral("not enough memory to draw the map"));
-        if (image.isNull()) {
-            image = QImage(m_side * TILE_PX, m_side * TILE_PX, m_source.format());
-            if (image.isNull())
-                return Result::Failure(QStringLiteral("not enough memory to draw the map"));
-            image.setColorTable(m_source.colorTable());
-        }
-        DrawCells(image, cells, 0, 0, m_side, m_side, m_source, m_background);
-        return Result::Ok();
-    }
-
-private:
-    int m_side;
-    QImage m_source;
-    uint m_background;
-};
-
-// The frame of a changed cell: its two outer rings of pixels magenta, the
-// next black, so that it shows on a tile of any colour.
-constexpr QRgb kFrameOuter = qRgb(255, 0, 255);
-constexpr QRgb kFrameInner = qRgb(0, 0, 0);
-
-void FrameCell(QImage& image, int column, int row, QRgb outer = kFrameOuter)
+// The drawing module, for a call that draws; null, with the reason said,
+// where it cannot be loaded.
+MapDrawing* DrawingOrSay()
 {
-    const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
-    for (const auto& [ring, colour] : {std::pair{cell, outer}, std::pair{cell.adjusted(1, 1, -1, -1), outer},
-                                       std::pair{cell.adjusted(2, 2, -2, -2), kFrameInner}})
-        for (int k = 0; k < ring.width(); ++k) {
-            image.setPixel(ring.left() + k, ring.top(), colour);
-            image.setPixel(ring.left() + k, ring.bottom(), colour);
-            image.setPixel(ring.left(), ring.top() + k, colour);
-            image.setPixel(ring.right(), ring.top() + k, colour);
-        }
+    QString why;
+    MapDrawing* drawing = Drawing(why);
+    if (!drawing)
+        PrintError(why);
+    return drawing;
 }
 
 } // namespace
@@ -164,20 +71,20 @@ int RunConvert(const ConvertOptions& options)
     const bool tiled = options.format == MapFormat::Tmx || options.format == MapFormat::Tmj;
     TiledTileset tileset;
     QString sheetPath;
-    // The built-in sheet is a bitmap and goes out as PNG, both Qt Gui's own
-    // formats: no image plugin needs to be looked for.
-    std::optional<PluginPathsAside> pluginsAside;
+    // A Tiled map names its sheet and gives its size: the sheet is read,
+    // or the built-in one goes beside the maps, drawn by the module.
+    MapDrawing* drawing = nullptr;
+    if (tiled) {
+        drawing = DrawingOrSay();
+        if (!drawing)
+            return kTrouble;
+    }
     if (tiled && !options.sheet.isEmpty()) {
-        QImage sheet;
-        if (Result loaded = LoadSheet(options.sheet, sheet); !loaded) {
+        if (Result loaded = drawing->useSheet(options.sheet, tileset.imageWidth, tileset.imageHeight); !loaded) {
             PrintError(loaded.message());
             return kTrouble;
         }
         sheetPath = QFileInfo(options.sheet.text()).absoluteFilePath();
-        tileset.imageWidth = sheet.width();
-        tileset.imageHeight = sheet.height();
-    } else if (tiled) {
-        pluginsAside.emplace();
     }
     const QByteArray extension = ExtensionOf(options.format).toLatin1();
     // The built-in sheet goes beside the maps that name it, encoded once.
@@ -202,7 +109,7 @@ int RunConvert(const ConvertOptions& options)
         // the map goes out.
         if (tiled && sheetPath.isEmpty() && !outputs.toStdout()) {
             if (sheetPng.isEmpty())
-                if (Result encoded = EncodePng(BuiltInTileSheet(), sheetPng); !encoded)
+                if (Result encoded = drawing->builtInSheetPng(sheetPng); !encoded)
                     return encoded;
             if (Result written = outputs.writeBeside(output, kSheetPng, sheetPng); !written)
                 return written;
@@ -222,26 +129,19 @@ int RunRender(const RenderOptions& options)
         PrintError(planned.message());
         return kTrouble;
     }
-    QImage sheet;
-    std::optional<PluginPathsAside> pluginsAside;
-    if (!options.sheet.isEmpty()) {
-        if (Result loaded = LoadSheet(options.sheet, sheet); !loaded) {
-            PrintError(loaded.message());
-            return kTrouble;
-        }
-    } else {
-        pluginsAside.emplace();  // the built-in bitmap in, PNG out: Qt Gui's own
-        sheet = BuiltInTileSheet();
+    MapDrawing* drawing = DrawingOrSay();
+    if (!drawing)
+        return kTrouble;
+    int width = 0, height = 0;
+    if (Result loaded = drawing->useSheet(options.sheet, width, height); !loaded) {
+        PrintError(loaded.message());
+        return kTrouble;
     }
-    const MapPicture picture(sheet, options.whole);
     Batch batch(qsizetype(options.inputs.size()));
-    QImage image;
     return ForEachMap(options.inputs, nullptr, options.from, batch, [&](const MapInput& input, const MapGrid& cells) {
         QByteArray png;
-        if (Result drawn = picture.draw(cells, image); !drawn)
+        if (Result drawn = drawing->mapPng(cells, options.whole, png); !drawn)
             return drawn;
-        if (Result encoded = EncodePng(image, png); !encoded)
-            return encoded;
         return outputs.write(input, QByteArrayLiteral("png"), png);
     });
 }
@@ -294,28 +194,15 @@ int RunCheck(const CheckOptions& options)
 
 namespace {
 
-// A cell to frame in a picture, and the frame's colour.
-struct FramedCell {
-    int column;
-    int row;
-    QRgb colour;
-};
-
 // The cells as render draws them with the built-in sheet, the given cells
-// framed (those outside the picture left out), as PNG.
+// framed, as PNG.
 Result FramedPng(const MapGrid& cells, bool whole, const std::vector<FramedCell>& framed, QByteArray& png)
 {
-    const PluginPathsAside pluginsAside;  // the built-in bitmap in, PNG out: Qt Gui's own
-    const MapPicture picture(BuiltInTileSheet(), whole);
-    QImage image;
-    if (Result drawn = picture.draw(cells, image); !drawn)
-        return drawn;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (!image.isNull())
-        for (const FramedCell& f : framed)
-            if (f.column < picture.side() && f.row < picture.side())
-                FrameCell(image, f.column, f.row, f.colour);
-    return EncodePng(image, png);
+    QString why;
+    MapDrawing* drawing = Drawing(why);
+    if (!drawing)
+        return Result::Failure(why);
+    return drawing->framedPng(cells, whole, framed, png);
 }
 
 // B as render draws it, each cell that differs from A framed.
@@ -331,7 +218,7 @@ int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
     for (int row = 0; row < MAP_SIDE; ++row)
         for (int column = 0; column < MAP_SIDE; ++column)
             if (a[row][column] != b[row][column])
-                changed.push_back({column, row, kFrameOuter});
+                changed.push_back({column, row, kChangedFrame});
     QByteArray png;
     Result made = FramedPng(b, options.whole, changed, png);
     if (made)
@@ -383,13 +270,6 @@ int RunDiff(const DiffOptions& options)
     return maps[0] != maps[1] ? kFound : kDone;
 }
 
-namespace {
-
-// The frame of a cell of a finding the merge brought.
-constexpr QRgb kFindingFrame = qRgb(255, 220, 0);
-
-} // namespace
-
 int RunMerge(const MergeOptions& options)
 {
     // An input's format by its name, else by --name's, else a map file.
@@ -439,7 +319,7 @@ int RunMerge(const MergeOptions& options)
     if (options.render.kind != OutputTarget::Kind::Beside) {
         std::vector<FramedCell> framed;
         for (const MergeConflict& c : conflicts)
-            framed.push_back({c.x, c.y, kFrameOuter});
+            framed.push_back({c.x, c.y, kChangedFrame});
         for (const RuleFinding& f : fresh)
             framed.push_back({f.x, f.y, kFindingFrame});
         QByteArray png;

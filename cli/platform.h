@@ -43,22 +43,6 @@ const volatile std::sig_atomic_t* Interruption();
 // alone.
 Result ReadStandardInput(qint64 limit, QByteArray& bytes);
 
-// Held while a picture is read: libpng prints what it finds wrong with a
-// broken PNG straight to standard error ("libpng error: Read Error"), and its
-// warnings come through Qt's messages, before Qt's reader fails with its own
-// reason, which the command reports with the file's name. Standard error
-// goes to /dev/null meanwhile, whichever way the words would come.
-class QuietStandardError {
-public:
-    QuietStandardError();
-    ~QuietStandardError();
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int m_saved = -1;
-};
-
 // Flushes standard output and standard error and ends the command without
 // taking Qt down (nearly a millisecond of a short command): every output is
 // committed and closed by then. Sanitizer builds return, for their leak

@@ -7,6 +7,7 @@
 #include "processes.h"
 
 #include "cli/commands.h"
+#include "cli/drawing.h"
 #include "files/map_file.h"
 #include "files/map_formats.h"
 #include "files/text_export.h"
@@ -132,19 +133,44 @@ private slots:
         }
     }
 
-    // It links Qt Core and Gui only, and runs with no display at all.
-    void noWidgetsNoDisplay()
+    // The command links Qt Core alone; what draws is a module with Qt Gui,
+    // never Widgets, that only the calls that draw load. Without the module
+    // those calls say so and the rest still work. No display is needed.
+    void drawsThroughItsModuleWithoutADisplay()
     {
-        QProcess ldd;
-        ldd.start("ldd", {kCli});
-        QVERIFY(ldd.waitForFinished());
-        const QByteArray libraries = ldd.readAllStandardOutput();
-        QVERIFY(libraries.contains("libQt6Gui"));
-        QVERIFY2(!libraries.contains("libQt6Widgets"), libraries.constData());
+        const auto linked = [](const QString& file) {
+            QProcess ldd;
+            ldd.start("ldd", {file});
+            return ldd.waitForFinished() ? ldd.readAllStandardOutput() : QByteArray();
+        };
+        const QByteArray command = linked(kCli);
+        QVERIFY2(command.contains("libQt6Core") && !command.contains("libQt6Gui"), command.constData());
+        const QByteArray module = linked(ZELKARA_DRAWING_MODULE);
+        QVERIFY2(module.contains("libQt6Gui") && !module.contains("libQt6Widgets"), module.constData());
+
         QTemporaryDir dir;
         QVERIFY(WriteMap(dir.filePath("m.dat"), Varied()));
         QCOMPARE(Cli({"render", "m.dat"}, dir.path()).status, 0);
         QVERIFY(!QImage(dir.filePath("m.png")).isNull());
+
+        // A copy of the command with no module where it looks.
+        const QString alone = dir.filePath("alone");
+        QVERIFY(QFile::copy(kCli, alone));
+        for (const QStringList& draws : {QStringList{"render", "-f", "m.dat"}, QStringList{"convert", "--to", "tmx", "m.dat"},
+                                         QStringList{"diff", "--render", "d.png", "m.dat", "m.dat"}}) {
+            const Ran ran = RunProgram(alone, draws, dir.path());
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.contains("the drawing module is not installed"), qPrintable(ran.err));
+        }
+        QVERIFY(!QFile::exists(dir.filePath("m.tmx")) && !QFile::exists(dir.filePath("d.png")));
+        QCOMPARE(RunProgram(alone, {"convert", "--to", "csv", "m.dat"}, dir.path()).status, 0);
+        const Ran checked = RunProgram(alone, {"check", "m.dat"}, dir.path());
+        QVERIFY2(checked.status == 0 || checked.status == 1, qPrintable(checked.err));
+    }
+
+    void initTestCase()
+    {
+        UseDrawingModule(ZELKARA_DRAWING_MODULE);
     }
 
     // Where each output goes, and what is refused.

@@ -162,6 +162,13 @@ private slots:
         QTemporaryDir work;
         const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
         QCOMPARE(version.printed(), QString("zelkara-cli " ZELKARA_VERSION_TEXT "\n"));
+        // It draws with the module the package brings, and only that.
+        const QString map = work.filePath("m.csv");
+        QVERIFY(WriteAll(map, QByteArray("0,1,2\n").repeated(3)));
+        const Ran drawn = Run(root + "/usr/bin/zelkara-cli", {"render", "-o", work.filePath("m.png"), map});
+        QVERIFY2(drawn.status == 0, qPrintable(drawn.printed()));
+        QCOMPARE(QImage(work.filePath("m.png")).size(), QSize(480, 480));
+        QVERIFY(QFile::exists(root + "/usr/libexec/zelkara/zelkara-cli-draw.so"));
         // Its man page holds every subcommand's options, the newest too.
         const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
         for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})

@@ -1,0 +1,60 @@
+// Loading the drawing module.
+#include "drawing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <memory>
+
+namespace {
+
+QString& ChosenModule()
+{
+    static QString file;
+    return file;
+}
+
+// The installed module, by its place relative to the command, then the one
+// beside the command, as the build tree has it. Nothing from outside the
+// installation (no variable, no working folder) can name another.
+QStringList Candidates()
+{
+    if (!ChosenModule().isEmpty())
+        return {ChosenModule()};
+    const QDir here(QCoreApplication::applicationDirPath());
+    return {here.filePath(QStringLiteral(ZELKARA_DRAWING_MODULE_FROM_BINDIR)),
+            here.filePath(QStringLiteral(ZELKARA_DRAWING_MODULE_NAME))};
+}
+
+} // namespace
+
+void UseDrawingModule(const QString& file)
+{
+    ChosenModule() = file;
+}
+
+MapDrawing* Drawing(QString& why)
+{
+    static std::unique_ptr<MapDrawing> drawing;
+    if (drawing)
+        return drawing.get();
+    QStringList tried;
+    for (const QString& file : Candidates()) {
+        if (!QFileInfo::exists(file)) {
+            tried << file;
+            continue;
+        }
+        // Kept loaded to the end: the drawing's code lives there.
+        QLibrary module(file);
+        const auto make = reinterpret_cast<MakeDrawing>(module.resolve(ZELKARA_DRAWING_ENTRY));
+        if (!make) {
+            why = QStringLiteral("cannot load the drawing module: %1").arg(module.errorString());
+            return nullptr;
+        }
+        drawing.reset(make());
+        return drawing.get();
+    }
+    why = QStringLiteral("the drawing module is not installed (looked for %1)").arg(tried.join(QStringLiteral(", ")));
+    return nullptr;
+}
