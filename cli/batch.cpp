@@ -2,6 +2,7 @@
 #include "batch.h"
 
 #include "messages.h"
+#include "outputs.h"
 #include "platform.h"
 
 #include "files/map_file.h"
@@ -38,6 +39,12 @@ void Batch::failed(const MapInput& input, const QString& reason)
     ++m_failed;
     clearProgress();
     PrintError(QStringLiteral("%1: %2").arg(input.shown(), reason));
+}
+
+void Batch::failedAfterAll(const MapInput& input, const QString& reason)
+{
+    --m_done;
+    failed(input, reason);
 }
 
 void Batch::warn(const MapInput& input, const QString& warning)
@@ -93,7 +100,7 @@ Result ReadMapFromStandardInput(MapFormat format, const MapGrid* base, MapGrid& 
 } // namespace
 
 int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,
-               const MapWork& work, const FailureNote& onFailure)
+               const MapWork& work, const FailureNote& onFailure, Outputs* outputs)
 {
     for (const MapInput& input : inputs) {
         if (*Interruption())
@@ -120,6 +127,14 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
             continue;
         }
         batch.done();
+        if (outputs)
+            outputs->flush(batch, false);
+    }
+    if (outputs) {
+        if (*Interruption())
+            outputs->drop(batch);
+        else
+            outputs->flush(batch, true);
     }
     const int status = batch.finish();
     if (const int signal = *Interruption()) {

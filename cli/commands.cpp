@@ -119,7 +119,7 @@ int RunConvert(const ConvertOptions& options)
                 batch.warn(input, QStringLiteral("cells outside the tile sheet, which Tiled shows empty: %1")
                                       .arg(DescribeCells(outside)));
         return Result::Ok();
-    });
+    }, {}, &outputs);
 }
 
 int RunRender(const RenderOptions& options)
@@ -143,7 +143,7 @@ int RunRender(const RenderOptions& options)
         if (Result drawn = drawing->mapPng(cells, options.whole, png); !drawn)
             return drawn;
         return outputs.write(input, QByteArrayLiteral("png"), png);
-    });
+    }, {}, &outputs);
 }
 
 int RunCheck(const CheckOptions& options)

@@ -2,6 +2,7 @@
 #include "outputs.h"
 
 #include "messages.h"
+#include "batch.h"
 #include "platform.h"
 
 #include <QDir>
@@ -50,6 +51,8 @@ Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& in
         }
         break;
     }
+    if (several && m_mode != Mode::Stdout)
+        m_batch = std::make_unique<WriteBatch>();
     // Beside it or in a folder, an output takes its input's name; standard
     // input has none.
     const bool readsStandardInput
@@ -97,7 +100,42 @@ Result Outputs::write(const MapInput& input, const QByteArray& extension, const 
         return WriteStandardOutput(bytes);
     if (Result made = makeFolder(); !made)
         return made;
-    return WriteOutput(pathFor(input, extension), bytes, m_rules);
+    const FilePath path = pathFor(input, extension);
+    if (!m_batch)
+        return WriteOutput(path, bytes, m_rules);
+    bool staged = false;
+    const WriteOutcome outcome = m_batch->stage(path, bytes, m_rules, qsizetype(m_staged.size()), staged);
+    if (!outcome)
+        return Result::Failure(WriteFailure(path, outcome));
+    if (staged)
+        m_staged.emplace_back(input, path);
+    return Result::Ok();
+}
+
+void Outputs::flush(Batch& batch, bool ended)
+{
+    if (!m_batch || m_batch->empty() || (!ended && !m_batch->full()))
+        return;
+    if (*Interruption()) {
+        drop(batch);  // nothing that is not yet durable goes in place
+        return;
+    }
+    for (const auto& [tag, outcome] : m_batch->flush())
+        if (!outcome) {
+            const auto& [input, path] = m_staged[std::size_t(tag)];
+            batch.failedAfterAll(input, WriteFailure(path, outcome));
+        }
+    m_staged.clear();
+}
+
+void Outputs::drop(Batch& batch)
+{
+    if (!m_batch)
+        return;
+    for (std::size_t k = 0; k < m_staged.size(); ++k)
+        batch.notDone();
+    m_batch->drop();
+    m_staged.clear();
 }
 
 Result Outputs::writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes)

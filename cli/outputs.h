@@ -14,7 +14,11 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <utility>
 #include <vector>
+
+class Batch;
 
 class Outputs {
 public:
@@ -29,7 +33,15 @@ public:
     FilePath pathFor(const MapInput& input, const QByteArray& extension) const;
 
     // Writes the output of an input: to pathFor, or to standard output.
+    // With several inputs the files are staged, and made durable and put
+    // in place together by flush(): the input counts as done meanwhile.
     Result write(const MapInput& input, const QByteArray& extension, const QByteArray& bytes);
+    // Puts what is staged in place, when the batch holds as many as it may
+    // or when ended is true; each that fails fails its input in batch.
+    void flush(Batch& batch, bool ended);
+    // Removes what is staged, after an interruption: those inputs are not
+    // done.
+    void drop(Batch& batch);
     // Writes a file beside the outputs (the tile sheet of a Tiled map) when
     // none stands there yet.
     Result writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes);
@@ -44,4 +56,8 @@ private:
     FileSet m_inputs;
     FileSet m_written;
     WriteRules m_rules;
+    // The batch's writer, and the input and output of each file it holds,
+    // by tag.
+    std::unique_ptr<WriteBatch> m_batch;
+    std::vector<std::pair<MapInput, FilePath>> m_staged;
 };

@@ -2,7 +2,20 @@
 #include "whole_file.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,4 +122,237 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
     if (rules.written)
         rules.written->add(path);
     return WriteOutcome::Written();
+}
+
+// The batch: POSIX and Linux (syncfs, renameat2). Elsewhere fsync of each
+// temporary takes syncfs's place, and link() with unlink() renameat2's.
+
+namespace {
+
+const QByteArray kPartPrefix = QByteArrayLiteral(".zelkara-part-");
+
+QByteArray RandomPart()
+{
+    quint32 words[3];
+    QRandomGenerator::system()->fillRange(words);
+    return kPartPrefix + QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+// Removes the temporaries in folder that no live batch holds: a batch holds
+// each of its own locked until it is renamed or removed.
+void RemoveLeftovers(const FilePath& folder)
+{
+    DIR* dir = ::opendir(folder.native().isEmpty() ? "." : folder.native().constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kPartPrefix.constData(), size_t(kPartPrefix.size())) != 0)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Puts from over to; where replace is false, only if nothing stands at to.
+int RenameInto(const char* from, const char* to, bool replace)
+{
+    if (replace)
+        return ::rename(from, to);
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without renameat2's flags: a hard link fails where a
+    // file stands, as the rename would.
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+} // namespace
+
+WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
+{
+    // Each temporary is held open (and locked) until it is in place.
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max && files.rlim_cur < rlim_t(m_bound) + 64) {
+            files.rlim_cur = std::min<rlim_t>(files.rlim_max, rlim_t(m_bound) + 64);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < rlim_t(m_bound) + 64)
+            m_bound = std::max<qsizetype>(1, qsizetype(files.rlim_cur) / 2);
+    }
+}
+
+WriteBatch::~WriteBatch()
+{
+    drop();
+}
+
+void WriteBatch::drop()
+{
+    for (const Staged& s : m_staged) {
+        ::unlink(s.temporary.constData());
+        ::close(s.fd);
+    }
+    m_staged.clear();
+    m_targets.clear();
+}
+
+WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag,
+                               bool& staged)
+{
+    staged = false;
+    if (path.isEmpty())
+        return WriteOutcome::Refused(Kind::NoName);
+    const FileStatus status = StatusOf(path);
+    if (std::optional<WriteOutcome> refusal = Refusal(path, status, rules))
+        return std::move(*refusal);
+    if (status.exists && !FolderTakesNewFiles(path))
+        return WriteWholeFile(path, bytes, rules);
+    // A link is written through to the file it names, as a save is.
+    FilePath target = path;
+    if (status.exists)
+        if (char* real = ::realpath(path.native().constData(), nullptr)) {
+            target = FilePath(QByteArray(real));
+            std::free(real);
+        }
+    const FilePath folder = target.folder();
+    const FileStatus folderStatus = StatusOf(folder);
+    if (!folderStatus.directory)
+        return Failed(SystemReason(folderStatus.exists ? ENOTDIR : ENOENT));
+    if (stagedBefore(folderStatus.identity, target.fileName()))
+        return WriteOutcome::Refused(Kind::WrittenBefore);
+    if (!m_folders.contains(folderStatus.identity)) {
+        RemoveLeftovers(folder);
+        m_folders.insert(folderStatus.identity);
+    }
+
+    // The temporary, made new and locked. A leftovers' sweep of another
+    // batch may take it between the two: then it is made again.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = folder.child(RandomPart()).native();
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Failed(SystemReason(errno));
+        }
+        struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return Failed(SystemReason(EEXIST));
+    const auto discard = [&](int error) {
+        ::unlink(temporary.constData());
+        ::close(fd);
+        return Failed(SystemReason(error));
+    };
+    // The new file takes the old one's permissions, as a save does.
+    if (status.exists) {
+        struct stat old {};
+        if (::stat(target.native().constData(), &old) == 0)
+            ::fchmod(fd, old.st_mode & 07777);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return discard(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (rules.cancelled && rules.cancelled()) {
+        ::unlink(temporary.constData());
+        ::close(fd);
+        return WriteOutcome::Refused(Kind::Cancelled);
+    }
+    m_staged.push_back({target, temporary, fd, quint64(folderStatus.identity.device), folder, rules.replace,
+                        rules.written, tag});
+    m_targets[{folderStatus.identity, QString::fromUtf8(target.fileName()).toCaseFolded()}].push_back(m_staged.size() - 1);
+    staged = true;
+    return WriteOutcome::Written();
+}
+
+bool WriteBatch::stagedBefore(FileIdentity folder, const QByteArray& name) const
+{
+    const auto found = m_targets.constFind({folder, QString::fromUtf8(name).toCaseFolded()});
+    if (found == m_targets.constEnd())
+        return false;
+    for (const std::size_t k : *found) {
+        const Staged& s = m_staged[k];
+        if (s.target.fileName() == name)
+            return true;
+        // The same name but for case: the same file where the folder folds
+        // case, as it does when it finds the earlier one's temporary under
+        // its name in other case without listing that name.
+        const FilePath otherCase = s.folder.child(s.temporary.mid(s.temporary.lastIndexOf('/') + 1).toUpper());
+        if (StatusOf(otherCase).exists && !FolderListsName(otherCase))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<qsizetype, WriteOutcome>> WriteBatch::flush()
+{
+    std::vector<std::pair<qsizetype, WriteOutcome>> outcomes;
+    outcomes.reserve(m_staged.size());
+    std::vector<std::optional<WriteOutcome>> failed(m_staged.size());
+
+    // Durable first: one syncfs a file system, or where that is refused, an
+    // fsync of each temporary there, which also names the ones that failed.
+    QSet<quint64> synced;
+    for (std::size_t k = 0; k < m_staged.size(); ++k) {
+        const quint64 device = m_staged[k].device;
+        if (synced.contains(device))
+            continue;
+        synced.insert(device);
+        if (::syncfs(m_staged[k].fd) == 0)
+            continue;
+        for (std::size_t j = k; j < m_staged.size(); ++j)
+            if (m_staged[j].device == device && ::fsync(m_staged[j].fd) != 0)
+                failed[j] = Failed(SystemReason(errno));
+    }
+    // Then in place, each folder synced once after its renames.
+    QSet<QByteArray> folders;
+    for (std::size_t k = 0; k < m_staged.size(); ++k) {
+        const Staged& s = m_staged[k];
+        if (!failed[k] && RenameInto(s.temporary.constData(), s.target.native().constData(), s.replace) != 0)
+            failed[k] = errno == EEXIST ? WriteOutcome::Refused(Kind::Exists) : Failed(SystemReason(errno));
+        if (failed[k])
+            ::unlink(s.temporary.constData());
+        else
+            folders.insert(s.folder.native());
+        ::close(s.fd);
+    }
+    for (const QByteArray& folder : folders) {
+        const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    for (std::size_t k = 0; k < m_staged.size(); ++k) {
+        const Staged& s = m_staged[k];
+        if (!failed[k] && s.written)
+            s.written->add(s.target);
+        outcomes.emplace_back(s.tag, failed[k] ? std::move(*failed[k]) : WriteOutcome::Written());
+    }
+    m_staged.clear();
+    m_targets.clear();
+    return outcomes;
 }

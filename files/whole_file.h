@@ -9,12 +9,14 @@
 #include "platform.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // Files known by identity, so that every name of a file counts as that file.
 // A folder that folds case may give two spellings of one name two
@@ -88,3 +90,67 @@ private:
 // in place (WriteInPlace), as the only way to save it there; a failure then
 // puts the old bytes back, and the reason says whether that worked.
 WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRules& rules = {});
+
+// The outputs of one call, made durable together rather than one flush
+// each: every file is written to a temporary file of its own beside its
+// target; flush() then makes them all durable at once (one syncfs of each
+// file system involved, or an fsync of each temporary where a file system
+// offers no syncfs), renames each over its target, and syncs each folder
+// once. After a crash or a power cut each target holds its old bytes or the
+// whole new file, never a part. The rules are WriteWholeFile's, checked as a
+// file is staged; a file that may not be replaced is put in place only
+// where nothing stands by then.
+//
+// A temporary is a file ".zelkara-part-..." held locked while its batch
+// lives: the first time a batch writes in a folder, it removes the ones no
+// live batch holds, leftovers of a batch that was killed.
+class WriteBatch {
+public:
+    // At most bound temporaries at once; the caller flushes when full().
+    explicit WriteBatch(int bound = 1000);
+    ~WriteBatch();  // drops what is staged and not flushed
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Writes bytes as the temporary of the file at path, to be put in place
+    // by flush(): staged is then true, and the outcome Written. A file that
+    // cannot be staged (a folder that takes no new file, where the file may
+    // be written in place) is written at once by WriteWholeFile: staged is
+    // false. A refusal stages nothing. tag is the caller's, given back by
+    // flush() with the file's outcome.
+    WriteOutcome stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag,
+                       bool& staged);
+    bool full() const { return qsizetype(m_staged.size()) >= m_bound; }
+    bool empty() const { return m_staged.empty(); }
+
+    // Makes what is staged durable and puts each file in place; adds each
+    // file written to its rules' written set. The outcome of each staged
+    // file with its tag, in the order they were staged.
+    std::vector<std::pair<qsizetype, WriteOutcome>> flush();
+    // Removes every temporary and puts none in place.
+    void drop();
+
+private:
+    struct Staged {
+        FilePath target;    // the file the temporary goes over
+        QByteArray temporary;
+        int fd;
+        quint64 device;
+        FilePath folder;
+        bool replace;
+        FileSet* written;
+        qsizetype tag;
+    };
+
+    qsizetype m_bound;
+    std::vector<Staged> m_staged;
+    // Whether the target at path, in the folder of the given identity, is
+    // one already staged: by its name, or, where the folder folds case, by
+    // its name as the folder compares names.
+    bool stagedBefore(FileIdentity folder, const QByteArray& name) const;
+
+    // The folders cleared of leftovers, and the targets staged, by folder
+    // and case-folded name.
+    QSet<FileIdentity> m_folders;
+    QHash<std::pair<FileIdentity, QString>, std::vector<std::size_t>> m_targets;
+};
