@@ -211,7 +211,10 @@ int main(int argc, char** argv)
         {"zelkara-cli --version", {cli, "--version"}},
         {"zelkara-cli check (one map)", {cli, "check", "a.dat"}},
         {"zelkara-cli diff (two maps)", {cli, "diff", "a.dat", "b.dat"}},
-        {"zelkara-cli convert --to codes (one map)", {cli, "convert", "--to", "codes", "-f", "-o", "a.txt", "a.dat"}},
+        {"zelkara-cli convert --to codes (one map, to standard output)", {cli, "convert", "--to", "codes", "-o", "-", "a.dat"}},
+        // To standard output, as git merge-file -p below writes.
+        {"zelkara-cli merge (101 x 101, two sides, to standard output)",
+         {cli, "merge", "-o", "-", "base.csv", "ours-m.csv", "theirs-m.csv"}},
     };
     std::vector<std::vector<double>> plainMs(plainCalls.size());
     for (int k = 0; k < runs * 4; ++k)
@@ -228,15 +231,67 @@ int main(int argc, char** argv)
         plainMedians.push_back(Median(plainMs[c]));
         std::printf("  %-58s %9.1f ms\n", plainCalls[c].first, plainMedians.back());
     }
-    const Figures bareCore = Measure("a bare Qt Core program", {bare}, folder, runs * 2);
-    const Figures merge = Measure("zelkara-cli merge (101 x 101, two sides)",
-                                  {cli, "merge", "-o", "merged.csv", "base.csv", "ours-m.csv", "theirs-m.csv"}, folder,
-                                  runs * 2);
     const int gitConflicts = RunOnce({"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv", "theirs-m.csv"}, folder).status;
     Measure("git merge-file -p on the same maps as CSV", {"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv",
                                                           "theirs-m.csv"},
             folder, runs * 2, gitConflicts);
     std::printf("  (git merge-file: %d conflicting hunks, where merge finds no conflict)\n", gitConflicts);
+
+    // Batches against their floors: 10,000 maps in one call against the
+    // same read, encode and write with one flush and nothing else, taken
+    // in turns, the outputs removed between runs.
+    const std::string floorProgram = fs::absolute(fs::path(argv[1]) / "bench/batchfloor");
+    RunOnce({cli, "convert", "--to", "dat", "-o", "seed.dat", "seed.csv"}, folder);
+    fs::create_directory(folder / "many");
+    constexpr int kMany = 10000;
+    for (int k = 0; k < kMany; ++k)
+        fs::create_hard_link(folder / "seed.dat", folder / "many" / Numbered("m", k, ".dat"));
+    struct BatchCase {
+        const char* name;
+        const char* format;
+        int maps;
+        std::vector<double> ours, floor;
+    };
+    std::vector<BatchCase> batches = {{"10,000 maps to codes", "codes", kMany, {}, {}},
+                                      {"10,000 maps to TMX", "tmx", kMany, {}, {}},
+                                      {"10,000 maps to CSV", "csv", kMany, {}, {}},
+                                      {"render of 1,000 maps", "png", 1000, {}, {}}};
+    long peakOne = 0, peakMany = 0;
+    for (BatchCase& b : batches) {
+        std::vector<std::string> ours = {cli};
+        if (std::string(b.format) == "png")
+            ours.insert(ours.end(), {"render", "-o", "out/"});
+        else
+            ours.insert(ours.end(), {"convert", "--to", b.format, "-o", "out/"});
+        std::vector<std::string> floor = {floorProgram, b.format, "out"};
+        for (int k = 0; k < b.maps; ++k) {
+            ours.push_back(Numbered("many/m", k, ".dat"));
+            floor.push_back(ours.back());
+        }
+        for (int run = 0; run < 3; ++run)
+            for (const bool isOurs : {true, false}) {
+                fs::remove_all(folder / "out");
+                const Measured m = RunOnce(isOurs ? ours : floor, folder);
+                if (m.status != 0) {
+                    std::fprintf(stderr, "clibench: %s (%s) failed (status %d)\n", b.name, isOurs ? "ours" : "floor",
+                                 m.status);
+                    return 2;
+                }
+                (isOurs ? b.ours : b.floor).push_back(m.ms);
+                if (isOurs && b.maps == kMany && std::string(b.format) == "codes")
+                    peakMany = std::max(peakMany, m.peakKiB);
+            }
+        std::printf("  %-58s %9.1f ms, its floor %.1f ms\n", b.name, Median(b.ours), Median(b.floor));
+    }
+    fs::remove_all(folder / "out");
+    for (int run = 0; run < 3; ++run) {
+        fs::remove_all(folder / "out");
+        peakOne = std::max(peakOne, RunOnce({cli, "convert", "--to", "codes", "-o", "out/", "many/m0.dat", "many/m1.dat"},
+                                            folder).peakKiB);
+    }
+    fs::remove_all(folder / "out");
+    fs::remove_all(folder / "many");
+    std::printf("  %-58s %9ld KiB, 2 maps %ld KiB\n", "peak memory of 10,000 maps to codes", peakMany, peakOne);
 
     PrintFiguresHeading("zelkara-cli / Tiled (medians of the same run)");
     bool ok = PrintFigure("one .tmx to .csv / tiled --export-map", convert.ms / tiled.ms, target::ConvertPerTiledExport);
@@ -251,10 +306,18 @@ int main(int argc, char** argv)
     ok &= PrintFigure("peak memory of render --whole / of tmxrasterizer",
                       double(renderWhole.peakKiB) / double(rasterWhole.peakKiB), target::RenderMemoryPerTmxrasterizer);
     ok &= PrintFigure("PNG of render --whole / PNG of tmxrasterizer (bytes)", pngRatio, target::PngSizePerTmxrasterizer);
-    ok &= PrintFigure("one merge call / a bare Qt Core program", merge.ms / bareCore.ms, target::MergePerBareCoreProgram);
+    PrintFiguresHeading("zelkara-cli batches / the same work with one flush and nothing more");
+    ok &= PrintFigure(batches[0].name, Median(batches[0].ours) / Median(batches[0].floor), target::BatchPerFloor);
+    for (std::size_t b = 1; b < batches.size(); ++b)
+        std::printf("%-82s %8.2f\n", batches[b].name, Median(batches[b].ours) / Median(batches[b].floor));
+    ok &= PrintFigure("peak memory of 10,000 maps / of 2 maps to codes", double(peakMany) / double(peakOne),
+                      target::BatchMemoryPerTwoMaps);
+    std::printf("  (%.2f KiB more an input: its name, kept three ways; a map is 20 KiB and none is kept)\n",
+                double(peakMany - peakOne) / (kMany - 2));
     PrintFiguresHeading("zelkara-cli calls that draw nothing / a bare Qt Core program (taken in turns)");
     for (std::size_t c = 1; c < plainCalls.size(); ++c)
-        ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0], target::PlainCallPerBareCoreProgram);
+        ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0],
+                          c + 1 == plainCalls.size() ? target::MergePerBareCoreProgram : target::PlainCallPerBareCoreProgram);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

@@ -23,11 +23,17 @@ constexpr double RenderViewPerTmxrasterizer = 0.5;
 constexpr double ConvertMemoryPerTiled = 0.6;
 constexpr double RenderMemoryPerTmxrasterizer = 0.6;
 constexpr double PngSizePerTmxrasterizer = 1.0;
-// One merge call against a bare Qt Core program's start and end.
+// One merge call, to standard output, against a bare Qt Core program's
+// start and end.
 constexpr double MergePerBareCoreProgram = 1.3;
 // A call that draws nothing (--version, check, diff, a conversion among the
 // map file, codes and CSV) against the same.
 constexpr double PlainCallPerBareCoreProgram = 1.2;
+// 10,000 maps to codes in one call against the same work with one flush
+// and nothing more; its peak memory against a call of 2 maps, where what
+// grows is the operands themselves.
+constexpr double BatchPerFloor = 1.5;
+constexpr double BatchMemoryPerTwoMaps = 1.3;
 } // namespace target
 
 // The heading over the figures.

@@ -18,6 +18,19 @@ QString& ChosenModule()
 // The installed module, by its place relative to the command, then the one
 // beside the command, as the build tree has it. Nothing from outside the
 // installation (no variable, no working folder) can name another.
+std::unique_ptr<MapDrawing>& Loaded()
+{
+    static std::unique_ptr<MapDrawing> drawing;
+    return drawing;
+}
+
+// The drawing puts back what it set aside in Qt as it goes: it goes while
+// the application is still there.
+void ReleaseDrawing()
+{
+    Loaded().reset();
+}
+
 QStringList Candidates()
 {
     if (!ChosenModule().isEmpty())
@@ -36,7 +49,7 @@ void UseDrawingModule(const QString& file)
 
 MapDrawing* Drawing(QString& why)
 {
-    static std::unique_ptr<MapDrawing> drawing;
+    std::unique_ptr<MapDrawing>& drawing = Loaded();
     if (drawing)
         return drawing.get();
     QStringList tried;
@@ -53,6 +66,7 @@ MapDrawing* Drawing(QString& why)
             return nullptr;
         }
         drawing.reset(make());
+        qAddPostRoutine(ReleaseDrawing);
         return drawing.get();
     }
     why = QStringLiteral("the drawing module is not installed (looked for %1)").arg(tried.join(QStringLiteral(", ")));

@@ -30,7 +30,7 @@ int Delivered(int status)
     return status;
 }
 
-int Dispatch(const QStringList& arguments)
+int Dispatch(QStringList arguments)
 {
     const QString command = arguments.value(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
@@ -39,8 +39,12 @@ int Dispatch(const QStringList& arguments)
         std::printf("zelkara-cli %s\n", ZELKARA_VERSION_TEXT);
         return kDone;
     }
-    if (const Subcommand* subcommand = FindSubcommand(command))
-        return subcommand->main(arguments.mid(1));
+    if (const Subcommand* subcommand = FindSubcommand(command)) {
+        // The program's name off the front, in place: no second list of
+        // a long batch's operands.
+        arguments.removeFirst();
+        return subcommand->main(arguments);
+    }
     PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
                                  : QStringLiteral("unknown subcommand \"%1\"%2")
                                        .arg(command, DidYouMean(command, SubcommandNames())));

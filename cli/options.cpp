@@ -177,8 +177,10 @@ OutputTarget TargetOf(const QString& value)
 // The operands as the maps they name.
 std::vector<MapInput> InputsOf(const QCommandLineParser& parser)
 {
+    const QStringList operands = parser.positionalArguments();
     std::vector<MapInput> inputs;
-    for (const QString& operand : parser.positionalArguments())
+    inputs.reserve(std::size_t(operands.size()));
+    for (const QString& operand : operands)
         inputs.push_back(MapInput::FromArgument(operand));
     return inputs;
 }

@@ -19,12 +19,14 @@ class MapIo {
 Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
 {
     const std::optional<MapFormat> format = FormatOfPath(path.text());
-    // A folder is no map whatever its name: said as what it is.
-    if (const FileStatus status = StatusOf(path); status.exists && !status.notRegular.isEmpty())
-        return Result::Failure(status.notRegular);
-    if (!format)
+    if (!format) {
+        // A folder is no map whatever its name: said as what it is. (With
+        // a map's name, opening it says so.)
+        if (const FileStatus status = StatusOf(path); status.exists && !status.notRegular.isEmpty())
+            return Result::Failure(status.notRegular);
         return Result::Failure(MapIo::tr("not a map format known by its extension "
                                               "(.dat, .txt, .tmx, .tmj, .json or .csv)"));
+    }
     return ReadMapAs(path, *format, base, cells);
 }
 

@@ -556,12 +556,23 @@ private:
             if (Result r = next(); !r)
                 return r;
             if (m_xml.isCharacters()) {
-                for (const QChar c : m_xml.text()) {
-                    if (!blank(c))
-                        text += c.unicode() < 256 ? char(c.unicode()) : '?';
-                    else if (!text.endsWith(' '))
-                        text += ' ';
+                // Written through a pointer: a piece of the reader's text is
+                // at most what it was given at once.
+                const QStringView piece = m_xml.text();
+                const qsizetype before = text.size();
+                bool afterBlank = text.endsWith(' ');
+                text.resize(before + piece.size());
+                char* out = text.data() + before;
+                for (const QChar c : piece) {
+                    if (!blank(c)) {
+                        *out++ = c.unicode() < 256 ? char(c.unicode()) : '?';
+                        afterBlank = false;
+                    } else if (!afterBlank) {
+                        *out++ = ' ';
+                        afterBlank = true;
+                    }
                 }
+                text.truncate(out - text.constData());
                 if (text.size() > longest)
                     return Result::Failure(TiledMap::tr("line %1: the layer data is longer than its %2 cells can be")
                                                .arg(line)

@@ -79,7 +79,7 @@ void FileSet::add(const FilePath& path)
     if (!status.exists)
         return;
     m_files.insert(status.identity);
-    if (std::optional<FolderName> name = folderNameOf(path))
+    if (std::optional<FolderName> name = folderNameOf(path); name && foldsCase(path, name->first))
         m_names.insert(std::move(*name));
 }
 
@@ -96,9 +96,41 @@ bool FileSet::contains(const FilePath& path, const FileStatus& status) const
     return name && m_names.contains(*name) && !FolderListsName(path);
 }
 
-std::optional<FileSet::FolderName> FileSet::folderNameOf(const FilePath& path)
+void FileSet::add(FileIdentity identity, const FilePath& path, FileIdentity folder)
 {
-    const FileStatus folder = StatusOf(path.folder());
+    m_files.insert(identity);
+    if (foldsCase(path, folder))
+        m_names.insert(FolderName{folder, QString::fromUtf8(path.fileName()).toCaseFolded()});
+}
+
+bool FileSet::foldsCase(const FilePath& path, FileIdentity folder)
+{
+    if (const auto known = m_folding.constFind(folder); known != m_folding.constEnd())
+        return *known;
+    // The file's name in other case: found, yet not listed so, where the
+    // folder folds case. A name without letters tells nothing: taken as
+    // folding, which only keeps names.
+    const QString name = QString::fromUtf8(path.fileName());
+    QString other = name.toUpper();
+    if (other == name)
+        other = name.toLower();
+    bool folds = true;
+    if (other != name) {
+        const FilePath otherPath = path.folder().child(QFile::encodeName(other));
+        folds = StatusOf(otherPath).exists && !FolderListsName(otherPath);
+        m_folding.insert(folder, folds);
+    }
+    return folds;
+}
+
+std::optional<FileSet::FolderName> FileSet::folderNameOf(const FilePath& path) const
+{
+    const FilePath folderPath = path.folder();
+    if (folderPath.native() != m_lastFolder.native() || m_lastFolder.isEmpty()) {
+        m_lastFolderStatus = StatusOf(folderPath);
+        m_lastFolder = folderPath;
+    }
+    const FileStatus& folder = m_lastFolderStatus;
     if (!folder.exists)
         return std::nullopt;
     return FolderName{folder.identity, QString::fromUtf8(path.fileName()).toCaseFolded()};
@@ -131,31 +163,53 @@ namespace {
 
 const QByteArray kPartPrefix = QByteArrayLiteral(".zelkara-part-");
 
-QByteArray RandomPart()
+// The batch a name of ours belongs to: ".zelkara-part-ID" is its lock in
+// that folder, ".zelkara-part-ID-N" its temporaries.
+QByteArray BatchOfPart(const char* name)
 {
-    quint32 words[3];
-    QRandomGenerator::system()->fillRange(words);
-    return kPartPrefix + QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    const QByteArray rest = QByteArray(name).mid(kPartPrefix.size());
+    const qsizetype dash = rest.indexOf('-');
+    return dash < 0 ? rest : rest.left(dash);
 }
 
-// Removes the temporaries in folder that no live batch holds: a batch holds
-// each of its own locked until it is renamed or removed.
+// Removes what batches that no longer run left in the folder: the
+// temporaries of each batch whose lock no process holds, or that has none,
+// then the lock.
 void RemoveLeftovers(const FilePath& folder)
 {
     DIR* dir = ::opendir(folder.native().isEmpty() ? "." : folder.native().constData());
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kPartPrefix.constData(), size_t(kPartPrefix.size())) != 0)
-            continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    QSet<QByteArray> live, dead;
+    std::vector<QByteArray> parts;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strncmp(entry->d_name, kPartPrefix.constData(), size_t(kPartPrefix.size())) == 0)
+            parts.emplace_back(entry->d_name);
+    for (const QByteArray& name : parts) {
+        const QByteArray batch = BatchOfPart(name.constData());
+        if (name != kPartPrefix + batch)
+            continue;  // a temporary
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dirFd, entry->d_name, 0);
+            dead.insert(batch);
+        else
+            live.insert(batch);
         ::close(fd);
+    }
+    // The temporaries first, so that a lock stays as long as any of its own.
+    std::stable_partition(parts.begin(), parts.end(),
+                          [](const QByteArray& name) { return name.indexOf('-', kPartPrefix.size()) >= 0; });
+    for (const QByteArray& name : parts) {
+        const QByteArray batch = BatchOfPart(name.constData());
+        if (!live.contains(batch)) {
+            struct stat st {};
+            if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                ::unlinkat(dirFd, name.constData(), 0);
+        }
     }
     ::closedir(dir);
 }
@@ -181,6 +235,9 @@ int RenameInto(const char* from, const char* to, bool replace)
 
 WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
 {
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words);
+    m_id = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
     // Each temporary is held open (and locked) until it is in place.
     rlimit files {};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
@@ -196,6 +253,38 @@ WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
 WriteBatch::~WriteBatch()
 {
     drop();
+    releaseLocks();
+}
+
+void WriteBatch::releaseLocks()
+{
+    for (const auto& [fd, path] : std::as_const(m_locks)) {
+        ::unlink(path.constData());
+        ::close(fd);
+    }
+    m_locks.clear();
+}
+
+Result WriteBatch::lockFolder(const FilePath& folder, FileIdentity identity)
+{
+    if (m_locks.contains(identity))
+        return Result::Ok();
+    RemoveLeftovers(folder);
+    // The lock, made new and held. Another batch's sweep may take it
+    // between the two and remove it: then it is made again.
+    const QByteArray lock = folder.child(kPartPrefix + m_id).native();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Result::Failure(SystemReason(errno));
+        struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            m_locks.insert(identity, {fd, lock});
+            return Result::Ok();
+        }
+        ::close(fd);
+    }
+    return Result::Failure(SystemReason(EAGAIN));
 }
 
 void WriteBatch::drop()
@@ -227,36 +316,30 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
             std::free(real);
         }
     const FilePath folder = target.folder();
-    const FileStatus folderStatus = StatusOf(folder);
+    if (folder.native() != m_lastFolder.native() || m_lastFolder.isEmpty()) {
+        m_lastFolderStatus = StatusOf(folder);
+        m_lastFolder = folder;
+    }
+    const FileStatus folderStatus = m_lastFolderStatus;
     if (!folderStatus.directory)
         return Failed(SystemReason(folderStatus.exists ? ENOTDIR : ENOENT));
     if (stagedBefore(folderStatus.identity, target.fileName()))
         return WriteOutcome::Refused(Kind::WrittenBefore);
-    if (!m_folders.contains(folderStatus.identity)) {
-        RemoveLeftovers(folder);
-        m_folders.insert(folderStatus.identity);
-    }
+    if (Result locked = lockFolder(folder, folderStatus.identity); !locked)
+        return Failed(locked.message());
 
-    // The temporary, made new and locked. A leftovers' sweep of another
-    // batch may take it between the two: then it is made again.
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = folder.child(RandomPart()).native();
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return Failed(SystemReason(errno));
-        }
-        struct stat st {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
+    // The temporary: a new file of this batch's, beside its target.
+    const QByteArray temporary = folder.child(kPartPrefix + m_id + '-' + QByteArray::number(++m_made)).native();
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Failed(SystemReason(EEXIST));
+        return Failed(SystemReason(errno));
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        ::close(fd);
+        return Failed(SystemReason(error));
+    }
     const auto discard = [&](int error) {
         ::unlink(temporary.constData());
         ::close(fd);
@@ -281,7 +364,8 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
         ::close(fd);
         return WriteOutcome::Refused(Kind::Cancelled);
     }
-    m_staged.push_back({target, temporary, fd, quint64(folderStatus.identity.device), folder, rules.replace,
+    m_staged.push_back({target, temporary, fd, FileIdentity{quint64(made.st_dev), quint64(made.st_ino)},
+                        quint64(folderStatus.identity.device), folder, folderStatus.identity, rules.replace,
                         rules.written, tag});
     m_targets[{folderStatus.identity, QString::fromUtf8(target.fileName()).toCaseFolded()}].push_back(m_staged.size() - 1);
     staged = true;
@@ -337,7 +421,6 @@ std::vector<std::pair<qsizetype, WriteOutcome>> WriteBatch::flush()
             ::unlink(s.temporary.constData());
         else
             folders.insert(s.folder.native());
-        ::close(s.fd);
     }
     for (const QByteArray& folder : folders) {
         const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -348,11 +431,17 @@ std::vector<std::pair<qsizetype, WriteOutcome>> WriteBatch::flush()
     }
     for (std::size_t k = 0; k < m_staged.size(); ++k) {
         const Staged& s = m_staged[k];
+        // The file in place is the temporary that was renamed.
         if (!failed[k] && s.written)
-            s.written->add(s.target);
+            s.written->add(s.identity, s.target, s.folderIdentity);
         outcomes.emplace_back(s.tag, failed[k] ? std::move(*failed[k]) : WriteOutcome::Written());
+        ::close(s.fd);
     }
     m_staged.clear();
     m_targets.clear();
+    // Outputs in many folders (each beside its input) hold no lock a folder
+    // to the end: with no temporary left, the locks go too.
+    if (m_locks.size() > std::min<qsizetype>(64, m_bound / 4))
+        releaseLocks();
     return outcomes;
 }

@@ -7,6 +7,7 @@
 
 #include "file_path.h"
 #include "platform.h"
+#include "result.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -21,12 +22,17 @@
 // Files known by identity, so that every name of a file counts as that file.
 // A folder that folds case may give two spellings of one name two
 // identities (FAT through FUSE): there a name is also compared with the
-// names added in that folder, as the folder compares them.
+// names added in that folder, as the folder compares them. Names are kept
+// only for such folders, so that a set of many files in a folder that does
+// not fold case holds their identities alone.
 class FileSet {
 public:
     // Adds the file at path, if there is one.
     void add(const FilePath& path);
     void add(FileIdentity identity) { m_files.insert(identity); }
+    // Adds a file known already: its identity, and its path, in the folder
+    // of the given identity.
+    void add(FileIdentity identity, const FilePath& path, FileIdentity folder);
     bool contains(FileIdentity identity) const { return m_files.contains(identity); }
     // Whether the file at path, whose status is given, is one of the set.
     bool contains(const FilePath& path, const FileStatus& status) const;
@@ -34,10 +40,19 @@ public:
 private:
     // A name in a folder: the folder's identity and the name case-folded.
     using FolderName = std::pair<FileIdentity, QString>;
-    static std::optional<FolderName> folderNameOf(const FilePath& path);
+    std::optional<FolderName> folderNameOf(const FilePath& path) const;
 
     QSet<FileIdentity> m_files;
     QSet<FolderName> m_names;
+    // Whether the folder of path, of the given identity, folds case: found
+    // out once a folder, from the file at path.
+    bool foldsCase(const FilePath& path, FileIdentity folder);
+
+    QHash<FileIdentity, bool> m_folding;
+    // The folder looked at last, and what it was: the files of a batch are
+    // mostly in one folder.
+    mutable FilePath m_lastFolder;
+    mutable FileStatus m_lastFolderStatus;
 };
 
 struct WriteRules {
@@ -101,9 +116,10 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
 // file is staged; a file that may not be replaced is put in place only
 // where nothing stands by then.
 //
-// A temporary is a file ".zelkara-part-..." held locked while its batch
-// lives: the first time a batch writes in a folder, it removes the ones no
-// live batch holds, leftovers of a batch that was killed.
+// A temporary is a file ".zelkara-part-ID-N", beside a lock
+// ".zelkara-part-ID" that its batch holds while it lives: the first time a
+// batch writes in a folder, it removes what batches that no longer hold
+// their lock left there, after a kill or a crash.
 class WriteBatch {
 public:
     // At most bound temporaries at once; the caller flushes when full().
@@ -120,7 +136,8 @@ public:
     // flush() with the file's outcome.
     WriteOutcome stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag,
                        bool& staged);
-    bool full() const { return qsizetype(m_staged.size()) >= m_bound; }
+    // Full: as many temporaries and locks held as it may hold.
+    bool full() const { return qsizetype(m_staged.size()) + m_locks.size() >= m_bound; }
     bool empty() const { return m_staged.empty(); }
 
     // Makes what is staged durable and puts each file in place; adds each
@@ -135,14 +152,25 @@ private:
         FilePath target;    // the file the temporary goes over
         QByteArray temporary;
         int fd;
+        FileIdentity identity;  // the temporary's, and the target's once in place
         quint64 device;
         FilePath folder;
+        FileIdentity folderIdentity;
         bool replace;
         FileSet* written;
         qsizetype tag;
     };
 
+    // Sweeps the folder of leftovers and makes and holds this batch's lock
+    // there, the first time it writes there.
+    Result lockFolder(const FilePath& folder, FileIdentity identity);
+    void releaseLocks();
+
     qsizetype m_bound;
+    QByteArray m_id;
+    qint64 m_made = 0;
+    // The locks held, by folder: the descriptor and the path.
+    QHash<FileIdentity, std::pair<int, QByteArray>> m_locks;
     std::vector<Staged> m_staged;
     // Whether the target at path, in the folder of the given identity, is
     // one already staged: by its name, or, where the folder folds case, by
@@ -151,6 +179,7 @@ private:
 
     // The folders cleared of leftovers, and the targets staged, by folder
     // and case-folded name.
-    QSet<FileIdentity> m_folders;
+    FilePath m_lastFolder;
+    FileStatus m_lastFolderStatus;
     QHash<std::pair<FileIdentity, QString>, std::vector<std::size_t>> m_targets;
 };

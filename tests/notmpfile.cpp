@@ -1,6 +1,9 @@
 // Preloaded into a program under test: a file system without O_TMPFILE (NFS,
 // vfat, CIFS), where QSaveFile writes a named temporary file beside its
-// target. With ZELKARA_TEST_SIGNAL_AT_TEMPORARY set to a signal's number,
+// target. With ZELKARA_TEST_NO_SYNCFS set, the file system refuses syncfs
+// too, as some FUSE file systems do. With ZELKARA_TEST_SYNC_LOG naming a
+// file, each syncfs and fsync is written there as a line, "syncfs" or
+// "fsync". With ZELKARA_TEST_SIGNAL_AT_TEMPORARY set to a signal's number,
 // the program also sends itself that signal as soon as it has made its first
 // such file, as a Ctrl+C or a closed terminal in the middle of a save would.
 #include <cerrno>
@@ -8,7 +11,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,4 +59,43 @@ extern "C" int open(const char* path, int flags, ...)
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
     return OpenWithout("open", path, flags, mode);
+}
+
+namespace {
+
+void Logged(const char* call)
+{
+    const char* log = std::getenv("ZELKARA_TEST_SYNC_LOG");
+    if (!log)
+        return;
+    using Open = int (*)(const char*, int, ...);
+    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+    const int fd = real(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    (void)!::write(fd, call, std::strlen(call));
+    (void)!::write(fd, "\n", 1);
+    ::close(fd);
+    errno = saved;
+}
+
+} // namespace
+
+extern "C" int syncfs(int fd)
+{
+    Logged("syncfs");
+    if (std::getenv("ZELKARA_TEST_NO_SYNCFS")) {
+        errno = ENOSYS;
+        return -1;
+    }
+    using Sync = int (*)(int);
+    return reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "syncfs"))(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    Logged("fsync");
+    using Sync = int (*)(int);
+    return reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"))(fd);
 }

@@ -24,12 +24,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -889,10 +891,164 @@ private slots:
         QVERIFY2(cut.err.contains("a.dat: cannot write a.csv: interrupted") && cut.err.contains("interrupted; no "
                                                                                                    "output is left"),
                  qPrintable(cut.err));
-        QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.dat", "b.dat"}));
         // The same without the signal: both written through named temporary files.
         QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(0)).status, 0);
-        QCOMPARE(d.entryList(QDir::Files), (QStringList{"a.csv", "a.dat", "b.csv", "b.dat"}));
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.csv", "a.dat", "b.csv", "b.dat"}));
+    }
+
+    // A batch's outputs are made durable with one syncfs and the folder
+    // synced once, not one flush a file; where the file system refuses
+    // syncfs, each temporary is synced instead. Either way every output is
+    // whole and no temporary is left. A leftover no batch holds is swept
+    // away; one a live batch holds stays.
+    void batchFlushesOnce()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("seed.dat"), Varied()));
+        QStringList arguments{"convert", "--to", "codes", "-o", "out/"};
+        for (int k = 0; k < 40; ++k) {
+            const QString name = QStringLiteral("m%1.dat").arg(k);
+            QVERIFY(QFile::link(d.filePath("seed.dat"), d.filePath(name)));
+            arguments << name;
+        }
+        QVERIFY(d.mkdir("out"));
+        QVERIFY(WriteAll(d.filePath("out/.zelkara-part-0123abcd"), "left by a killed batch"));
+        QFile held(d.filePath("out/.zelkara-part-4567ef01"));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);  // as a live batch holds its own
+
+        QVERIFY(WriteMap(d.filePath("one.dat"), Varied()));
+        QCOMPARE(Cli({"convert", "--to", "codes", "one.dat"}, d.path()).status, 0);
+        const QByteArray codes = ReadAll(d.filePath("one.txt"));
+        QVERIFY(!codes.isEmpty());
+        for (const bool refused : {false, true}) {
+            const QString log = d.filePath(refused ? "refused.log" : "synced.log");
+            const Ran ran = Cli(arguments << "-f", d.path(), [&](QProcess&, QProcessEnvironment& env) {
+                env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
+                env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+                env.insert("ZELKARA_TEST_SYNC_LOG", log);
+                if (refused)
+                    env.insert("ZELKARA_TEST_NO_SYNCFS", "1");
+            });
+            QCOMPARE(ran.status, 0);
+            const QByteArray calls = ReadAll(log);
+            QCOMPARE(calls.count("syncfs\n"), 1);
+            // The folder once; and each of the 40 where syncfs is refused.
+            QCOMPARE(calls.count("fsync\n"), refused ? 41 : 1);
+            QStringList outputs = QDir(d.filePath("out")).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(outputs.removeAll(".zelkara-part-4567ef01") == 1, qPrintable(outputs.join(' ')));
+            QCOMPARE(outputs.size(), 40);
+            for (const QString& output : outputs)
+                QVERIFY2(output.endsWith(".txt") && ReadAll(d.filePath("out/" + output)) == codes, qPrintable(output));
+        }
+    }
+
+    // Outputs beside inputs in many folders, under a low limit of open
+    // files: the batch holds no more than the limit lets it, and leaves no
+    // lock or temporary in any folder.
+    void batchInManyFoldersUnderAFileLimit()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("seed.dat"), Varied()));
+        QStringList inputs;
+        for (int k = 0; k < 150; ++k) {
+            QVERIFY(d.mkdir(QString::number(k)));
+            QVERIFY(QFile::link(d.filePath("seed.dat"), d.filePath(QStringLiteral("%1/m.dat").arg(k))));
+            inputs << QStringLiteral("%1/m.dat").arg(k);
+        }
+        const Ran ran = RunProgram("sh", QStringList{"-c", "ulimit -n 40 && exec \"$0\" convert --to codes \"$@\"", kCli}
+                                             + inputs, d.path());
+        QVERIFY2(ran.status == 0 && ran.err.contains("150 done, 0 failed"), qPrintable(ran.err));
+        for (int k = 0; k < 150; ++k)
+            QCOMPARE(QDir(d.filePath(QString::number(k))).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{"m.dat", "m.txt"}));
+    }
+
+    // A batch killed at any moment leaves every output as it was or whole
+    // and new, never part of one; the next batch that writes there leaves
+    // no temporary behind.
+    void killedBatchLeavesWholeOrOld()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("seed.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("old.dat"), With({{1, 1, 3}})));
+        QCOMPARE(Cli({"convert", "--to", "codes", "seed.dat", "old.dat"}, d.path()).status, 0);
+        const QByteArray fresh = ReadAll(d.filePath("seed.txt")), old = ReadAll(d.filePath("old.txt"));
+        QVERIFY(!fresh.isEmpty() && fresh != old);
+        constexpr int kMaps = 2000;
+        QStringList arguments{"convert", "--to", "codes", "-o", "out/"};
+        QVERIFY(d.mkdir("out"));
+        for (int k = 0; k < kMaps; ++k) {
+            const QString name = QStringLiteral("m%1.dat").arg(k);
+            QVERIFY(QFile::link(d.filePath("seed.dat"), d.filePath(name)));
+            arguments << name;
+        }
+        const auto reset = [&] {
+            // Every other output stands with the old codes, the rest absent.
+            for (int k = 0; k < kMaps; ++k) {
+                const QString output = d.filePath(QStringLiteral("out/m%1.txt").arg(k));
+                QFile::remove(output);
+                if (k % 2 == 0)
+                    QVERIFY(WriteAll(output, old));
+            }
+        };
+        QRandomGenerator random(20261213);
+        for (int round = 0; round < 6; ++round) {
+            reset();
+            QProcess process;
+            process.setWorkingDirectory(d.path());
+            process.start(kCli, arguments);
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(int(random.bounded(5, 150)));
+            ::kill(pid_t(process.processId()), SIGKILL);
+            QVERIFY(process.waitForFinished(10000));
+            for (int k = 0; k < kMaps; ++k) {
+                const QString output = d.filePath(QStringLiteral("out/m%1.txt").arg(k));
+                if (!QFile::exists(output))
+                    continue;
+                const QByteArray bytes = ReadAll(output);
+                QVERIFY2(bytes == fresh || (k % 2 == 0 && bytes == old), qPrintable(output));
+            }
+        }
+        const Ran next = Cli(arguments, d.path());
+        QCOMPARE(next.status, 0);
+        const QStringList left = QDir(d.filePath("out")).entryList({".zelkara-part-*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+        QCOMPARE(ReadAll(d.filePath("out/m0.txt")), fresh);
+        QCOMPARE(ReadAll(d.filePath(QStringLiteral("out/m%1.txt").arg(kMaps - 1))), fresh);
+    }
+
+    // A disk that fills half way through a batch: the outputs written
+    // before it filled stay, whole; the rest fail with the reason; no
+    // temporary is left.
+    void diskFullHalfWay()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir("small"));
+        if (RunProgram("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", d.filePath("small")}).status != 0)
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        auto unmount = qScopeGuard([&] { RunProgram("umount", {d.filePath("small")}); });
+        QVERIFY(WriteMap(d.filePath("seed.dat"), Varied()));
+        QStringList arguments{"convert", "--to", "dat", "-o", "small/"};
+        for (int k = 0; k < 30; ++k) {
+            const QString name = QStringLiteral("m%1.dat").arg(k, 2, 10, QChar('0'));
+            QVERIFY(QFile::link(d.filePath("seed.dat"), d.filePath(name)));
+            arguments << name;
+        }
+        const Ran ran = Cli(arguments, d.path());
+        QCOMPARE(ran.status, 2);
+        const QStringList written = QDir(d.filePath("small")).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(written.size() >= 3 && written.size() < 30, qPrintable(written.join(' ')));
+        for (const QString& output : written)
+            QVERIFY2(ReadAll(d.filePath("small/" + output)) == ReadAll(d.filePath("seed.dat")), qPrintable(output));
+        QVERIFY2(ran.err.contains("cannot write small/m29.dat: No space left on device")
+                     && ran.err.contains(QStringLiteral("%1 done, %2 failed").arg(written.size()).arg(30 - written.size())),
+                 qPrintable(ran.err));
     }
 
     // A signal ends the command at once while it waits: on standard input
