@@ -374,38 +374,41 @@ namespace {
 
 // Parses a subcommand's arguments and runs its work.
 template <typename Options>
-int ParseAndRun(const QStringList& arguments, std::optional<int> (*parse)(const QStringList&, Options&),
+int ParseAndRun(QStringList arguments, std::optional<int> (*parse)(const QStringList&, Options&),
                 int (*run)(const Options&))
 {
     Options options;
     if (const std::optional<int> status = parse(arguments, options))
         return *status;
+    // The options hold what the work needs: the words go before it starts,
+    // so that a batch of many operands keeps them once, not twice.
+    arguments = QStringList();
     return run(options);
 }
 
 } // namespace
 
-int Convert(const QStringList& arguments)
+int Convert(QStringList arguments)
 {
-    return ParseAndRun(arguments, ParseConvert, RunConvert);
+    return ParseAndRun(std::move(arguments), ParseConvert, RunConvert);
 }
 
-int Render(const QStringList& arguments)
+int Render(QStringList arguments)
 {
-    return ParseAndRun(arguments, ParseRender, RunRender);
+    return ParseAndRun(std::move(arguments), ParseRender, RunRender);
 }
 
-int Check(const QStringList& arguments)
+int Check(QStringList arguments)
 {
-    return ParseAndRun(arguments, ParseCheck, RunCheck);
+    return ParseAndRun(std::move(arguments), ParseCheck, RunCheck);
 }
 
-int Diff(const QStringList& arguments)
+int Diff(QStringList arguments)
 {
-    return ParseAndRun(arguments, ParseDiff, RunDiff);
+    return ParseAndRun(std::move(arguments), ParseDiff, RunDiff);
 }
 
-int Merge(const QStringList& arguments)
+int Merge(QStringList arguments)
 {
-    return ParseAndRun(arguments, ParseMerge, RunMerge);
+    return ParseAndRun(std::move(arguments), ParseMerge, RunMerge);
 }

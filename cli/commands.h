@@ -15,8 +15,8 @@ int RunCheck(const CheckOptions& options);
 int RunDiff(const DiffOptions& options);
 int RunMerge(const MergeOptions& options);
 
-int Convert(const QStringList& arguments);
-int Render(const QStringList& arguments);
-int Check(const QStringList& arguments);
-int Diff(const QStringList& arguments);
-int Merge(const QStringList& arguments);
+int Convert(QStringList arguments);
+int Render(QStringList arguments);
+int Check(QStringList arguments);
+int Diff(QStringList arguments);
+int Merge(QStringList arguments);

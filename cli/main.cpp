@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -43,7 +44,7 @@ int Dispatch(QStringList arguments)
         // The program's name off the front, in place: no second list of
         // a long batch's operands.
         arguments.removeFirst();
-        return subcommand->main(arguments);
+        return subcommand->main(std::move(arguments));
     }
     PrintError(command.isEmpty() ? QStringLiteral("no subcommand given")
                                  : QStringLiteral("unknown subcommand \"%1\"%2")

@@ -13,7 +13,7 @@
 namespace {
 
 // help [SUBCOMMAND]: the command's help, or SUBCOMMAND --help.
-int Help(const QStringList& arguments)
+int Help(QStringList arguments)
 {
     if (arguments.size() > 2) {
         PrintError(QStringLiteral("help takes one subcommand"));

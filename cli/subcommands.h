@@ -12,7 +12,7 @@ struct Subcommand {
     const char* name;
     const char* synopsis;  // what follows the name in a usage line
     const char* summary;   // one line for the command's help
-    int (*main)(const QStringList& arguments);  // its arguments, its name first
+    int (*main)(QStringList arguments);  // its arguments, its name first
 };
 
 std::span<const Subcommand> Subcommands();
