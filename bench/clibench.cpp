@@ -312,7 +312,7 @@ int main(int argc, char** argv)
         std::printf("%-82s %8.2f\n", batches[b].name, Median(batches[b].ours) / Median(batches[b].floor));
     ok &= PrintFigure("peak memory of 10,000 maps / of 2 maps to codes", double(peakMany) / double(peakOne),
                       target::BatchMemoryPerTwoMaps);
-    std::printf("  (%.2f KiB more an input: its name, kept three ways; a map is 20 KiB and none is kept)\n",
+    std::printf("  (%.2f KiB more an input: its name and identity; a map is 20 KiB and none is kept)\n",
                 double(peakMany - peakOne) / (kMany - 2));
     PrintFiguresHeading("zelkara-cli calls that draw nothing / a bare Qt Core program (taken in turns)");
     for (std::size_t c = 1; c < plainCalls.size(); ++c)
