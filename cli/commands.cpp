@@ -158,7 +158,7 @@ int RunCheck(const CheckOptions& options)
     };
     const int status = ForEachMap(options.inputs, nullptr, options.from, batch, [&](const MapInput& input, const MapGrid& cells) {
         QJsonArray findings;
-        const std::vector<RuleFinding> found = CheckPlacementRules(cells, options.floorTiles);
+        const std::vector<RuleFinding> found = CheckPlacementRules(cells, options.floorTiles, options.language);
         for (const RuleFinding& f : found) {
             const QString message = QString::fromStdString(f.message);
             if (options.json)

@@ -277,7 +277,11 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
     const QCommandLineOption floor(QStringLiteral("floor"),
                                    QStringLiteral("The floor tiles allowed at X=1, Y=1 (default 0,1,2)."),
                                    QStringLiteral("LIST"));
-    p.addOptions({floor, kFrom, kJson});
+    const QCommandLineOption language(QStringLiteral("lang"),
+                                      QStringLiteral("The language of the messages: en (the default) or ja, "
+                                                     "the editor's."),
+                                      QStringLiteral("LANG"));
+    p.addOptions({floor, kFrom, kJson, language});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parseMaps(arguments, options.from))
@@ -292,6 +296,13 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
                 return p.usageError(QStringLiteral("--floor: \"%1\" is not a tile number").arg(item));
             options.floorTiles.push_back(std::int16_t(tile));
         }
+    }
+    if (parser.isSet(language)) {
+        const QString chosen = parser.value(language);
+        if (chosen == QLatin1String("ja"))
+            options.language = RuleLanguage::Japanese;
+        else if (chosen != QLatin1String("en"))
+            return p.usageError(QStringLiteral("--lang: \"%1\" is not en or ja").arg(chosen));
     }
     options.json = parser.isSet(kJson);
     options.inputs = InputsOf(parser);

@@ -9,6 +9,7 @@
 #include "arguments.h"
 
 #include "files/map_formats.h"
+#include "model/game_rules.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,7 @@ struct RenderOptions {
 struct CheckOptions {
     std::optional<MapFormat> from;
     std::vector<std::int16_t> floorTiles;
+    RuleLanguage language = RuleLanguage::English;
     bool json = false;
     std::vector<MapInput> inputs;
 };

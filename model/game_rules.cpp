@@ -9,8 +9,8 @@ constexpr std::int16_t kFloorTiles[] = {0, 1, 2};
 constexpr std::int16_t kPlayerFrames[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
 constexpr std::int16_t kSlimeFrames[] = {28, 30, 31, 33, 34, 36, 37};
 constexpr GameCharacter kCharacters[] = {
-    {"player", PLAYER_TILE, kPlayerFrames},
-    {"slime", ENEMY_TILE, kSlimeFrames},
+    {"player", "プレイヤー", PLAYER_TILE, kPlayerFrames},
+    {"slime", "スライム", ENEMY_TILE, kSlimeFrames},
 };
 
 // The codes after the plain tiles' 1..16, in order.
@@ -78,29 +78,41 @@ std::span<const std::int16_t> DefaultFloorTiles()
     return kFloorTiles;
 }
 
-std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<const std::int16_t> floorTiles)
+std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<const std::int16_t> floorTiles,
+                                             RuleLanguage language)
 {
+    const bool japanese = language == RuleLanguage::Japanese;
     std::vector<RuleFinding> findings;
     int enemies = 0;
     for (int y = 0; y < VIEW_CELLS; ++y) {
         for (int x = 0; x < VIEW_CELLS; ++x) {
             const std::int16_t tile = cells[y][x];
+            const std::string number = std::to_string(tile);
             auto report = [&](const char* rule, std::string message) {
                 findings.push_back({x, y, rule, tile, std::move(message)});
             };
             if (x == FLOOR_CELL_X && y == FLOOR_CELL_Y && std::ranges::find(floorTiles, tile) == floorTiles.end())
-                report(RULE_FLOOR, "tile " + std::to_string(tile) + " lies under treasures and people; only floor ("
-                                       + Joined(floorTiles) + ") belongs here");
+                report(RULE_FLOOR, japanese ? "タイル " + number + " は宝や人の下になる所にあります。ここに置けるのは床 ("
+                                                  + Joined(floorTiles) + ") だけです"
+                                            : "tile " + number + " lies under treasures and people; only floor ("
+                                                  + Joined(floorTiles) + ") belongs here");
             if (tile == ENEMY_TILE && ++enemies > MAX_ENEMIES)
-                report(RULE_ENEMY_LIMIT, "enemy " + std::to_string(enemies) + " of at most "
-                                             + std::to_string(MAX_ENEMIES));
+                report(RULE_ENEMY_LIMIT, japanese ? std::to_string(enemies) + " 体目の敵です。敵は "
+                                                        + std::to_string(MAX_ENEMIES) + " 体までです"
+                                                  : "enemy " + std::to_string(enemies) + " of at most "
+                                                        + std::to_string(MAX_ENEMIES));
             if (const GameCharacter* character = FrameOf(tile))
-                report(RULE_TOP_LEFT_FRAME, "tile " + std::to_string(tile) + " is a frame of the " + character->name
-                                                + "; place its top-left frame, tile "
-                                                + std::to_string(character->placeTile));
+                report(RULE_TOP_LEFT_FRAME, japanese ? "タイル " + number + " は" + character->japaneseName
+                                                           + "の絵の一部です。左上のタイル "
+                                                           + std::to_string(character->placeTile) + " を置いてください"
+                                                     : "tile " + number + " is a frame of the " + character->name
+                                                           + "; place its top-left frame, tile "
+                                                           + std::to_string(character->placeTile));
             else if (!OwnCode(tile))
-                report(RULE_NO_CODE, "tile " + std::to_string(tile) + " has no code of its own; the game receives \""
-                                         + std::to_string(tile) + "\"");
+                report(RULE_NO_CODE, japanese ? "タイル " + number + " にはゲームのコードがありません。ゲームには \""
+                                                    + number + "\" が渡ります"
+                                              : "tile " + number + " has no code of its own; the game receives \""
+                                                    + number + "\"");
         }
     }
     return findings;

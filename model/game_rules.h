@@ -37,6 +37,7 @@ std::optional<std::int16_t> CodeTwin(std::int16_t tile);
 // A character the game places by the top-left frame of its block.
 struct GameCharacter {
     const char* name;                   // "player", "slime"
+    const char* japaneseName;           // "プレイヤー", "スライム"
     std::int16_t placeTile;             // the frame to place
     std::span<const std::int16_t> otherFrames;
 };
@@ -61,6 +62,11 @@ struct RuleFinding {
     std::string message;
 };
 
+// The language a finding's message is in: the command's own, or Japanese,
+// the editor's, for those who run Tiled in it.
+enum class RuleLanguage { English, Japanese };
+
 // The findings on rows and columns 0..14, in the order the export writes the
 // cells (row by row), the rules of one cell in the order above.
-std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<const std::int16_t> floorTiles);
+std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<const std::int16_t> floorTiles,
+                                             RuleLanguage language = RuleLanguage::English);

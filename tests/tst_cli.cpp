@@ -128,7 +128,8 @@ private slots:
             QVERIFY2(!Cli(far).err.contains("did you mean"), qPrintable(far.join(' ')));
         for (const QStringList& wrong : {QStringList{}, QStringList{"paint"}, QStringList{"convert", "x.dat"},
                                          QStringList{"convert", "--to", "png", "x.dat"}, QStringList{"diff", "a.dat"},
-                                         QStringList{"check", "--floor", "1,x", "a.dat"}, QStringList{"render", "--nope"}}) {
+                                         QStringList{"check", "--floor", "1,x", "a.dat"}, QStringList{"check", "--lang", "fr", "a.dat"},
+                                         QStringList{"render", "--nope"}}) {
             const Ran ran = Cli(wrong);
             QCOMPARE(ran.status, 2);
             QVERIFY2(ran.err.startsWith("zelkara-cli: "), qPrintable(ran.err));

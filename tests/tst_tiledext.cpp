@@ -31,6 +31,20 @@ public:
         }
     }
 
+    // Tiled in Japanese from now on: by the system's language, or, with the
+    // system's in English, by Tiled's preferences.
+    enum class Japanese { BySystem, ByPreference };
+    void inJapanese(Japanese how)
+    {
+        m_language = how == Japanese::BySystem ? "ja_JP.UTF-8" : "C.UTF-8";
+        if (how == Japanese::ByPreference) {
+            QDir().mkpath(m_dir.filePath("config/mapeditor.org"));
+            QFile conf(m_dir.filePath("config/mapeditor.org/tiled.conf"));
+            if (conf.open(QIODevice::WriteOnly))
+                conf.write("[Interface]\nLanguage=ja\n");
+        }
+    }
+
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
@@ -44,6 +58,11 @@ public:
             env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
             if (!pathVariable.isEmpty())
                 env.insert("PATH", pathVariable);
+            if (!m_language.isEmpty()) {
+                for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+                    env.remove(name);
+                env.insert("LANG", m_language);
+            }
         });
     }
 
@@ -51,6 +70,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_language;
 };
 
 // Every tile of the built-in sheet, no two rows alike.
@@ -153,6 +173,15 @@ private slots:
         QCOMPARE(quiet.status, 0);
         QVERIFY2(!quiet.out.contains("again.dat:"), quiet.out.constData());
         QCOMPARE(ReadAll(home.filePath("again.dat")), ReadAll(home.filePath("clean.dat")));
+
+        // Where Tiled runs in Japanese, the findings are in Japanese.
+        TiledHome japanese;
+        japanese.inJapanese(TiledHome::Japanese::BySystem);
+        QVERIFY(WriteMap(japanese.filePath("crowded.dat"), crowded));
+        const Ran inJapanese = japanese.tiled({"--export-map", "crowded.dat", "crowded.txt"});
+        QCOMPARE(inJapanese.status, 0);
+        QVERIFY2(inJapanese.printed().contains(QString::fromUtf8("crowded.txt: 8,4: enemy-limit: 6 体目の敵です。敵は 5 体までです")),
+                 inJapanese.out.constData());
     }
 
     // What a map file cannot hold is refused with the reason, and no file
@@ -161,22 +190,29 @@ private slots:
     {
         QTest::addColumn<QByteArray>("tmx");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("another size") << Tmx(50, Layer("map", 50, 1)) << "101 x 101 cells; this one is 50 x 50";
+        QTest::addColumn<QString>("inJapanese");  // where Tiled runs in Japanese
+        QTest::newRow("another size") << Tmx(50, Layer("map", 50, 1)) << "101 x 101 cells; this one is 50 x 50"
+                                      << QString::fromUtf8("101 x 101 マスです。このマップは 50 x 50 です。");
         QTest::newRow("two layers") << Tmx(101, Layer("map", 101, 1) + Layer("more", 101, 2))
-                                    << "one tile layer and nothing else; this one has 2 layers";
+                                    << "one tile layer and nothing else; this one has 2 layers"
+                                    << QString::fromUtf8("このマップにはレイヤーが 2 枚あります。");
         QTest::newRow("past 16 bits") << Tmx(101, Layer("map", 101, 40001), kLargeIdTileset)
-                                      << "0,0 is tile 40000; a Zelkara map holds tiles up to 32767";
-        QTest::newRow("flipped") << Tmx(101, Layer("map", 101, 0x80000000u | 5)) << "0,0 is flipped or rotated";
+                                      << "0,0 is tile 40000; a Zelkara map holds tiles up to 32767"
+                                      << QString::fromUtf8("0,0 のタイルはタイル 40000 です。");
+        QTest::newRow("flipped") << Tmx(101, Layer("map", 101, 0x80000000u | 5)) << "0,0 is flipped or rotated"
+                                 << QString::fromUtf8("0,0 のタイルは反転か回転しています。");
         // Tiled's eraser leaves a cell empty; the game would be given -1.
         QTest::newRow("erased") << Tmx(101, Layer("map", 101, 0)) << "Empty cells (erased), which a Zelkara map cannot "
-                                                                     "hold: 0,0. Put a tile in each.";
+                                                                     "hold: 0,0. Put a tile in each."
+                                << QString::fromUtf8("空の (消された) マスは Zelkara のマップに置けません: 0,0。");
     }
 
     void refused()
     {
         QFETCH(QByteArray, tmx);
         QFETCH(QString, reason);
-        const TiledHome home;
+        QFETCH(QString, inJapanese);
+        TiledHome home;
         QVERIFY(WriteAll(home.filePath("m.tmx"), tmx));
         for (const char* target : {"m.dat", "m.txt"}) {
             const Ran ran = home.tiled({"--export-map", "m.tmx", target});
@@ -184,6 +220,12 @@ private slots:
             QVERIFY2(ran.printed().contains(reason), ran.out.constData());
             QVERIFY(!QFile::exists(home.filePath(target)));
         }
+        // Tiled set to Japanese in its preferences, the system in English.
+        home.inJapanese(TiledHome::Japanese::ByPreference);
+        const Ran ran = home.tiled({"--export-map", "m.tmx", "m.dat"});
+        QVERIFY(ran.status != 0);
+        QVERIFY2(ran.printed().contains(inJapanese), ran.out.constData());
+        QVERIFY(!QFile::exists(home.filePath("m.dat")));
     }
 
     // A write the system or the command refuses says why in Tiled's terms:

@@ -5,7 +5,9 @@
  * (*.dat, 101 x 101 cells of 32 x 32 tiles over the built-in sheet), and
  * "zelkara-codes" exports the game's codes (*.txt) as the editor's text
  * export does. Saving or exporting in either checks the game's placement
- * rules and lists each finding in the Issues panel.
+ * rules and lists each finding in the Issues panel. Its words are in
+ * Japanese where Tiled runs in Japanese, the rules' findings too; what
+ * zelkara-cli says of a file it cannot read or write is its own, in English.
  *
  * Nothing of the format, the codes or the rules is known here: every map
  * goes through zelkara-cli, as CSV, so that the command and the editor stay
@@ -31,6 +33,21 @@
         return found ? decodeURIComponent(found[1]) : "";
     })();
 
+    // Whether Tiled runs in Japanese, by the system's language or by its
+    // preferences: its own words say so.
+    var japanese = (function () {
+        try {
+            return /[\u3040-\u30ff]/.test(qsTranslate("MainWindow", "&File"));
+        } catch (e) {
+            return false;
+        }
+    })();
+
+    // The words for Tiled's language: English, or Japanese as the editor's.
+    function say(english, inJapanese) {
+        return japanese ? inJapanese : english;
+    }
+
     // An error for Tiled to show.
     function failure(message) {
         return new Error(message);
@@ -44,7 +61,8 @@
 
     // The first few of a list of cells, and how many more.
     function firstCells(cells) {
-        return cells.slice(0, 5).join("; ") + (cells.length > 5 ? " and " + (cells.length - 5) + " more" : "");
+        var more = cells.length - 5;
+        return cells.slice(0, 5).join("; ") + (more > 0 ? say(" and " + more + " more", " ほか " + more + " マス") : "");
     }
 
     function command() {
@@ -59,15 +77,18 @@
         process.codec = "UTF-8";
         var program = command();
         if (!process.start(program, args)) {
-            throw failure("Cannot run " + program + ": install the package zelkara, which brings it, "
-                            + "or put zelkara-cli on PATH.");
+            throw failure(say("Cannot run " + program + ": install the package zelkara, which brings it, "
+                                  + "or put zelkara-cli on PATH.",
+                              program + " を実行できません。zelkara-cli の入ったパッケージ zelkara を入れるか、"
+                                  + "zelkara-cli を PATH に置いてください。"));
         }
         if (input !== undefined)
             process.write(input);
         process.closeWriteChannel();
         if (!process.waitForFinished(WAIT_MS)) {
             process.kill();
-            throw failure(program + " did not finish in " + (WAIT_MS / 1000) + " seconds.");
+            throw failure(say(program + " did not finish in " + (WAIT_MS / 1000) + " seconds.",
+                              program + " が " + (WAIT_MS / 1000) + " 秒たっても終わりませんでした。"));
         }
         // Not closed here: Tiled's Process closes itself when it goes, and
         // one closed twice (by its owner, then as the script engine is taken
@@ -80,7 +101,7 @@
     // stands for the map it was given on standard input.
     function reason(result) {
         return result.err.replace(/zelkara-cli: (-: )?/g, "").trim()
-            || ("zelkara-cli ended with status " + result.status);
+            || say("zelkara-cli ended with status " + result.status, "zelkara-cli が状態 " + result.status + " で終わりました");
     }
 
     function builtInSheet() {
@@ -91,8 +112,10 @@
         var sheet = here + "/zelkara-sheet.png";
         tileset.image = FileInfo.canonicalPath(sheet) || sheet;
         if (tileset.tileCount !== SHEET_TILES) {
-            throw failure("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
-                            + "reinstall the package zelkara.");
+            throw failure(say("The tile sheet " + here + "/zelkara-sheet.png is missing or not the built-in one; "
+                                  + "reinstall the package zelkara.",
+                              "タイルシート " + here + "/zelkara-sheet.png が無いか、組み込みのものではありません。"
+                                  + "パッケージ zelkara を入れ直してください。"));
         }
         return tileset;
     }
@@ -129,8 +152,10 @@
         // Tiled has no tile for such a cell: opened, it would be saved back
         // empty. Refused, the map stays as it is on disk.
         if (outside.length > 0) {
-            throw failure("Cells outside the tile sheet of " + SHEET_TILES + " tiles, which Tiled cannot hold: "
-                          + firstCells(outside) + ". Edit this map in Zelkara.");
+            throw failure(say("Cells outside the tile sheet of " + SHEET_TILES + " tiles, which Tiled cannot hold: "
+                                  + firstCells(outside) + ". Edit this map in Zelkara.",
+                              SHEET_TILES + " 枚のタイルシートに無いタイルのマスがあり、Tiled では開けません: "
+                                  + firstCells(outside) + "。このマップは Zelkara で編集してください。"));
         }
         edit.apply();
         map.addLayer(layer);
@@ -140,13 +165,19 @@
     // The map's cells as CSV, or an error saying why it has none.
     function mapCsv(map) {
         if (map.width !== SIDE || map.height !== SIDE || map.infinite)
-            return { error: "A Zelkara map is " + SIDE + " x " + SIDE + " cells; this one is " + map.width + " x "
-                            + map.height + (map.infinite ? " and infinite" : "") + "." };
+            return { error: say("A Zelkara map is " + SIDE + " x " + SIDE + " cells; this one is " + map.width + " x "
+                                    + map.height + (map.infinite ? " and infinite" : "") + ".",
+                                "Zelkara のマップは " + SIDE + " x " + SIDE + " マスです。このマップは " + map.width
+                                    + " x " + map.height + (map.infinite ? " で、無限です" : " です") + "。") };
         if (map.layerCount !== 1 || !map.layerAt(0).isTileLayer)
-            return { error: "A Zelkara map has one tile layer and nothing else; this one has " + map.layerCount
-                            + " layers." };
+            return { error: say("A Zelkara map has one tile layer and nothing else; this one has " + map.layerCount
+                                    + " layers.",
+                                "Zelkara のマップはタイルレイヤー 1 枚だけでできています。このマップにはレイヤーが "
+                                    + map.layerCount + " 枚あります。") };
         if (map.tilesets.length > 1)
-            return { error: "A Zelkara map uses one tileset; this one has " + map.tilesets.length + "." };
+            return { error: say("A Zelkara map uses one tileset; this one has " + map.tilesets.length + ".",
+                                "Zelkara のマップが使うタイルセットは 1 つです。このマップには "
+                                    + map.tilesets.length + " つあります。") };
         var layer = map.layerAt(0);
         var lines = [];
         var empty = [];
@@ -163,18 +194,24 @@
                     continue;
                 }
                 if (layer.flagsAt(x, y) !== 0)
-                    return { error: "The tile at " + x + "," + y + " is flipped or rotated, which a Zelkara map "
-                                    + "cannot hold." };
+                    return { error: say("The tile at " + x + "," + y + " is flipped or rotated, which a Zelkara "
+                                            + "map cannot hold.",
+                                        x + "," + y + " のタイルは反転か回転しています。Zelkara のマップには"
+                                            + "置けません。") };
                 if (cell.tileId > LARGEST_TILE)
-                    return { error: "The tile at " + x + "," + y + " is tile " + cell.tileId + "; a Zelkara map holds "
-                                    + "tiles up to " + LARGEST_TILE + "." };
+                    return { error: say("The tile at " + x + "," + y + " is tile " + cell.tileId + "; a Zelkara map "
+                                            + "holds tiles up to " + LARGEST_TILE + ".",
+                                        x + "," + y + " のタイルはタイル " + cell.tileId + " です。Zelkara のマップに"
+                                            + "置けるのはタイル " + LARGEST_TILE + " までです。") };
                 row.push(cell.tileId);
             }
             lines.push(row.join(","));
         }
         if (empty.length > 0)
-            return { error: "Empty cells (erased), which a Zelkara map cannot hold: " + firstCells(empty)
-                            + ". Put a tile in each." };
+            return { error: say("Empty cells (erased), which a Zelkara map cannot hold: " + firstCells(empty)
+                                    + ". Put a tile in each.",
+                                "空の (消された) マスは Zelkara のマップに置けません: " + firstCells(empty)
+                                    + "。それぞれにタイルを置いてください。") };
         return { csv: lines.join("\n") + "\n" };
     }
 
@@ -182,9 +219,10 @@
     // Exporting from the command line has no panel: there they go to the
     // console, on standard error.
     function checkRules(csv, fileName) {
-        var result = run(["check", "--json", "--from", "csv", "-"], csv);
+        var result = run(["check", "--json", "--lang", japanese ? "ja" : "en", "--from", "csv", "-"], csv);
         if (result.status === 2) {
-            tiled.warn("Zelkara: the placement rules could not be checked: " + reason(result));
+            tiled.warn(say("Zelkara: the placement rules could not be checked: ",
+                           "Zelkara: 配置のルールを確かめられませんでした: ") + reason(result));
             return;
         }
         var report = JSON.parse(result.out);
