@@ -20,6 +20,50 @@ namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
 
+// A session bus of the test's own with the accessibility bus on it, as a
+// desktop session starts them, on the display of x: what a screen reader
+// reads the programs through. environment() is for the programs started.
+class AccessibilityBus {
+public:
+    explicit AccessibilityBus(const XSession& x)
+    {
+        QDir(m_dir.path()).mkdir("run");
+        QFile::setPermissions(m_dir.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = x.environment();
+        m_env.insert("XDG_RUNTIME_DIR", m_dir.filePath("run"));
+        m_env.insert("XDG_STATE_HOME", m_dir.filePath("state"));
+        m_bus.setProcessEnvironment(m_env);
+        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!m_bus.waitForReadyRead(10000))
+            return;
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(m_bus.readLine()).trimmed());
+        m_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        QProcess launch;
+        launch.setProcessEnvironment(m_env);
+        launch.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                   "org.a11y.Bus.GetAddress"});
+        m_ready = launch.waitForFinished(10000) && launch.exitCode() == 0;
+    }
+    ~AccessibilityBus()
+    {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+    bool ready() const { return m_ready; }
+    const QProcessEnvironment& environment() const { return m_env; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcessEnvironment m_env;
+    bool m_ready = false;
+};
+
 // Client-area coordinates to window coordinates: the menu bar lies above the
 // 752 x 608 client area.
 QStringList At(const QRect& window, int x, int y)
@@ -385,6 +429,42 @@ private slots:
         }
     }
 
+    // A file Tiled cannot open as a map: the Issues panel and the message
+    // box say why in the extension's words, with no stack of the
+    // extension's script. Read there as a screen reader reads them.
+    void tiledSaysWhyWithoutAStack()
+    {
+        XSession x({"-noreset"});
+        const AccessibilityBus bus(x);
+        QVERIFY(bus.ready());
+        QProcessEnvironment env = bus.environment();
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("config/tiled/extensions")));
+        QVERIFY(QFile::link(kBuild + "/tiled", dir.filePath("config/tiled/extensions/zelkara")));
+        QFile bad(dir.filePath("bad.dat"));
+        QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("not a map") == 9);
+        bad.close();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("LANG", "C.UTF-8");
+        QProcess tiled;
+        tiled.setProcessEnvironment(env);
+        tiled.start("tiled", {dir.filePath("bad.dat")});
+        auto stop = qScopeGuard([&] {
+            tiled.kill();
+            tiled.waitForFinished(5000);
+        });
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        // The panel's entry, the message box and the console.
+        reader.start("/usr/bin/python3",
+                     {ZELKARA_SOURCE_DIR "/tests/atspi-tree.py", "tiled", "too short for a map", "3", "40"});
+        QVERIFY(reader.waitForFinished(50000));
+        const QString tree = QString::fromUtf8(reader.readAllStandardOutput());
+        QVERIFY2(tree.count("bad.dat: too short for a map: 9 bytes") >= 3, qPrintable(tree));
+        QVERIFY2(!tree.contains("Stack traceback") && !tree.contains("zelkara.js:"), qPrintable(tree));
+    }
+
     // A screen reader is told what is under the focused palette's frame and
     // the map's cursor as the keys move them: the names it hears on the
     // accessibility bus (AT-SPI, on a session bus of the test's own).
@@ -393,29 +473,10 @@ private slots:
         // -noreset: the accessibility bus's launcher looks at the display and
         // goes, which would otherwise start the server over under the editor.
         XSession x({"-noreset"});
+        const AccessibilityBus bus(x);
+        QVERIFY(bus.ready());
+        const QProcessEnvironment& env = bus.environment();
         QTemporaryDir dir;
-        QDir(dir.path()).mkdir("run");
-        QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcess bus;
-        QProcessEnvironment env = x.environment();
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("XDG_STATE_HOME", dir.filePath("state"));
-        bus.setProcessEnvironment(env);
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-        auto stopBus = qScopeGuard([&] {
-            bus.terminate();
-            bus.waitForFinished(5000);
-        });
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        // The accessibility bus, started as a desktop session starts it.
-        QProcess launch;
-        launch.setProcessEnvironment(env);
-        launch.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                   "org.a11y.Bus.GetAddress"});
-        QVERIFY(launch.waitForFinished(10000) && launch.exitCode() == 0);
 
         QProcess zelkara;
         zelkara.setProcessEnvironment(env);

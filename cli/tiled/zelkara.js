@@ -15,7 +15,11 @@
  * (a build tree) or else from PATH (the installed package).
  */
 
-(function () {
+// The error the extension throws, made here at the top level of the
+// script: Tiled adds the stack of an error to what its Issues panel shows
+// unless the error was made at the top level, and a map maker has no use
+// for the extension's stack.
+(function (topLevelError) {
     "use strict";
 
     var SIDE = 101;
@@ -48,9 +52,11 @@
         return japanese ? inJapanese : english;
     }
 
-    // An error for Tiled to show.
+    // An error for Tiled to show, with its message alone. (The one error,
+    // its message replaced: Tiled reads it as soon as it is thrown.)
     function failure(message) {
-        return new Error(message);
+        topLevelError.message = message;
+        return topLevelError;
     }
 
     // A line on standard error, where Tiled runs from the command line and
@@ -288,4 +294,4 @@
         extension: "txt",
         write: writeAs("codes"),
     });
-})();
+})(new Error(""));
