@@ -165,13 +165,14 @@ private slots:
 
         const Ran warned = home.tiled({"--export-map", "crowded.dat", "crowded.txt"});
         QCOMPARE(warned.status, 0);
-        QVERIFY2(warned.out.contains("crowded.txt: 8,4: enemy-limit: enemy 6 of at most 5"), warned.out.constData());
+        // Named by the map exported, not the file written.
+        QVERIFY2(warned.out.contains("crowded.dat: 8,4: enemy-limit: enemy 6 of at most 5"), warned.out.constData());
         QCOMPARE(warned.out.count("enemy-limit"), 1);
         QCOMPARE(ReadAll(home.filePath("crowded.txt")), QByteArray::fromStdString(ExportMapText(crowded)));
 
         const Ran quiet = home.tiled({"--export-map", "clean.dat", "again.dat"});
         QCOMPARE(quiet.status, 0);
-        QVERIFY2(!quiet.out.contains("again.dat:"), quiet.out.constData());
+        QVERIFY2(!quiet.out.contains("clean.dat:") && !quiet.out.contains("again.dat:"), quiet.out.constData());
         QCOMPARE(ReadAll(home.filePath("again.dat")), ReadAll(home.filePath("clean.dat")));
 
         // Where Tiled runs in Japanese, the findings are in Japanese.
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(WriteMap(japanese.filePath("crowded.dat"), crowded));
         const Ran inJapanese = japanese.tiled({"--export-map", "crowded.dat", "crowded.txt"});
         QCOMPARE(inJapanese.status, 0);
-        QVERIFY2(inJapanese.printed().contains(QString::fromUtf8("crowded.txt: 8,4: enemy-limit: 6 体目の敵です。敵は 5 体までです")),
+        QVERIFY2(inJapanese.printed().contains(QString::fromUtf8("crowded.dat: 8,4: enemy-limit: 6 体目の敵です。敵は 5 体までです")),
                  inJapanese.out.constData());
     }
 

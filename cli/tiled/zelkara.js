@@ -221,9 +221,30 @@
         return { csv: lines.join("\n") + "\n" };
     }
 
+    // The map a command-line export reads: Tiled gives the extension the
+    // file written alone, and its own arguments end "SOURCE TARGET". The
+    // file written where nothing tells.
+    function exportedMap(fileName) {
+        var args = [];
+        try {
+            args = Qt.application.arguments;
+        } catch (e) {
+            return fileName;
+        }
+        var written = FileInfo.canonicalPath(fileName);
+        for (var k = args.length - 1; k > 1; --k) {
+            if (args[k] === fileName || (written && FileInfo.canonicalPath(args[k]) === written))
+                return args[k - 1];
+        }
+        return fileName;
+    }
+
     // Each finding of the game's placement rules, in the Issues panel.
     // Exporting from the command line has no panel: there they go to the
-    // console, on standard error.
+    // console, on standard error, under the name of the map exported. (The
+    // console is the one way there: Tiled's Qt puts "qml: " before each line,
+    // and opening /dev/stderr as a file makes Qt warn on every terminal and
+    // pipe.)
     function checkRules(csv, fileName) {
         var result = run(["check", "--json", "--lang", japanese ? "ja" : "en", "--from", "csv", "-"], csv);
         if (result.status === 2) {
@@ -233,14 +254,15 @@
         }
         var report = JSON.parse(result.out);
         var findings = report.inputs.length > 0 ? (report.inputs[0].findings || []) : [];
+        var headless = !tiled.activeAsset;
+        var shownName = headless ? exportedMap(fileName) : fileName;
         for (var k = 0; k < findings.length; ++k) {
             var f = findings[k];
-            var line = fileName + ": " + f.x + "," + f.y + ": " + f.rule + ": " + f.message;
-            if (!tiled.activeAsset) {
+            var line = shownName + ": " + f.x + "," + f.y + ": " + f.rule + ": " + f.message;
+            if (headless)
                 toStandardError(line);
-                continue;
-            }
-            tiled.warn(line, selectCell(f.x, f.y));
+            else
+                tiled.warn(line, selectCell(f.x, f.y));
         }
     }
 
