@@ -209,6 +209,7 @@ int main(int argc, char** argv)
     const std::vector<std::pair<const char*, std::vector<std::string>>> plainCalls = {
         {"a bare Qt Core program", {bare}},
         {"zelkara-cli --version", {cli, "--version"}},
+        {"zelkara-cli help", {cli, "help"}},
         {"zelkara-cli check (one map)", {cli, "check", "a.dat"}},
         {"zelkara-cli diff (two maps)", {cli, "diff", "a.dat", "b.dat"}},
         {"zelkara-cli convert --to codes (one map, to standard output)", {cli, "convert", "--to", "codes", "-o", "-", "a.dat"}},
