@@ -4,10 +4,13 @@
 #include "processes.h"
 
 #include "files/map_file.h"
+#include "files/whole_file.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -493,6 +496,51 @@ private slots:
                  outcomes[1].constData());
         QCOMPARE(ReadAll(shorter), QByteArray(100, '\x07'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // no leftovers
+    }
+
+    // A batch of writes puts each file in place only at its flush, and then
+    // as the rules said when it was staged: a file that appeared meanwhile
+    // where none might be replaced stays; a link is written through; the
+    // same name twice is refused; a dropped batch leaves nothing, and
+    // nothing of the batch's own stays once it is gone.
+    void batchPutsFilesInPlaceAtItsFlush()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const auto at = [&](const char* name) { return FilePath::fromText(d.filePath(name)); };
+        QVERIFY(WriteAll(d.filePath("real.txt"), "old"));
+        QVERIFY(QFile::link(d.filePath("real.txt"), d.filePath("link.txt")));
+        FileSet written;
+        WriteRules keep;
+        keep.replace = false;
+        keep.written = &written;
+        WriteRules replace = keep;
+        replace.replace = true;
+        {
+            WriteBatch batch;
+            bool staged = false;
+            QVERIFY(batch.stage(at("new.txt"), "new", keep, 0, staged) && staged);
+            QVERIFY(batch.stage(at("link.txt"), "through", replace, 1, staged) && staged);
+            QCOMPARE(batch.stage(at("new.txt"), "twice", keep, 2, staged).kind(), WriteOutcome::Kind::WrittenBefore);
+            QVERIFY(!QFile::exists(d.filePath("new.txt")));  // not before the flush
+            QVERIFY(WriteAll(d.filePath("new.txt"), "theirs"));
+            const auto outcomes = batch.flush();
+            QCOMPARE(outcomes.size(), std::size_t(2));
+            QCOMPARE(outcomes[0].first, 0);
+            QCOMPARE(outcomes[0].second.kind(), WriteOutcome::Kind::Exists);
+            QVERIFY(outcomes[1].second);
+            QCOMPARE(ReadAll(d.filePath("new.txt")), QByteArray("theirs"));
+            QCOMPARE(ReadAll(d.filePath("real.txt")), QByteArray("through"));
+            QVERIFY(QFileInfo(d.filePath("link.txt")).isSymLink());
+            // Written once, the file is not written again under another name.
+            QCOMPARE(batch.stage(at("link.txt"), "again", replace, 3, staged).kind(), WriteOutcome::Kind::WrittenBefore);
+
+            QVERIFY(batch.stage(at("dropped.txt"), "dropped", keep, 4, staged) && staged);
+            batch.drop();
+            QVERIFY(batch.flush().empty());
+        }
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"link.txt", "new.txt", "real.txt"}));
     }
 
     // Long files load from their first 20,402 bytes, quickly, whatever their length.
