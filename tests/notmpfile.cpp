@@ -18,6 +18,7 @@
 namespace {
 
 bool terminated = false;
+int made = 0;
 
 int OpenWithout(const char* symbol, const char* path, int flags, mode_t mode)
 {
@@ -29,7 +30,9 @@ int OpenWithout(const char* symbol, const char* path, int flags, mode_t mode)
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(path, flags, mode);
     const bool temporary = fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL);
-    if (const char* signal = std::getenv("ZELKARA_TEST_SIGNAL_AT_TEMPORARY"); temporary && !terminated && signal) {
+    const char* signal = std::getenv("ZELKARA_TEST_SIGNAL_AT_TEMPORARY");
+    const char* count = std::getenv("ZELKARA_TEST_SIGNAL_AT_COUNT");
+    if (temporary && !terminated && signal && ++made >= (count ? std::atoi(count) : 1)) {
         terminated = true;
         std::raise(std::atoi(signal));
     }

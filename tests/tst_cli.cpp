@@ -893,6 +893,20 @@ private slots:
                                                                                                    "output is left"),
                  qPrintable(cut.err));
         QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.dat", "b.dat"}));
+        // Later in a batch: the outputs made before the signal were not yet
+        // durable, and none goes in place. (The files made: the batch's
+        // lock, then a temporary an input.)
+        QVERIFY(WriteMap(d.filePath("c.dat"), Varied()));
+        const Ran later = Cli({"convert", "--to", "csv", "a.dat", "b.dat", "c.dat"}, d.path(),
+                              [&](QProcess& process, QProcessEnvironment& env) {
+            withoutTmpfile(signal)(process, env);
+            env.insert("ZELKARA_TEST_SIGNAL_AT_COUNT", "4");
+        });
+        QCOMPARE(later.status, 128 + signal);
+        QVERIFY2(later.err.contains("c.dat: cannot write c.csv: interrupted") && later.err.contains("0 done, 1 failed"),
+                 qPrintable(later.err));
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.dat", "b.dat", "c.dat"}));
+        QVERIFY(QFile::remove(d.filePath("c.dat")));
         // The same without the signal: both written through named temporary files.
         QCOMPARE(Cli({"convert", "--to", "csv", "a.dat", "b.dat"}, d.path(), withoutTmpfile(0)).status, 0);
         QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.csv", "a.dat", "b.csv", "b.dat"}));
