@@ -128,9 +128,11 @@ Result ReadPicture(QIODevice& device, QImage& image)
     // Decoded, a picture of 16 bits a channel takes twice the memory. A
     // plugin may give no format, or, from a broken header, a number that is
     // none (JPEG's): Qt's table of formats is looked at for real ones only.
-    const QImage::Format format = reader.imageFormat();
+    // (Taken as a number, which any value is.)
+    const int format = reader.imageFormat();
     const bool knownFormat = format > QImage::Format_Invalid && format < QImage::NImageFormats;
-    const int bitsPerPixel = knownFormat ? std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel())) : 32;
+    const int bitsPerPixel
+        = knownFormat ? std::max(32, int(QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel())) : 32;
     if (size.isValid() && qint64(size.width()) * size.height() * (bitsPerPixel / 8) > PICTURE_MAX_DECODED_BYTES) {
         return Result::Failure(Tr(QT_TRANSLATE_NOOP("LoadPicture", "it is too large: %1 x %2 pixels of %3 bits each "
                                                                    "take more memory than a picture may (%4 MiB)"))
