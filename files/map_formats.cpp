@@ -95,6 +95,27 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The field of a CSV line from start as maps have it, a minus sign perhaps
+// and up to six digits up to the comma or the line's end, read in one pass:
+// its value, with end at the comma or the line's end. Nothing for any other
+// field, which Integer then reads.
+std::optional<int> PlainField(QByteArrayView line, qsizetype start, qsizetype& end)
+{
+    const char* at = line.data() + start;
+    const char* const stop = line.data() + line.size();
+    const bool negative = at < stop && *at == '-';
+    if (negative)
+        ++at;
+    const char* const digits = at;
+    int value = 0;
+    while (at < stop && at - digits < 6 && IsDigit(*at))
+        value = value * 10 + (*at++ - '0');
+    if (at == digits || (at < stop && *at != ','))
+        return std::nullopt;
+    end = at - line.data();
+    return negative ? -value : value;
+}
+
 // The value of one code as the export writes codes: two digits ("01" up),
 // or the shortest decimal form of a value outside 0..99 (no leading zero, a
 // minus sign for a negative one), always at least two characters.
@@ -283,11 +304,18 @@ Result DecodeCsv(QByteArrayView text, MapGrid& cells)
                                            .arg(row + 1)
                                            .arg(MAP_SIDE + 1)
                                            .arg(MAP_SIDE));
-            qsizetype end = lines[row].indexOf(',', start);
-            if (end < 0)
-                end = lines[row].size();
-            const QByteArrayView field = lines[row].sliced(start, end - start).trimmed();
-            const std::optional<int> value = Integer(field);
+            const QByteArrayView line = lines[row];
+            qsizetype end = -1;
+            std::optional<int> value = PlainField(line, start, end);
+            QByteArrayView field = value ? line.sliced(start, end - start) : QByteArrayView();
+            if (!value) {
+                // Blanks around it, or no number: read with care, for the reason.
+                end = line.indexOf(',', start);
+                if (end < 0)
+                    end = line.size();
+                field = line.sliced(start, end - start).trimmed();
+                value = Integer(field);
+            }
             if (!value || *value < -32768 || *value > 32767)
                 return Result::Failure(MapFormats::tr("line %1, column %2: \"%3\" is not a tile "
                                                                                  "number in -32768..32767")

@@ -182,7 +182,10 @@ private slots:
                                                   + codeLine.repeated(8)
                                            << "line 7: splits into 15 codes in more than one way";
         QTest::newRow("csv: word") << MapFormat::Csv << QByteArray("1,2,3\n4,x,6\n") << "line 2, column 2";
-        QTest::newRow("csv: out of 16 bits") << MapFormat::Csv << QByteArray("1,40000\n") << "line 1, column 2";
+        QTest::newRow("csv: out of 16 bits") << MapFormat::Csv << QByteArray("1,40000\n")
+                                             << "line 1, column 2: \"40000\" is not a tile number";
+        QTest::newRow("csv: below 16 bits, blanks around") << MapFormat::Csv << QByteArray("1, -1234567 \n")
+                                                           << "line 1, column 2: \"-1234567\" is not a tile number";
         QTest::newRow("csv: empty field") << MapFormat::Csv << QByteArray("1,,3\n") << "line 1, column 2";
         QTest::newRow("csv: 102 columns") << MapFormat::Csv << QByteArray("0,").repeated(101) + "0\n" << "line 1, column 102";
         QTest::newRow("csv: a million columns") << MapFormat::Csv << QByteArray("1,").repeated(1000000) + "1\n"
