@@ -15,9 +15,6 @@ QString& ChosenModule()
     return file;
 }
 
-// The installed module, by its place relative to the command, then the one
-// beside the command, as the build tree has it. Nothing from outside the
-// installation (no variable, no working folder) can name another.
 std::unique_ptr<MapDrawing>& Loaded()
 {
     static std::unique_ptr<MapDrawing> drawing;
@@ -31,6 +28,9 @@ void ReleaseDrawing()
     Loaded().reset();
 }
 
+// The installed module, by its place relative to the command, then the one
+// beside the command, as the build tree has it. Nothing from outside the
+// installation (no variable, no working folder) can name another.
 QStringList Candidates()
 {
     if (!ChosenModule().isEmpty())

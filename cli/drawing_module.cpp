@@ -188,12 +188,11 @@ public:
                 return built;
         }
         std::optional<MapPicture>& picture = m_pictures[whole ? 1 : 0];
-        if (!picture) {
+        if (!picture)
             picture.emplace(m_sheet, whole);
-            m_image = QImage();
-        }
-        // The picture is made once and drawn over for each map of a batch.
-        if (m_image.isNull() || m_image.width() != picture->side() * TILE_PX)
+        // The picture is made once and drawn over for each map of a batch;
+        // made again for a picture of the other size.
+        if (m_image.width() != picture->side() * TILE_PX)
             m_image = QImage();
         if (Result drawn = picture->draw(cells, m_image); !drawn)
             return drawn;

@@ -205,6 +205,19 @@ OutputOptions OutputsOf(const QCommandLineParser& parser)
     return where;
 }
 
+// --render OUT.png, the picture of diff and merge, and --whole, which goes
+// with it.
+std::optional<int> RenderedPictureOf(Parser& p, const QCommandLineOption& render, OutputTarget& target, bool& whole)
+{
+    QCommandLineParser& parser = p.parser();
+    if (parser.isSet(kRenderWhole) && !parser.isSet(render))
+        return p.usageError(QStringLiteral("--whole goes with --render"));
+    if (parser.isSet(render))
+        target = TargetOf(parser.value(render));
+    whole = parser.isSet(kRenderWhole);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& options)
@@ -327,14 +340,11 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
         return status;
     if (const std::optional<int> status = RefuseEmptyValues(p, {&render}))
         return status;
-    if (parser.isSet(kRenderWhole) && !parser.isSet(render))
-        return p.usageError(QStringLiteral("--whole goes with --render"));
+    if (const std::optional<int> status = RenderedPictureOf(p, render, options.render, options.whole))
+        return status;
     if (parser.isSet(kJson) && parser.isSet(render))
         return p.usageError(QStringLiteral("--json and --render: choose one"));
     options.json = parser.isSet(kJson);
-    if (parser.isSet(render))
-        options.render = TargetOf(parser.value(render));
-    options.whole = parser.isSet(kRenderWhole);
     options.a = PathArgument(parser.positionalArguments().at(0));
     options.b = PathArgument(parser.positionalArguments().at(1));
     return std::nullopt;
@@ -375,8 +385,8 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
         return status;
     if (const std::optional<int> status = RefuseEmptyValues(p, {&output, &name, &render}))
         return status;
-    if (parser.isSet(kRenderWhole) && !parser.isSet(render))
-        return p.usageError(QStringLiteral("--whole goes with --render"));
+    if (const std::optional<int> status = RenderedPictureOf(p, render, options.render, options.whole))
+        return status;
     if (parser.isSet(output) && parser.isSet(render) && parser.value(output) == QLatin1String("-")
         && parser.value(render) == QLatin1String("-"))
         return p.usageError(QStringLiteral("-o - and --render -: only one can go to standard output"));
@@ -386,9 +396,6 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
         return p.usageError(QStringLiteral("-o names the merged map's file, not a folder"));
     options.name = parser.value(name);
     options.json = parser.isSet(kJson);
-    if (parser.isSet(render))
-        options.render = TargetOf(parser.value(render));
-    options.whole = parser.isSet(kRenderWhole);
     options.base = PathArgument(parser.positionalArguments().at(0));
     options.ours = PathArgument(parser.positionalArguments().at(1));
     options.theirs = PathArgument(parser.positionalArguments().at(2));

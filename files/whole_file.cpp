@@ -125,12 +125,7 @@ bool FileSet::foldsCase(const FilePath& path, FileIdentity folder)
 
 std::optional<FileSet::FolderName> FileSet::folderNameOf(const FilePath& path) const
 {
-    const FilePath folderPath = path.folder();
-    if (folderPath.native() != m_lastFolder.native() || m_lastFolder.isEmpty()) {
-        m_lastFolderStatus = StatusOf(folderPath);
-        m_lastFolder = folderPath;
-    }
-    const FileStatus& folder = m_lastFolderStatus;
+    const FileStatus& folder = m_lastFolder.statusOf(path.folder());
     if (!folder.exists)
         return std::nullopt;
     return FolderName{folder.identity, QString::fromUtf8(path.fileName()).toCaseFolded()};
@@ -165,9 +160,9 @@ const QByteArray kPartPrefix = QByteArrayLiteral(".zelkara-part-");
 
 // The batch a name of ours belongs to: ".zelkara-part-ID" is its lock in
 // that folder, ".zelkara-part-ID-N" its temporaries.
-QByteArray BatchOfPart(const char* name)
+QByteArray BatchOfPart(const QByteArray& name)
 {
-    const QByteArray rest = QByteArray(name).mid(kPartPrefix.size());
+    const QByteArray rest = name.mid(kPartPrefix.size());
     const qsizetype dash = rest.indexOf('-');
     return dash < 0 ? rest : rest.left(dash);
 }
@@ -187,7 +182,7 @@ void RemoveLeftovers(const FilePath& folder)
         if (std::strncmp(entry->d_name, kPartPrefix.constData(), size_t(kPartPrefix.size())) == 0)
             parts.emplace_back(entry->d_name);
     for (const QByteArray& name : parts) {
-        const QByteArray batch = BatchOfPart(name.constData());
+        const QByteArray batch = BatchOfPart(name);
         if (name != kPartPrefix + batch)
             continue;  // a temporary
         const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -204,7 +199,7 @@ void RemoveLeftovers(const FilePath& folder)
     std::stable_partition(parts.begin(), parts.end(),
                           [](const QByteArray& name) { return name.indexOf('-', kPartPrefix.size()) >= 0; });
     for (const QByteArray& name : parts) {
-        const QByteArray batch = BatchOfPart(name.constData());
+        const QByteArray batch = BatchOfPart(name);
         if (!live.contains(batch)) {
             struct stat st {};
             if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -238,7 +233,8 @@ WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
     quint32 words[2];
     QRandomGenerator::system()->fillRange(words);
     m_id = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
-    // Each temporary is held open (and locked) until it is in place.
+    // Each temporary, and the batch's lock in each folder, is held open
+    // until the flush.
     rlimit files {};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
         if (files.rlim_cur < files.rlim_max && files.rlim_cur < rlim_t(m_bound) + 64) {
@@ -316,11 +312,7 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
             std::free(real);
         }
     const FilePath folder = target.folder();
-    if (folder.native() != m_lastFolder.native() || m_lastFolder.isEmpty()) {
-        m_lastFolderStatus = StatusOf(folder);
-        m_lastFolder = folder;
-    }
-    const FileStatus folderStatus = m_lastFolderStatus;
+    const FileStatus folderStatus = m_lastFolder.statusOf(folder);
     if (!folderStatus.directory)
         return Failed(SystemReason(folderStatus.exists ? ENOTDIR : ENOENT));
     if (stagedBefore(folderStatus.identity, target.fileName()))
@@ -333,18 +325,15 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failed(SystemReason(errno));
-    struct stat made {};
-    if (::fstat(fd, &made) != 0) {
-        const int error = errno;
+    // The temporary gone again, and why.
+    const auto discard = [&](WriteOutcome outcome) {
         ::unlink(temporary.constData());
         ::close(fd);
-        return Failed(SystemReason(error));
-    }
-    const auto discard = [&](int error) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return Failed(SystemReason(error));
+        return outcome;
     };
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return discard(Failed(SystemReason(errno)));
     // The new file takes the old one's permissions, as a save does.
     if (status.exists) {
         struct stat old {};
@@ -356,17 +345,13 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return discard(n < 0 ? errno : ENOSPC);
+            return discard(Failed(SystemReason(n < 0 ? errno : ENOSPC)));
         done += n;
     }
-    if (rules.cancelled && rules.cancelled()) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return WriteOutcome::Refused(Kind::Cancelled);
-    }
-    m_staged.push_back({target, temporary, fd, FileIdentity{quint64(made.st_dev), quint64(made.st_ino)},
-                        quint64(folderStatus.identity.device), folder, folderStatus.identity, rules.replace,
-                        rules.written, tag});
+    if (rules.cancelled && rules.cancelled())
+        return discard(WriteOutcome::Refused(Kind::Cancelled));
+    m_staged.push_back({target, temporary, fd, FileIdentity{quint64(made.st_dev), quint64(made.st_ino)}, folder,
+                        folderStatus.identity, rules.replace, rules.written, tag});
     m_targets[{folderStatus.identity, QString::fromUtf8(target.fileName()).toCaseFolded()}].push_back(m_staged.size() - 1);
     staged = true;
     return WriteOutcome::Written();
@@ -401,14 +386,14 @@ std::vector<std::pair<qsizetype, WriteOutcome>> WriteBatch::flush()
     // fsync of each temporary there, which also names the ones that failed.
     QSet<quint64> synced;
     for (std::size_t k = 0; k < m_staged.size(); ++k) {
-        const quint64 device = m_staged[k].device;
+        const quint64 device = m_staged[k].identity.device;
         if (synced.contains(device))
             continue;
         synced.insert(device);
         if (::syncfs(m_staged[k].fd) == 0)
             continue;
         for (std::size_t j = k; j < m_staged.size(); ++j)
-            if (m_staged[j].device == device && ::fsync(m_staged[j].fd) != 0)
+            if (m_staged[j].identity.device == device && ::fsync(m_staged[j].fd) != 0)
                 failed[j] = Failed(SystemReason(errno));
     }
     // Then in place, each folder synced once after its renames.

@@ -19,6 +19,24 @@
 #include <utility>
 #include <vector>
 
+// The status of the folder looked at last: the files of a batch are mostly
+// in one folder, which is looked at once.
+class LastFolder {
+public:
+    const FileStatus& statusOf(const FilePath& folder)
+    {
+        if (m_folder.isEmpty() || folder.native() != m_folder.native()) {
+            m_status = StatusOf(folder);
+            m_folder = folder;
+        }
+        return m_status;
+    }
+
+private:
+    FilePath m_folder;
+    FileStatus m_status;
+};
+
 // Files known by identity, so that every name of a file counts as that file.
 // A folder that folds case may give two spellings of one name two
 // identities (FAT through FUSE): there a name is also compared with the
@@ -49,10 +67,7 @@ private:
     bool foldsCase(const FilePath& path, FileIdentity folder);
 
     QHash<FileIdentity, bool> m_folding;
-    // The folder looked at last, and what it was: the files of a batch are
-    // mostly in one folder.
-    mutable FilePath m_lastFolder;
-    mutable FileStatus m_lastFolderStatus;
+    mutable LastFolder m_lastFolder;
 };
 
 struct WriteRules {
@@ -153,7 +168,6 @@ private:
         QByteArray temporary;
         int fd;
         FileIdentity identity;  // the temporary's, and the target's once in place
-        quint64 device;
         FilePath folder;
         FileIdentity folderIdentity;
         bool replace;
@@ -179,7 +193,6 @@ private:
 
     // The folders cleared of leftovers, and the targets staged, by folder
     // and case-folded name.
-    FilePath m_lastFolder;
-    FileStatus m_lastFolderStatus;
+    LastFolder m_lastFolder;
     QHash<std::pair<FileIdentity, QString>, std::vector<std::size_t>> m_targets;
 };

@@ -940,7 +940,7 @@ private slots:
         QVERIFY(!codes.isEmpty());
         for (const bool refused : {false, true}) {
             const QString log = d.filePath(refused ? "refused.log" : "synced.log");
-            const Ran ran = Cli(arguments << "-f", d.path(), [&](QProcess&, QProcessEnvironment& env) {
+            const Ran ran = Cli(arguments, d.path(), [&](QProcess&, QProcessEnvironment& env) {
                 env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
                 env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
                 env.insert("ZELKARA_TEST_SYNC_LOG", log);
