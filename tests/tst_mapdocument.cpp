@@ -173,7 +173,7 @@ private slots:
     }
 
     // The pen and the fill of the view write what their writes say.
-    void designOperationsAreTheirWrites()
+    void penAndFillAreTheirWrites()
     {
         EditorState state;
         InitEditorState(state);

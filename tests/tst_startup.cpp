@@ -360,7 +360,8 @@ private slots:
 
     // From its menu entry (in the home folder, no map.bmp there) Zelkara2
     // asks for the sheet's folder and starts there; cancelled, it ends as
-    // designed. A picture "Open with" gives is the sheet of its folder.
+    // it does from a terminal. A picture "Open with" gives is the sheet of its
+    // folder.
     void sheetFromTheMenuEntry()
     {
         XSession x({"-noreset"});
