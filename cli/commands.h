@@ -1,4 +1,4 @@
-// The subcommands of zelkara-cli: convert, render, check, diff. Each Run
+// The subcommands of zelkara-cli: convert, render, check, diff, merge. Each Run
 // function does the work of parsed options and returns the exit status: 0
 // done and nothing found, 1 findings or differences, 2 anything failed,
 // 128 + the signal when interrupted. Each plain one parses the subcommand's

@@ -52,11 +52,6 @@ void HoldStandardDescriptors()
     }
 }
 
-bool StandardInputClosed()
-{
-    return standardInputClosed;
-}
-
 void KeepFreedMemory()
 {
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);

@@ -21,9 +21,8 @@ void PrepareCommand();
 // held open on /dev/null, so that no file the command opens takes its
 // number: Qt's own event descriptor would otherwise be read as standard
 // input. A write there then fails, and reading standard input says it was
-// closed: StandardInputClosed().
+// closed (ReadStandardInput).
 void HoldStandardDescriptors();
-bool StandardInputClosed();
 
 
 // A batch reads and writes maps of the same size over and over: the memory

@@ -48,11 +48,6 @@ const Subcommand kSubcommands[] = {
 
 } // namespace
 
-std::span<const Subcommand> Subcommands()
-{
-    return kSubcommands;
-}
-
 const Subcommand* FindSubcommand(const QString& name)
 {
     const auto found = std::find_if(std::begin(kSubcommands), std::end(kSubcommands),

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <span>
 
 struct Subcommand {
     const char* name;
@@ -15,7 +14,6 @@ struct Subcommand {
     int (*main)(QStringList arguments);  // its arguments, its name first
 };
 
-std::span<const Subcommand> Subcommands();
 // The subcommand of that name, or null.
 const Subcommand* FindSubcommand(const QString& name);
 QStringList SubcommandNames();

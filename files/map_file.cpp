@@ -86,26 +86,10 @@ Result ReadMapFile(const std::string& path, EditorState& state)
     return Result::Ok();
 }
 
-QByteArray ReadUpTo(QFile& file, qint64 limit)
-{
-    if (!file.isSequential())
-        return file.read(limit);
-    // A pipe gives what has come so far: it is read until the limit or its end.
-    constexpr qint64 kPiece = 64 * 1024;
-    QByteArray bytes;
-    while (bytes.size() < limit) {
-        const QByteArray piece = file.read(std::min(kPiece, limit - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    return bytes;
-}
-
 Result ReadMapCells(QFile& file, MapGrid& cells)
 {
     // Read into a buffer first: the grid changes only once the whole map is in.
-    const QByteArray bytes = ReadUpTo(file, MAP_CELL_BYTES);
+    const QByteArray bytes = file.read(MAP_CELL_BYTES);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
     if (!DecodeMapFile(bytes, cells))

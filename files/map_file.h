@@ -38,10 +38,6 @@ QByteArray EncodeMapFile(const EditorState& state);
 // untouched, when there are fewer.
 bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells);
 
-// Reads up to limit bytes of an open file, or of a pipe, which may give
-// them in pieces, to its end.
-QByteArray ReadUpTo(QFile& file, qint64 limit);
-
 // Reads the cells of a map from an open file: its first 20,402 bytes, into
 // cells, which change only when the whole map is in. The failure's message
 // is the reason alone (a short file, an error of the device).

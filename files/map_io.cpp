@@ -16,6 +16,25 @@ class MapIo {
 
 #include <algorithm>
 
+namespace {
+
+// A map in the given format from a regular file open for reading.
+Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells)
+{
+    // A map file is read as the editor loads it: its first 20,402 bytes.
+    if (format == MapFormat::Dat)
+        return ReadMapCells(file, cells);
+    // Read to the size found, not to the limit: a buffer of the limit would
+    // be taken, and given back, for every map of a batch. One byte more
+    // shows a file that grew past the limit while it was read.
+    const QByteArray bytes = file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Result::Failure(LocalizedReason(file.errorString()));
+    return DecodeMap(bytes, format, base, cells);
+}
+
+} // namespace
+
 Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
 {
     const std::optional<MapFormat> format = FormatOfPath(path.text());
@@ -40,21 +59,6 @@ Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, Ma
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
     return ReadMapFrom(file, format, base, cells);
-}
-
-Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells)
-{
-    // A map file is read as the editor loads it: its first 20,402 bytes.
-    if (format == MapFormat::Dat)
-        return ReadMapCells(file, cells);
-    // Read to the size found, not to the limit: a buffer of the limit would
-    // be taken, and given back, for every map of a batch. A pipe has no size
-    // and is read up to one byte past the limit.
-    const qint64 sizeFound = file.isSequential() ? MAX_TEXT_MAP_BYTES : std::min(file.size(), MAX_TEXT_MAP_BYTES);
-    const QByteArray bytes = ReadUpTo(file, sizeFound + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Result::Failure(LocalizedReason(file.errorString()));
-    return DecodeMap(bytes, format, base, cells);
 }
 
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells)

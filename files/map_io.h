@@ -21,9 +21,6 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
 // Reads the map at path in the given format, whatever its name: a merge
 // driver's temporary file has a name that tells none.
 Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, MapGrid& cells);
-// Reads a map in the given format from a file open for reading: a regular
-// file or a pipe (standard input), up to the same limit.
-Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells);
 // The map in bytes read whole (up to one byte past the limit, so that a
 // larger input shows as larger), in the given format.
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells);

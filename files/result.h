@@ -9,8 +9,9 @@
 //   reason alone, with the place inside the file where there is one ("line
 //   3, column 2: ..."). Its caller, who reports on that input, puts the
 //   file's name in front: the command as "zelkara-cli: PATH: REASON".
-// - The whole-file writer names the file it could not write ("cannot write
-//   OUT: reason"): its caller reports on the input the output came from.
+// - The whole-file writer returns no Result but a WriteOutcome: which
+//   refusal it met, or the system's reason; the command and the window put
+//   that into their own words.
 // - The functions of the window's commands (ReadMapFile, WriteMapFile,
 //   LoadPicture) give the whole sentence, naming the file, and the window
 //   shows it as it is.

@@ -212,8 +212,6 @@ Result UnreadEntity(const QXmlStreamReader& xml)
                                .arg(At(xml), xml.name().toString()));
 }
 
-// The text of the element the reader is at, up to its end: characters only,
-// so that an entity left unread cannot silently join the text around it.
 // The width and height of a TMX map or layer, each a whole number of tiles.
 Result XmlSize(const QXmlStreamAttributes& attributes, const QString& what, int& width, int& height)
 {

@@ -156,13 +156,14 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
 
 namespace {
 
-const QByteArray kPartPrefix = QByteArrayLiteral(".zelkara-part-");
+const QByteArray kTemporaryPrefix = QByteArrayLiteral(".zelkara-part-");
 
-// The batch a name of ours belongs to: ".zelkara-part-ID" is its lock in
+// The batch a name of ours belongs to (the prefix is the files' name on
+// disk): ".zelkara-part-ID" is its lock in
 // that folder, ".zelkara-part-ID-N" its temporaries.
-QByteArray BatchOfPart(const QByteArray& name)
+QByteArray BatchOfTemporary(const QByteArray& name)
 {
-    const QByteArray rest = name.mid(kPartPrefix.size());
+    const QByteArray rest = name.mid(kTemporaryPrefix.size());
     const qsizetype dash = rest.indexOf('-');
     return dash < 0 ? rest : rest.left(dash);
 }
@@ -179,11 +180,11 @@ void RemoveLeftovers(const FilePath& folder)
     QSet<QByteArray> live, dead;
     std::vector<QByteArray> parts;
     while (const dirent* entry = ::readdir(dir))
-        if (std::strncmp(entry->d_name, kPartPrefix.constData(), size_t(kPartPrefix.size())) == 0)
+        if (std::strncmp(entry->d_name, kTemporaryPrefix.constData(), size_t(kTemporaryPrefix.size())) == 0)
             parts.emplace_back(entry->d_name);
     for (const QByteArray& name : parts) {
-        const QByteArray batch = BatchOfPart(name);
-        if (name != kPartPrefix + batch)
+        const QByteArray batch = BatchOfTemporary(name);
+        if (name != kTemporaryPrefix + batch)
             continue;  // a temporary
         const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -197,9 +198,9 @@ void RemoveLeftovers(const FilePath& folder)
     }
     // The temporaries first, so that a lock stays as long as any of its own.
     std::stable_partition(parts.begin(), parts.end(),
-                          [](const QByteArray& name) { return name.indexOf('-', kPartPrefix.size()) >= 0; });
+                          [](const QByteArray& name) { return name.indexOf('-', kTemporaryPrefix.size()) >= 0; });
     for (const QByteArray& name : parts) {
-        const QByteArray batch = BatchOfPart(name);
+        const QByteArray batch = BatchOfTemporary(name);
         if (!live.contains(batch)) {
             struct stat st {};
             if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -268,7 +269,7 @@ Result WriteBatch::lockFolder(const FilePath& folder, FileIdentity identity)
     RemoveLeftovers(folder);
     // The lock, made new and held. Another batch's sweep may take it
     // between the two and remove it: then it is made again.
-    const QByteArray lock = folder.child(kPartPrefix + m_id).native();
+    const QByteArray lock = folder.child(kTemporaryPrefix + m_id).native();
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
@@ -321,7 +322,7 @@ WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const
         return Failed(locked.message());
 
     // The temporary: a new file of this batch's, beside its target.
-    const QByteArray temporary = folder.child(kPartPrefix + m_id + '-' + QByteArray::number(++m_made)).native();
+    const QByteArray temporary = folder.child(kTemporaryPrefix + m_id + '-' + QByteArray::number(++m_made)).native();
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failed(SystemReason(errno));

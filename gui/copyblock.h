@@ -10,9 +10,9 @@
 #include <QSize>
 
 // Copies the width x height block at (xSrc, ySrc) of source to (x, y) of
-// dest, both RGB32 or both 8-bit indexed with one colour table. Parts of the
+// dest, both RGB32 or both 8-bit indexed with one colour table. Pixels of the
 // block outside the source come out as the pixel outside (a QRgb, or a
-// colour index); parts outside the destination are dropped.
+// colour index); those outside the destination are dropped.
 void CopyBlock(QImage& dest, int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc,
                uint outside);
 

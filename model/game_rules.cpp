@@ -68,11 +68,6 @@ std::optional<std::int16_t> CodeTwin(std::int16_t tile)
     return std::nullopt;
 }
 
-std::span<const GameCharacter> GameCharacters()
-{
-    return kCharacters;
-}
-
 std::span<const std::int16_t> DefaultFloorTiles()
 {
     return kFloorTiles;

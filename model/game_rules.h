@@ -41,7 +41,6 @@ struct GameCharacter {
     std::int16_t placeTile;             // the frame to place
     std::span<const std::int16_t> otherFrames;
 };
-std::span<const GameCharacter> GameCharacters();
 
 constexpr int MAX_ENEMIES = 5;
 constexpr int FLOOR_CELL_X = 1;  // the cell under treasures and people

@@ -165,14 +165,14 @@ private:
     Stamp m_stamp;
     std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
     std::unique_ptr<Recovery> m_recovery;
-    QPointer<QMessageBox> m_sheetNotTaken;
+    QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
     struct MergeSession {
         QString path;
         std::vector<MergeConflict> open;  // not yet given a side
         std::vector<RuleFinding> findings;
         bool savedResolved = false;
     };
-    std::optional<MergeSession> m_merge;  // the one message of a sheet not taken, while it shows
+    std::optional<MergeSession> m_merge;
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

@@ -101,15 +101,15 @@ void PictureBox::paintEvent(QPaintEvent* event)
         const QRect under = outline & m_image.rect();
         if (outline.width() <= 0 || outline.height() <= 0 || !under.intersects(dirty))
             continue;
-        QImage part = m_image.copy(under);
-        QPainter onPart(&part);
-        onPart.translate(-under.topLeft());
-        onPart.fillRect(QRect(outline.left(), outline.top(), outline.width(), 1), red);
-        onPart.fillRect(QRect(outline.left(), outline.bottom(), outline.width(), 1), red);
-        onPart.fillRect(QRect(outline.left(), outline.top(), 1, outline.height()), red);
-        onPart.fillRect(QRect(outline.right(), outline.top(), 1, outline.height()), red);
-        onPart.end();
-        painter.drawImage(under.topLeft(), part);
+        QImage piece = m_image.copy(under);
+        QPainter onPiece(&piece);
+        onPiece.translate(-under.topLeft());
+        onPiece.fillRect(QRect(outline.left(), outline.top(), outline.width(), 1), red);
+        onPiece.fillRect(QRect(outline.left(), outline.bottom(), outline.width(), 1), red);
+        onPiece.fillRect(QRect(outline.left(), outline.top(), 1, outline.height()), red);
+        onPiece.fillRect(QRect(outline.right(), outline.top(), 1, outline.height()), red);
+        onPiece.end();
+        painter.drawImage(under.topLeft(), piece);
     }
 }
 
