@@ -51,7 +51,7 @@ BENCHMARK(BM_ExportMapText);
 void BM_SaveAndLoad(benchmark::State& s)
 {
     QTemporaryDir dir;
-    const std::string path = dir.filePath("bench.dat").toStdString();
+    const FilePath path = FilePath::fromText(dir.filePath("bench.dat"));
     EditorState state;
     InitEditorState(state);
     for (auto _ : s) {

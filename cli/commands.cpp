@@ -9,6 +9,7 @@
 
 #include "files/map_io.h"
 #include "files/platform.h"
+#include "gui/cellframe.h"
 #include "model/game_rules.h"
 #include "model/map_merge.h"
 
@@ -28,7 +29,6 @@
 namespace {
 
 // The built-in sheet as a Tiled map beside it names it.
-const QByteArray kSheetPng = QByteArrayLiteral("zelkara-sheet.png");
 
 std::vector<CellValue> CellsOutsideTheSheet(const MapGrid& cells, int tileCount)
 {
@@ -97,7 +97,7 @@ int RunConvert(const ConvertOptions& options)
         if (tiled) {
             // A Tiled map names its sheet relative to itself.
             const QDir folder = outputs.toStdout() ? QDir::current() : QDir(output.folder().text());
-            tileset.image = sheetPath.isEmpty() ? QString::fromLatin1(kSheetPng) : folder.relativeFilePath(sheetPath);
+            tileset.image = sheetPath.isEmpty() ? QString::fromLatin1(kBuiltInSheetName) : folder.relativeFilePath(sheetPath);
         }
         QByteArray bytes;
         if (Result encoded = EncodeMap(options.format, cells, tileset, bytes); !encoded)
@@ -111,7 +111,7 @@ int RunConvert(const ConvertOptions& options)
             if (sheetPng.isEmpty())
                 if (Result encoded = drawing->builtInSheetPng(sheetPng); !encoded)
                     return encoded;
-            if (Result written = outputs.writeBeside(output, kSheetPng, sheetPng); !written)
+            if (Result written = outputs.writeBeside(output, QByteArray(kBuiltInSheetName), sheetPng); !written)
                 return written;
         }
         if (tiled)
@@ -272,12 +272,6 @@ int RunDiff(const DiffOptions& options)
 
 int RunMerge(const MergeOptions& options)
 {
-    // An input's format by its name, else by --name's, else a map file.
-    const auto formatOf = [&](const FilePath& path) {
-        if (const std::optional<MapFormat> format = FormatOfPath(path.text()))
-            return *format;
-        return FormatOfPath(options.name).value_or(MapFormat::Dat);
-    };
     MergeInputs read;
     if (Result r = ReadMergeInputs(options.base, options.ours, options.theirs, options.name, read); !r) {
         PrintError(r.message());
@@ -289,32 +283,29 @@ int RunMerge(const MergeOptions& options)
     const std::vector<RuleFinding>& fresh = result.newFindings;
     const bool clean = result.clean();
 
-    // The merged map, written whole; never over BASE or THEIRS.
-    FileSet inputs;
-    inputs.add(options.base);
-    inputs.add(options.theirs);
-    FileSet written;
-    WriteRules rules;
-    rules.inputs = &inputs;
-    rules.written = &written;
-    rules.cancelled = [] { return *Interruption() != 0; };
-    const bool reportToError = options.output.kind == OutputTarget::Kind::StandardOutput
-        || options.render.kind == OutputTarget::Kind::StandardOutput;
+    // The merged map and its picture are outputs of OURS, written as every
+    // output is: never over BASE or THEIRS, the picture over no map of the
+    // call either.
+    const MapInput ours(options.ours);
+    auto writeOutput = [&](const OutputTarget& target, std::vector<FilePath> kept, const QByteArray& extension,
+                           const QByteArray& bytes) -> Result {
+        Outputs outputs;
+        if (Result planned = outputs.plan({target, false}, {}, kept); !planned)
+            return planned;
+        return outputs.write(ours, extension, bytes);
+    };
+    FilePath mapWritten;
     if (options.output.kind != OutputTarget::Kind::Beside) {
-        const FilePath& out = options.output.path;
-        const MapFormat format = options.output.kind == OutputTarget::Kind::Named ? formatOf(out)
-                                                                                  : FormatOfPath(options.name).value_or(MapFormat::Dat);
-        TiledTileset tileset;
-        tileset.image = QString::fromLatin1(kSheetPng);
+        const MapFormat format = MergeFormatOf(options.output.path, options.name);
         QByteArray bytes;
-        Result made = EncodeMap(format, merged, tileset, bytes);
+        Result made = EncodeMap(format, merged, TiledTileset(), bytes);
         if (made)
-            made = options.output.kind == OutputTarget::Kind::StandardOutput ? WriteStandardOutput(bytes)
-                                                                             : WriteOutput(out, bytes, rules);
+            made = writeOutput(options.output, {options.base, options.theirs}, ExtensionOf(format).toLatin1(), bytes);
         if (!made) {
             PrintError(made.message());
             return kTrouble;
         }
+        mapWritten = options.output.path;
     }
     if (options.render.kind != OutputTarget::Kind::Beside) {
         std::vector<FramedCell> framed;
@@ -324,16 +315,16 @@ int RunMerge(const MergeOptions& options)
             framed.push_back({f.x, f.y, kFindingFrame});
         QByteArray png;
         Result made = FramedPng(merged, options.whole, framed, png);
-        if (made) {
-            inputs.add(options.ours);  // a picture replaces no map of the call
-            made = options.render.kind == OutputTarget::Kind::StandardOutput ? WriteStandardOutput(png)
-                                                                             : WriteOutput(options.render.path, png, rules);
-        }
+        if (made)
+            made = writeOutput(options.render, {options.base, options.theirs, options.ours, mapWritten},
+                               QByteArrayLiteral("png"), png);
         if (!made) {
             PrintError(made.message());
             return kTrouble;
         }
     }
+    const bool reportToError = options.output.kind == OutputTarget::Kind::StandardOutput
+        || options.render.kind == OutputTarget::Kind::StandardOutput;
 
     // The report.
     const QString mapName = !options.name.isEmpty() ? options.name

@@ -16,18 +16,12 @@
 #include <cstdint>
 #include <vector>
 
-// A cell to frame in a picture, and the frame's colour as 0xAARRGGBB.
+// A cell to frame in a picture, and the frame's colour (gui/cellframe.h).
 struct FramedCell {
     int column;
     int row;
     std::uint32_t colour;
 };
-
-// The frame of a changed or conflicting cell: magenta outside, black within,
-// so that it shows on a tile of any colour.
-constexpr std::uint32_t kChangedFrame = 0xffff00ffu;
-// The frame of a cell of a finding a merge brought.
-constexpr std::uint32_t kFindingFrame = 0xffffdc00u;
 
 class MapDrawing {
 public:

@@ -2,6 +2,7 @@
 // calls that draw (see drawing.h).
 #include "drawing.h"
 
+#include "gui/cellframe.h"
 #include "gui/copyblock.h"
 #include "gui/loadpicture.h"
 #include "gui/pluginpaths.h"
@@ -130,23 +131,6 @@ private:
     uint m_background;
 };
 
-constexpr QRgb kFrameInner = qRgb(0, 0, 0);
-
-// A cell's frame: its two outer rings of pixels in the colour, the next
-// black.
-void FrameCell(QImage& image, int column, int row, QRgb outer)
-{
-    const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
-    for (const auto& [ring, colour] : {std::pair{cell, outer}, std::pair{cell.adjusted(1, 1, -1, -1), outer},
-                                       std::pair{cell.adjusted(2, 2, -2, -2), kFrameInner}})
-        for (int k = 0; k < ring.width(); ++k) {
-            image.setPixel(ring.left() + k, ring.top(), colour);
-            image.setPixel(ring.left() + k, ring.bottom(), colour);
-            image.setPixel(ring.left(), ring.top() + k, colour);
-            image.setPixel(ring.right(), ring.top() + k, colour);
-        }
-}
-
 class QtDrawing final : public MapDrawing {
 public:
     Result useSheet(const FilePath& path, int& width, int& height) override
@@ -211,7 +195,7 @@ public:
         if (!image.isNull())
             for (const FramedCell& f : framed)
                 if (f.column < picture.side() && f.row < picture.side())
-                    FrameCell(image, f.column, f.row, QRgb(f.colour));
+                    FrameCell(image, f.column, f.row, f.colour);
         return EncodePng(image, png);
     }
 

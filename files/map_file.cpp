@@ -54,10 +54,9 @@ bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells)
     return true;
 }
 
-Result WriteMapFile(const std::string& path, EditorState& state, const FileSet* kept)
+Result WriteMapFile(const FilePath& name, EditorState& state, const FileSet* kept)
 {
     state.FileNumber = kMapFileNumber;
-    const FilePath name = FilePath::fromStdString(path);
     WriteRules rules;
     rules.inputs = kept;
     const WriteOutcome written = WriteWholeFile(name, EncodeMapFile(state), rules);
@@ -74,9 +73,8 @@ Result WriteMapFile(const std::string& path, EditorState& state, const FileSet* 
     return Failure(QT_TRANSLATE_NOOP("MapFile", "cannot write %1: %2"), name.text(), reason);
 }
 
-Result ReadMapFile(const std::string& path, EditorState& state)
+Result ReadMapFile(const FilePath& name, EditorState& state)
 {
-    const FilePath name = FilePath::fromStdString(path);
     state.FileNumber = kMapFileNumber;
     QFile file;
     if (const Result opened = OpenRegularFile(file, name); !opened)

@@ -51,9 +51,9 @@ Result ReadMapCells(QFile& file, MapGrid& cells);
 // bytes are put back and the message says whether that worked.
 // Files in kept (Zelkara2's tile sheet) are never replaced: the save is
 // refused with the reason.
-Result WriteMapFile(const std::string& path, EditorState& state, const FileSet* kept = nullptr);
+Result WriteMapFile(const FilePath& path, EditorState& state, const FileSet* kept = nullptr);
 
 // Reads the first 20,402 bytes of the file at path into MapCells. A file that
 // is missing, unreadable, not a regular file or shorter than that changes no
 // cell. The trailer and anything after it are not read.
-Result ReadMapFile(const std::string& path, EditorState& state);
+Result ReadMapFile(const FilePath& path, EditorState& state);

@@ -82,6 +82,11 @@ Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, Ma
     return Result::Failure(MapIo::tr("unknown format"));
 }
 
+MapFormat MergeFormatOf(const FilePath& path, const QString& formatName)
+{
+    return FormatOfPath(path.text()).value_or(FormatOfPath(formatName).value_or(MapFormat::Dat));
+}
+
 Result ReadMergeInputs(const FilePath& base, const FilePath& ours, const FilePath& theirs, const QString& formatName,
                        MergeInputs& read)
 {
@@ -92,8 +97,7 @@ Result ReadMergeInputs(const FilePath& base, const FilePath& ours, const FilePat
     for (const auto& [path, cells] : inputs) {
         if (path == &base && !read.hasBase)
             continue;
-        const MapFormat format = FormatOfPath(path->text()).value_or(FormatOfPath(formatName).value_or(MapFormat::Dat));
-        if (Result r = ReadMapAs(*path, format, nullptr, *cells); !r)
+        if (Result r = ReadMapAs(*path, MergeFormatOf(*path, formatName), nullptr, *cells); !r)
             return Result::Failure(QStringLiteral("%1: %2").arg(path->shown(), r.message()));
     }
     return Result::Ok();

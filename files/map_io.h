@@ -36,6 +36,9 @@ struct MergeInputs {
     MapGrid theirs{};
     bool hasBase = true;
 };
+// The format of a merge's map: by its own name, else by formatName (the
+// name git gives the path, %P), else the map file.
+MapFormat MergeFormatOf(const FilePath& path, const QString& formatName);
 Result ReadMergeInputs(const FilePath& base, const FilePath& ours, const FilePath& theirs, const QString& formatName,
                        MergeInputs& read);
 

@@ -26,15 +26,16 @@ class TiledMap {
 
 constexpr quint32 kFlipBits = 0xF0000000u;  // flipped horizontally, vertically, diagonally; rotated (hexagonal)
 
-// The gids of the grid; cells below -1 have none and are collected.
-std::vector<quint32> GidsOf(const MapGrid& cells, std::vector<CellValue>& noGid, int width = MAP_SIDE,
-                            int height = MAP_SIDE)
+// The gids of width x height cells, tileAt(row, column) each; cells below
+// -1 have none and are collected.
+template <typename TileAt>
+std::vector<quint32> GidsOf(int width, int height, TileAt tileAt, std::vector<CellValue>& noGid)
 {
     std::vector<quint32> gids;
     gids.reserve(std::size_t(width) * std::size_t(height));
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
-            const int tile = cells[row][column];
+            const int tile = tileAt(row, column);
             if (tile < -1)
                 noGid.push_back({column, row, tile});
             gids.push_back(quint32(std::max(tile, -1) + 1));
@@ -156,10 +157,13 @@ Result CheckSize(int width, int height, const QString& what)
     return Result::Ok();
 }
 
-// The gids of the one layer into the top-left corner of the grid.
-Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
+// The tiles of the one layer, as a piece of its size.
+Result TilesFromGids(const Layer& layer, quint32 firstGid, Stamp& piece)
 {
-    MapGrid read{};
+    Stamp read{layer.height, layer.width, std::vector<std::int16_t>(std::size_t(layer.width) * std::size_t(layer.height))};
+    auto cell = [&](int row, int column) -> std::int16_t& {
+        return read.tiles[std::size_t(row) * std::size_t(layer.width) + std::size_t(column)];
+    };
     std::vector<CellValue> flipped, noTileset, tooLarge;
     for (int row = 0; row < layer.height; ++row)
         for (int column = 0; column < layer.width; ++column) {
@@ -169,7 +173,7 @@ Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
                 continue;
             }
             if (gid == 0) {
-                read[row][column] = -1;
+                cell(row, column) = -1;
                 continue;
             }
             if (gid < firstGid) {
@@ -181,7 +185,7 @@ Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
                 tooLarge.push_back({column, row, int(gid)});
                 continue;
             }
-            read[row][column] = std::int16_t(tile);
+            cell(row, column) = std::int16_t(tile);
         }
     if (!flipped.empty())
         return Result::Failure(TiledMap::tr("flipped or rotated tiles, which the editor cannot show, at %1")
@@ -192,7 +196,20 @@ Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
                                    .arg(DescribeCells(noTileset)));
     if (!tooLarge.empty())
         return Result::Failure(TiledMap::tr("gids whose tile number leaves 16 bits at %1").arg(DescribeCells(tooLarge)));
-    cells = read;
+    piece = std::move(read);
+    return Result::Ok();
+}
+
+// The gids of the one layer into the top-left corner of a grid of tile 0.
+Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
+{
+    Stamp piece;
+    if (Result r = TilesFromGids(layer, firstGid, piece); !r)
+        return r;
+    cells = MapGrid{};
+    for (int row = 0; row < piece.height; ++row)
+        for (int column = 0; column < piece.width; ++column)
+            cells[row][column] = piece.at(row, column);
     return Result::Ok();
 }
 
@@ -242,15 +259,14 @@ std::optional<quint32> XmlGid(const QXmlStreamAttributes& attributes)
 
 } // namespace
 
-Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
-{
-    return EncodeTmxPiece(cells, MAP_SIDE, MAP_SIDE, tileset, out);
-}
+namespace {
 
-Result EncodeTmxPiece(const MapGrid& cells, int width, int height, const TiledTileset& tileset, QByteArray& out)
+// width x height cells, tileAt(row, column) each, as a TMX map of that size.
+template <typename TileAt>
+Result EncodeTmxCells(int width, int height, TileAt tileAt, const TiledTileset& tileset, QByteArray& out)
 {
     std::vector<CellValue> noGid;
-    const std::vector<quint32> gids = GidsOf(cells, noGid, width, height);
+    const std::vector<quint32> gids = GidsOf(width, height, tileAt, noGid);
     if (!noGid.empty())
         return NoGidFailure(noGid);
 
@@ -306,10 +322,23 @@ Result EncodeTmxPiece(const MapGrid& cells, int width, int height, const TiledTi
     return Result::Ok();
 }
 
+} // namespace
+
+Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
+{
+    return EncodeTmxCells(MAP_SIDE, MAP_SIDE, [&](int row, int column) { return cells[row][column]; }, tileset, out);
+}
+
+Result EncodeTmxPiece(const Stamp& piece, const TiledTileset& tileset, QByteArray& out)
+{
+    return EncodeTmxCells(piece.width, piece.height, [&](int row, int column) { return piece.at(row, column); },
+                          tileset, out);
+}
+
 Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
 {
     std::vector<CellValue> noGid;
-    const std::vector<quint32> gids = GidsOf(cells, noGid);
+    const std::vector<quint32> gids = GidsOf(MAP_SIDE, MAP_SIDE, [&](int row, int column) { return cells[row][column]; }, noGid);
     if (!noGid.empty())
         return NoGidFailure(noGid);
     QJsonArray data;
@@ -363,19 +392,29 @@ public:
 
     // A piece of a map (a copy of Tiled's): its tileset must be of the
     // editor's geometry, tile numbers being all that is taken of it.
-    Result readPiece(MapGrid& cells, int& width, int& height)
+    Result readPiece(Stamp& piece)
     {
         m_piece = true;
-        if (Result r = read(cells); !r)
+        if (Result r = readWholeLayer(); !r)
             return r;
         if (m_tilesets == 0)
             return Result::Failure(TiledMap::tr("the map has no tileset"));
-        width = m_layer.width;
-        height = m_layer.height;
-        return Result::Ok();
+        return TilesFromGids(m_layer, m_firstGid, piece);
     }
 
     Result read(MapGrid& cells)
+    {
+        if (Result r = readWholeLayer(); !r)
+            return r;
+        return FillFromGids(m_layer, m_firstGid, cells);
+    }
+
+private:
+    using Visit = std::function<Result(QStringView name)>;
+
+    // The document, whose one tile layer must be whole: its data fills its
+    // size.
+    Result readWholeLayer()
     {
         Result result = readDocument();
         if (m_xml.hasError())
@@ -391,11 +430,8 @@ public:
             return Result::Failure(TiledMap::tr("the layer data holds %1 cells, where the layer has %2")
                                        .arg(m_layer.gids.size())
                                        .arg(m_layer.width * m_layer.height));
-        return FillFromGids(m_layer, m_firstGid, cells);
+        return Result::Ok();
     }
-
-private:
-    using Visit = std::function<Result(QStringView name)>;
 
     // The next token, with what no map may hold refused: an entity left
     // unread, an external entity declared. The reader is given the bytes a
@@ -623,9 +659,9 @@ Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
     return TmxReader(bytes).read(cells);
 }
 
-Result DecodeTmxPiece(QByteArrayView bytes, MapGrid& cells, int& width, int& height)
+Result DecodeTmxPiece(QByteArrayView bytes, Stamp& piece)
 {
-    return TmxReader(bytes).readPiece(cells, width, height);
+    return TmxReader(bytes).readPiece(piece);
 }
 
 namespace {

@@ -8,15 +8,20 @@
 #include "result.h"
 
 #include "model/editor_state.h"
+#include "model/map_edits.h"
 #include "model/tile_geometry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-// The tile sheet a Tiled map refers to: by default one of the palette's size.
+// The name of the built-in sheet as a picture beside the maps that name it.
+inline constexpr char kBuiltInSheetName[] = "zelkara-sheet.png";
+
+// The tile sheet a Tiled map refers to: by default the built-in sheet beside
+// the map.
 struct TiledTileset {
-    QString image;  // relative to the map
+    QString image = QLatin1String(kBuiltInSheetName);  // relative to the map
     int imageWidth = PALETTE_WIDTH;
     int imageHeight = PALETTE_HEIGHT;
     int tileCount() const { return (imageWidth / TILE_PX) * (imageHeight / TILE_PX); }
@@ -27,15 +32,14 @@ struct TiledTileset {
 // A cell below -1 has no gid: that is a failure naming the first such cells.
 Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
 Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out);
-// The top-left width x height cells as a Tiled map of that size: a piece of
-// a map, as Tiled's copy puts one on the clipboard.
-Result EncodeTmxPiece(const MapGrid& cells, int width, int height, const TiledTileset& tileset, QByteArray& out);
+// A piece of a map as a Tiled map of its size, as Tiled's copy puts one on
+// the clipboard.
+Result EncodeTmxPiece(const Stamp& piece, const TiledTileset& tileset, QByteArray& out);
 
 // A Tiled map of at most 101 x 101 tiles with one tile layer and at most one
 // tileset; layer data in CSV, XML tiles or base64 (plain, zlib or gzip).
 Result DecodeTmx(QByteArrayView bytes, MapGrid& cells);
 Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);
 // A piece of a map: a TMX map of any size up to 101 x 101 whose one tileset
-// has tiles of 32 x 32 three to a row; its cells go to the top-left corner
-// of cells, and width and height say how many there are.
-Result DecodeTmxPiece(QByteArrayView bytes, MapGrid& cells, int& width, int& height);
+// has tiles of 32 x 32 three to a row, as a piece of its size.
+Result DecodeTmxPiece(QByteArrayView bytes, Stamp& piece);

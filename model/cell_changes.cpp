@@ -1,14 +1,20 @@
-// The cells an edit changed.
+// Writes made, and changes made and taken back.
 #include "cell_changes.h"
 
-std::vector<CellChange> ChangedCells(const MapGrid& before, const MapGrid& after)
+std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes)
 {
     std::vector<CellChange> changes;
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column)
-            if (before[row][column] != after[row][column])
-                changes.push_back({std::int16_t(row), std::int16_t(column), before[row][column], after[row][column]});
+    changes.reserve(writes.size());
+    for (const CellWrite& w : writes)
+        if (cells[w.row][w.column] != w.value)
+            changes.push_back({w.row, w.column, cells[w.row][w.column], w.value});
     return changes;
+}
+
+void Apply(MapGrid& cells, const std::vector<CellWrite>& writes)
+{
+    for (const CellWrite& w : writes)
+        cells[w.row][w.column] = w.value;
 }
 
 void RestoreBefore(MapGrid& cells, const std::vector<CellChange>& changes)

@@ -21,6 +21,22 @@ struct EditorState {             // the editor's fields, in their fixed order
     std::int16_t ScrollX = 0, ScrollY = 0, PenSize = 0;
 };
 
+// A cell of the map by its row and column; inside the map both lie in
+// 0..MAP_SIDE - 1.
+struct MapCell {
+    int row = 0;
+    int column = 0;
+    bool operator==(const MapCell&) const = default;
+    bool inMap() const { return row >= 0 && row < MAP_SIDE && column >= 0 && column < MAP_SIDE; }
+};
+
+// The map cell under the cursor: the view's cell moved by the scroll
+// offsets. It may lie outside the map where the cursor has left the view.
+inline MapCell CursorCell(const EditorState& state)
+{
+    return {state.CursorRow + state.ScrollY, state.CursorCol + state.ScrollX};
+}
+
 // Start values: scroll maximum 5, the visible block cleared to tile 0,
 // tile 0 selected, a 1 x 1 pen. Nothing else changes.
 void InitEditorState(EditorState& state);

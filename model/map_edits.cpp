@@ -64,9 +64,10 @@ Stamp TakeStamp(const MapGrid& cells, CellRect rect)
 std::vector<CellWrite> PenWrites(const EditorState& state)
 {
     std::vector<CellWrite> writes;
+    const MapCell cursor = CursorCell(state);
     for (const PenStep& s : PenSteps(state.PenSize)) {
-        const int row = state.CursorRow + state.ScrollY + s.dr;
-        const int column = state.CursorCol + state.ScrollX + s.dc;
+        const int row = cursor.row + s.dr;
+        const int column = cursor.column + s.dc;
         if (!InMap(row, column))
             break;
         writes.push_back({std::int16_t(row), std::int16_t(column), state.SelectedTile});
@@ -133,18 +134,12 @@ std::vector<CellWrite> FloodWrites(const EditorState& state, int row, int column
     return writes;
 }
 
-std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes)
+std::vector<CellWrite> WholeGrid(const MapGrid& cells)
 {
-    std::vector<CellChange> changes;
-    changes.reserve(writes.size());
-    for (const CellWrite& w : writes)
-        if (cells[w.row][w.column] != w.value)
-            changes.push_back({w.row, w.column, cells[w.row][w.column], w.value});
-    return changes;
-}
-
-void Apply(MapGrid& cells, const std::vector<CellWrite>& writes)
-{
-    for (const CellWrite& w : writes)
-        cells[w.row][w.column] = w.value;
+    std::vector<CellWrite> writes;
+    writes.reserve(MAP_SIDE * MAP_SIDE);
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column)
+            writes.push_back({std::int16_t(row), std::int16_t(column), cells[row][column]});
+    return writes;
 }

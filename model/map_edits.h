@@ -1,7 +1,7 @@
 // The writes of each way of changing cells, worked out before anything is
-// changed: the pen, the fill of the view, a stamp, a cut, a flood fill. The
-// window's map document applies them as undo steps; the editor's own PaintPen
-// and FillScreen apply the same writes straight to the record.
+// changed: the pen, the fill of the view, a stamp, a cut, a flood fill, a
+// whole map. The window's map document makes them as undo steps; PaintPen
+// and FillScreen make the same writes straight in the record.
 #pragma once
 
 #include "cell_changes.h"
@@ -9,12 +9,6 @@
 
 #include <cstdint>
 #include <vector>
-
-struct CellWrite {
-    std::int16_t row;
-    std::int16_t column;
-    std::int16_t value;
-};
 
 // A rectangle of map cells, by its top-left cell and its size.
 struct CellRect {
@@ -55,10 +49,5 @@ std::vector<CellWrite> ClearWrites(CellRect rect);
 // view joined to it side by side that holds the tile it holds; nothing out of
 // the view. None when the cell is outside the view or holds tile already.
 std::vector<CellWrite> FloodWrites(const EditorState& state, int row, int column, std::int16_t tile);
-
-// What the writes change in the cells, with each cell's value before and
-// after; writes that leave a cell as it was are left out. Every way above
-// writes a cell once.
-std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes);
-// Makes the writes, in their order.
-void Apply(MapGrid& cells, const std::vector<CellWrite>& writes);
+// Every cell of the grid: a map loaded or taken back.
+std::vector<CellWrite> WholeGrid(const MapGrid& cells);

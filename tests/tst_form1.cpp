@@ -733,7 +733,7 @@ private slots:
         const QString path = dir.filePath("other.dat");
         EditorState other = SavableState();
         other.MapCells[90][90] = 33;
-        QVERIFY(WriteMapFile(path.toStdString(), other));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), other));
         const MapGrid beforeLoad = w.state.MapCells;
         w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
         QTest::mouseClick(w.find("comB"), Qt::LeftButton);
@@ -1017,17 +1017,17 @@ private slots:
             // The system's common reasons are put into Japanese too, in the
             // words of Qt's own translation where it has them.
             EditorState sink;
-            const Result gone = ReadMapFile(missing.toStdString(), sink);
+            const Result gone = ReadMapFile(FilePath::fromText(missing), sink);
             QVERIFY2(gone.message().contains("を開けません") && gone.message().endsWith("そのようなファイルやディレクトリはありません"),
                      qPrintable(gone.message()));
-            const Result unsaved = WriteMapFile(missing.toStdString(), sink);
+            const Result unsaved = WriteMapFile(FilePath::fromText(missing), sink);
             QVERIFY2(unsaved.message().endsWith("に書き込めません: そのようなファイルやディレクトリはありません"),
                      qPrintable(unsaved.message()));
         }
         // Gone with its scope: the tests after this one read English.
         QVERIFY(QLocale().language() != QLocale::Japanese);
         EditorState sink;
-        QVERIFY(ReadMapFile(missing.toStdString(), sink).message().startsWith("Cannot open"));
+        QVERIFY(ReadMapFile(FilePath::fromText(missing), sink).message().startsWith("Cannot open"));
     }
 
     // A map given at start loads before the window shows, as the load
@@ -1042,7 +1042,7 @@ private slots:
         QVERIFY(WriteMap(path, saved));
         {
             Window w(Window::Hidden);
-            w.form.LoadMapAtStart(path.toStdString());
+            w.form.LoadMapAtStart(FilePath::fromText(path));
             QCOMPARE(w.state.MapCells[2][3], 7);  // before the window shows
             QCOMPARE(w.state.MapPath, path.toStdString());
             QCOMPARE(w.form.undoStack().count(), 1);
@@ -1052,7 +1052,7 @@ private slots:
         Window w(Window::Hidden);
         const MapGrid empty = w.state.MapCells;
         MessageBoxCatcher messages;
-        w.form.LoadMapAtStart(dir.filePath("missing.dat").toStdString());
+        w.form.LoadMapAtStart(FilePath::fromText(dir.filePath("missing.dat")));
         QVERIFY(messages.texts.isEmpty());
         w.show();
         QTRY_COMPARE(messages.texts.size(), 1);
@@ -1258,7 +1258,7 @@ private slots:
             onDisk.MapCells[0][k] = values[k];
             onDisk.MapCells[6][6 + k] = values[k];
         }
-        QVERIFY(WriteMapFile(path.toStdString(), onDisk));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), onDisk));
 
         Window w;
         Form1& form = w.form;
@@ -1333,7 +1333,7 @@ private slots:
         QTest::mouseMove(w.view(), CellCentre(1, 1));
         QCOMPARE(w.frame(w.view()), QRect(32, 32, 64, 64));  // the rectangle as it is drawn
         QTest::mouseRelease(w.view(), Qt::RightButton, Qt::ShiftModifier, CellCentre(1, 1));
-        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
+        QVERIFY(dynamic_cast<const StampTool*>(&w.form.tool()));
         QCOMPARE(w.state.MapCells[1][1], 0);
         QCOMPARE(w.state.MapCells[2][2], 0);
         QCOMPARE(w.form.undoStack().undoText(), "切り取り");
@@ -1358,7 +1358,7 @@ private slots:
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.state.MapCells, before);
         QTest::keyClick(w.view(), Qt::Key_Escape);
-        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
+        QVERIFY(dynamic_cast<const PenTool*>(&w.form.tool()));
         QTest::mouseMove(w.view(), CellCentre(4, 4));
         QCOMPARE(w.frame(w.view()), QRect(128, 128, 32, 32));
     }
@@ -1380,7 +1380,7 @@ private slots:
         QTest::mousePress(w.view(), Qt::RightButton, {}, CellCentre(0, 0));
         QTest::mouseMove(w.view(), CellCentre(2, 1));
         QTest::mouseRelease(w.view(), Qt::RightButton, {}, CellCentre(2, 1));
-        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
+        QVERIFY(dynamic_cast<const StampTool*>(&w.form.tool()));
         if (way == "escape")
             QTest::keyClick(w.view(), Qt::Key_Escape);
         else if (way == "palette")
@@ -1389,8 +1389,8 @@ private slots:
             w.choosePen(2);
         else
             QTest::mouseClick(w.view(), Qt::RightButton, {}, CellCentre(5, 5));
-        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
-        QVERIFY(w.form.stamp().empty());
+        QVERIFY(dynamic_cast<const PenTool*>(&w.form.tool()));
+        QVERIFY(!w.form.tool().stamp());
     }
 
     // Flood fill: F, then a click fills the joined cells of the clicked
@@ -1402,7 +1402,7 @@ private slots:
         w.state.MapCells[3][0] = 0;  // out of sight, joined to the view's cells of tile 0
         w.selectTile(9);
         QTest::keyClick(w.view(), Qt::Key_F);
-        QCOMPARE(w.form.tool(), Form1::Tool::Fill);
+        QVERIFY(dynamic_cast<const FloodTool*>(&w.form.tool()));
         QVERIFY(w.find<QAction>("fill")->isChecked());
         QTest::mouseMove(w.view(), CellCentre(4, 4));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(4, 4));
@@ -1412,7 +1412,7 @@ private slots:
         QCOMPARE(w.viewCell(14, 14), w.tile(9));
         QCOMPARE(w.form.undoStack().undoText(), "塗りつぶし");
         QTest::keyClick(w.view(), Qt::Key_F);
-        QCOMPARE(w.form.tool(), Form1::Tool::Pen);
+        QVERIFY(dynamic_cast<const PenTool*>(&w.form.tool()));
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.paintedCells(9), 0);
     }
@@ -1433,11 +1433,10 @@ private slots:
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied && copied->hasFormat("text/tmx"));
         QCOMPARE(copied->text(), "011201\r\n010101\r\n");
-        MapGrid cells{};
-        int width = 0, height = 0;
-        QVERIFY(DecodeTmxPiece(copied->data("text/tmx"), cells, width, height));
-        QCOMPARE(QSize(width, height), QSize(3, 2));
-        QCOMPARE(cells[0][1], 11);
+        Stamp piece;
+        QVERIFY(DecodeTmxPiece(copied->data("text/tmx"), piece));
+        QCOMPARE(QSize(piece.width, piece.height), QSize(3, 2));
+        QCOMPARE(piece.at(0, 1), 11);
         QVERIFY(QString::fromUtf8(copied->data("text/tmx")).contains("zelkara-sheet.png"));
 
         // A copy as Tiled 1.8 makes one: an absolute sheet, base64 zlib data.
@@ -1453,8 +1452,8 @@ private slots:
         data->setData("text/tmx", tiled);
         QGuiApplication::clipboard()->setMimeData(data);
         QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w.form.tool(), Form1::Tool::Stamp);
-        QCOMPARE(QSize(w.form.stamp().width, w.form.stamp().height), QSize(2, 1));
+        QVERIFY(dynamic_cast<const StampTool*>(&w.form.tool()));
+        QCOMPARE(QSize(w.form.tool().stamp()->width, w.form.tool().stamp()->height), QSize(2, 1));
         QTest::mouseMove(w.view(), CellCentre(7, 7));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(7, 7));
         QCOMPARE(w.state.MapCells[7][7], 5);
@@ -1489,7 +1488,7 @@ private slots:
         QFETCH(QString, reason);
         Window w;
         QTest::mouseClick(w.view(), Qt::RightButton, Qt::ShiftModifier, CellCentre(0, 0));  // a 1 x 1 cut
-        const Stamp held = w.form.stamp();
+        const Stamp held = *w.form.tool().stamp();
         auto* data = new QMimeData;
         data->setData("text/tmx", tmx);
         QGuiApplication::clipboard()->setMimeData(data);
@@ -1500,7 +1499,7 @@ private slots:
         QVERIFY2(messages.texts[0].startsWith("貼り付けられませんでした。") && messages.texts[0].contains(reason),
                  qPrintable(messages.texts[0]));
         QCOMPARE(w.state.MapCells, before);
-        QCOMPARE(w.form.stamp().tiles, held.tiles);
+        QCOMPARE(w.form.tool().stamp()->tiles, held.tiles);
     }
 
     // Every tool from the keys at the view's cursor: I picks, R and R take a
@@ -1519,7 +1518,7 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_R);
         QTest::keyClick(w.view(), Qt::Key_Down);
         QTest::keyClick(w.view(), Qt::Key_R);
-        QCOMPARE(QSize(w.form.stamp().width, w.form.stamp().height), QSize(1, 2));
+        QCOMPARE(QSize(w.form.tool().stamp()->width, w.form.tool().stamp()->height), QSize(1, 2));
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(w.view(), Qt::Key_Right);
         QTest::keyClick(w.view(), Qt::Key_Space);
@@ -1578,8 +1577,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("castle.dat");
         EditorState saved = SavableState();
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
-        w.form.LoadMapAtStart(path.toStdString());
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
+        w.form.LoadMapAtStart(FilePath::fromText(path));
         QCOMPARE(w.form.common().FileName, path);
     }
 
@@ -1679,7 +1678,7 @@ private slots:
         QTemporaryDir dir;
         const QString merged = dir.filePath("castle.dat");
         Window w;
-        w.form.startMerge(MergeMaps(&base, ours, theirs), merged);
+        w.form.startMerge(MergeMaps(&base, ours, theirs), FilePath::fromText(merged));
         QCOMPARE(w.state.MapCells[3][3], 9);
         QCOMPARE(QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)), QColor(255, 0, 255));
         QCOMPARE(w.form.mergeStatus(), 1);

@@ -91,10 +91,10 @@ private slots:
         EditorState state;
         MapDocument document(state);
         QSignalSpy changed(&document, &MapDocument::cellsChanged);
-        QVERIFY(document.apply("塗りつぶし", {{2, 3, 7}, {2, 4, 7}}));
+        QVERIFY(document.push("塗りつぶし", {{2, 3, 7}, {2, 4, 7}}));
         QCOMPARE(state.MapCells[2][3], 7);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(!document.apply("nothing", {{2, 3, 7}}));  // no change, no step, no notice
+        QVERIFY(!document.push("nothing", {{2, 3, 7}}));  // no change, no step, no notice
         QCOMPARE(document.undoStack().count(), 1);
         QCOMPARE(changed.count(), 1);
         document.undo();
@@ -112,18 +112,19 @@ private slots:
     {
         EditorState state;
         MapDocument document(state);
-        StrokeRecorder stroke(document);
-        stroke.begin("ペンで描く");
-        QVERIFY(stroke.extend({{0, 0, 4}}));
-        QVERIFY(stroke.extend({{0, 1, 4}, {0, 0, 5}}));
+        const auto inStroke = MapDocument::Joining::Stroke;
+        document.beginStroke("ペンで描く");
+        QVERIFY(document.push("ペンで描く", {{0, 0, 4}}, inStroke));
+        QVERIFY(document.push("ペンで描く", {{0, 1, 4}, {0, 0, 5}}, inStroke));
         document.undo();  // refused while the stroke lasts
         QCOMPARE(state.MapCells[0][0], 5);
-        stroke.end();
+        document.endStroke();
         QCOMPARE(document.undoStack().count(), 1);
-        stroke.begin("スタンプ");
-        QVERIFY(stroke.extend({{1, 1, 6}}));
-        stroke.end();
+        document.beginStroke("スタンプ");
+        QVERIFY(document.push("スタンプ", {{1, 1, 6}}, inStroke));
+        document.endStroke();
         QCOMPARE(document.undoStack().count(), 2);
+        QCOMPARE(document.undoStack().undoText(), "スタンプ");
         document.undo();
         document.undo();
         QCOMPARE(state.MapCells, MapGrid{});
@@ -138,18 +139,22 @@ private slots:
     {
         EditorState state;
         MapDocument document(state);
-        StrokeRecorder stroke(document);
-        stroke.begin("ペンで描く");  // the keys
-        stroke.extend({{0, 0, 1}});
-        stroke.begin("ペンで描く");  // the button, inside
-        stroke.extend({{0, 1, 1}});
-        stroke.end();
-        QVERIFY(stroke.active());
-        stroke.extend({{0, 2, 1}});
-        stroke.end();
-        QVERIFY(!stroke.active());
-        stroke.end();  // a release without its press changes nothing
+        const auto inStroke = MapDocument::Joining::Stroke;
+        document.beginStroke("ペンで描く");  // the keys
+        document.push("ペンで描く", {{0, 0, 1}}, inStroke);
+        document.beginStroke("スタンプ");  // the button, inside: the first gesture's step
+        document.push("スタンプ", {{0, 1, 1}}, inStroke);
+        document.endStroke();
+        QVERIFY(document.strokeOpen());
+        document.push("ペンで描く", {{0, 2, 1}}, inStroke);
+        document.endStroke();
+        QVERIFY(!document.strokeOpen());
+        document.endStroke();  // a release without its press changes nothing
+        QVERIFY(!document.strokeOpen());
         QCOMPARE(document.undoStack().count(), 1);
+        document.undo();  // the whole stroke, under the first gesture's name
+        QCOMPARE(state.MapCells, MapGrid{});
+        QCOMPARE(document.undoStack().redoText(), "ペンで描く");
     }
 
     // A cut is one step and placing the stamp the next: a room moved, each
@@ -161,8 +166,8 @@ private slots:
         MapDocument document(state);
         const CellRect room = RectBetween(0, 0, 1, 1);
         const Stamp stamp = TakeStamp(state.MapCells, room);
-        document.apply("切り取り", ClearWrites(room));
-        document.apply("スタンプ", StampWrites(stamp, 5, 6));
+        document.push("切り取り", ClearWrites(room));
+        document.push("スタンプ", StampWrites(stamp, 5, 6));
         QCOMPARE(state.MapCells[0][0], 0);
         QCOMPARE(state.MapCells[6][7], 4);
         document.undo();
@@ -172,21 +177,30 @@ private slots:
         QCOMPARE(state.MapCells, Drawn({"ab", "cd"}));
     }
 
-    // The pen and the fill of the view write what their writes say.
-    void penAndFillAreTheirWrites()
+    // The fill of a scrolled view is one step over the 225 cells it shows,
+    // nothing beside them, and its undo gives every cell back.
+    void fillOfTheViewIsOneStepUndoneWhole()
     {
         EditorState state;
-        InitEditorState(state);
-        state.SelectedTile = 3;
-        state.PenSize = 2;
-        state.CursorRow = 2;
-        EditorState byWrites = state;
-        PaintPen(state);
-        Apply(byWrites.MapCells, PenWrites(byWrites));
-        QCOMPARE(state.MapCells, byWrites.MapCells);
-        FillScreen(state);
-        QCOMPARE(state.SelectedTile, 0);
-        QCOMPARE(state.MapCells[14][14], 3);
+        for (int row = 0; row < MAP_SIDE; ++row)
+            for (int column = 0; column < MAP_SIDE; ++column)
+                state.MapCells[row][column] = std::int16_t(row * MAP_SIDE + column);
+        const MapGrid marked = state.MapCells;
+        state.ScrollX = 2;
+        state.ScrollY = 5;
+        state.SelectedTile = -7;
+        MapDocument document(state);
+        QVERIFY(document.push("画面を塗る", FillWrites(state)));
+        int filled = 0;
+        for (int row = 0; row < MAP_SIDE; ++row)
+            for (int column = 0; column < MAP_SIDE; ++column) {
+                const bool inView = row >= 5 && row < 20 && column >= 2 && column < 17;
+                QCOMPARE(state.MapCells[row][column], inView ? std::int16_t(-7) : marked[row][column]);
+                filled += inView;
+            }
+        QCOMPARE(filled, VIEW_CELLS * VIEW_CELLS);
+        document.undo();
+        QCOMPARE(state.MapCells, marked);
     }
 };
 

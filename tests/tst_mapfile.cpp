@@ -72,7 +72,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("empty.dat");
         EditorState state = SavableState();
-        QVERIFY(WriteMapFile(path.toStdString(), state));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), state));
         QByteArray expected(MAP_CELL_BYTES, '\0');
         expected.append("\x0e\x00", 2);
         QCOMPARE(ReadAll(path), expected);
@@ -103,7 +103,7 @@ private slots:
         const QString path = dir.filePath("one.dat");
         EditorState state = SavableState();
         state.MapCells[row][column] = 7;
-        QVERIFY(WriteMapFile(path.toStdString(), state));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), state));
         const QByteArray bytes = ReadAll(path);
         QCOMPARE(bytes.size(), 20404);
         QCOMPARE(bytes.mid(offset, 2), QByteArray("\x07\x00", 2));
@@ -115,14 +115,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("pattern.dat");
         EditorState saved = PatternState();
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
         const QByteArray bytes = ReadAll(path);
         QCOMPARE(CellAt(bytes, MapFileOffset(0, 0)), -32768);
         QCOMPARE(CellAt(bytes, MapFileOffset(1, 0)), -1);
         QCOMPARE(CellAt(bytes, MAP_CELL_BYTES), 14);
 
         EditorState loaded;
-        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QVERIFY(ReadMapFile(FilePath::fromText(path), loaded));
         QVERIFY(loaded.MapCells == saved.MapCells);
         QCOMPARE(loaded.FileNumber, 1);
     }
@@ -142,10 +142,10 @@ private slots:
         const QString path = dir.filePath("old.dat");
         QVERIFY(WriteAll(path, QByteArray(oldSize, '\x55')));
         EditorState state = PatternState();
-        QVERIFY(WriteMapFile(path.toStdString(), state));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), state));
         QCOMPARE(ReadAll(path).size(), 20404);
         EditorState loaded;
-        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QVERIFY(ReadMapFile(FilePath::fromText(path), loaded));
         QVERIFY(loaded.MapCells == state.MapCells);
     }
 
@@ -164,10 +164,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("map.dat");
         EditorState saved = PatternState();
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
         QVERIFY(WriteAll(path, ReadAll(path).left(MAP_CELL_BYTES) + tail));
         EditorState loaded;
-        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QVERIFY(ReadMapFile(FilePath::fromText(path), loaded));
         QVERIFY(loaded.MapCells == saved.MapCells);
     }
 
@@ -176,10 +176,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("locked.dat");
         EditorState saved = PatternState();
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         EditorState loaded;
-        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QVERIFY(ReadMapFile(FilePath::fromText(path), loaded));
         QVERIFY(loaded.MapCells == saved.MapCells);
     }
 
@@ -210,7 +210,7 @@ private slots:
 
         EditorState state = PatternState();
         const MapGrid before = state.MapCells;
-        const Result result = ReadMapFile(path.toStdString(), state);
+        const Result result = ReadMapFile(FilePath::fromText(path), state);
         QVERIFY(!result);
         QVERIFY2(result.message().contains(path), qPrintable(result.message()));
         QVERIFY2(result.message().contains(reason, Qt::CaseInsensitive),
@@ -228,10 +228,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("secret.dat");
         EditorState saved = PatternState();
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         EditorState state;
-        const Result result = ReadMapFile(path.toStdString(), state);
+        const Result result = ReadMapFile(FilePath::fromText(path), state);
         QVERIFY(!result);
         QVERIFY(result.message().contains("denied", Qt::CaseInsensitive));
     }
@@ -257,7 +257,7 @@ private slots:
 
         EditorState state = PatternState();
         const MapGrid before = state.MapCells;
-        const Result result = WriteMapFile(path.toStdString(), state);
+        const Result result = WriteMapFile(FilePath::fromText(path), state);
         QVERIFY(!result);
         QVERIFY2(result.message().contains(path), qPrintable(result.message()));
         QVERIFY2(result.message().contains(reason, Qt::CaseInsensitive),
@@ -296,14 +296,14 @@ private slots:
         const MapGrid cells = state.MapCells;
         QElapsedTimer took;
         took.start();
-        const Result read = ReadMapFile(path.toStdString(), state);
+        const Result read = ReadMapFile(FilePath::fromText(path), state);
         QVERIFY(took.elapsed() < 2000);
         QVERIFY(!read);
         QVERIFY2(read.message().contains(path) && read.message().contains(reason), qPrintable(read.message()));
         QVERIFY(state.MapCells == cells);
 
         // Nor is it replaced by a save: the pipe, the link and the device stay.
-        const Result written = WriteMapFile(path.toStdString(), state);
+        const Result written = WriteMapFile(FilePath::fromText(path), state);
         QVERIFY(!written);
         QVERIFY2(written.message().contains(path) && written.message().contains(reason),
                  qPrintable(written.message()));
@@ -328,8 +328,8 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("maps"));  // root's, 0755
         const QString mine = folder + "/mine.dat", theirs = folder + "/theirs.dat";
         EditorState old = PatternState();
-        QVERIFY(WriteMapFile(mine.toStdString(), old));
-        QVERIFY(WriteMapFile(theirs.toStdString(), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(mine), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(theirs), old));
         QCOMPARE(chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);  // nobody's
         const QByteArray theirsBefore = ReadAll(theirs);
         // A link to it from a folder anyone may write: the file it names is
@@ -346,10 +346,10 @@ private slots:
                     return std::string("cannot become nobody");
                 EditorState state = SavableState();
                 state.MapCells[2][3] = 7;
-                const Result a = WriteMapFile(mine.toStdString(), state);
-                const Result b = WriteMapFile(theirs.toStdString(), state);
+                const Result a = WriteMapFile(FilePath::fromText(mine), state);
+                const Result b = WriteMapFile(FilePath::fromText(theirs), state);
                 state.MapCells[2][4] = 8;
-                const Result c = WriteMapFile(link.toStdString(), state);
+                const Result c = WriteMapFile(FilePath::fromText(link), state);
                 return Outcome(a) + "|" + Outcome(b) + "|" + Outcome(c);
             },
             status);
@@ -377,7 +377,7 @@ private slots:
         const QString path = dir.filePath("castle.dat");
         EditorState old = SavableState();
         old.MapCells[4][4] = 21;
-        QVERIFY(WriteMapFile(path.toStdString(), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), old));
         const QByteArray before = ReadAll(path);
 
         // The child saves under a file-size limit, with the signal that would
@@ -392,7 +392,7 @@ private slots:
                 for (auto& row : state.MapCells)
                     row.fill(33);
                 const MapGrid cells = state.MapCells;
-                const Result saved = WriteMapFile(path.toStdString(), state);
+                const Result saved = WriteMapFile(FilePath::fromText(path), state);
                 return Outcome(saved) + (state.MapCells == cells ? "" : " [map changed]");
             },
             status);
@@ -418,7 +418,7 @@ private slots:
                                                       | QFile::ReadOther | QFile::ExeOther));
         const QString map = folder + "/map.dat";
         EditorState old = PatternState();
-        QVERIFY(WriteMapFile(map.toStdString(), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(map), old));
         QCOMPARE(chown(QFile::encodeName(map).constData(), 65534, 65534), 0);
         const QByteArray before = ReadAll(map);
 
@@ -433,7 +433,7 @@ private slots:
                 EditorState state = SavableState();
                 for (auto& row : state.MapCells)
                     row.fill(33);
-                return Outcome(WriteMapFile(map.toStdString(), state));
+                return Outcome(WriteMapFile(FilePath::fromText(map), state));
             },
             status);
         QCOMPARE(status, 0);
@@ -457,8 +457,8 @@ private slots:
         const QString swapped = dir.filePath("swapped.dat");
         const QString same = dir.filePath("same.dat"), shorter = dir.filePath("short.dat");
         EditorState old = PatternState();
-        QVERIFY(WriteMapFile(swapped.toStdString(), old));
-        QVERIFY(WriteMapFile(same.toStdString(), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(swapped), old));
+        QVERIFY(WriteMapFile(FilePath::fromText(same), old));
         QVERIFY(WriteAll(shorter, QByteArray(100, '\x07')));
         for (const QString& path : {same, shorter})
             QCOMPARE(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
@@ -472,7 +472,7 @@ private slots:
         const QByteArray before = ReadAll(swapped);
         EditorState state = SavableState();
         state.MapCells[7][7] = 77;
-        const Result full = WriteMapFile(swapped.toStdString(), state);
+        const Result full = WriteMapFile(FilePath::fromText(swapped), state);
         QVERIFY(!full);
         QVERIFY2(full.message().contains("No space left on device"), qPrintable(full.message()));
         QCOMPARE(ReadAll(swapped), before);
@@ -482,8 +482,8 @@ private slots:
             [&] {
                 if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                     return std::string("cannot become nobody");
-                return Outcome(WriteMapFile(same.toStdString(), state)) + "|"
-                    + Outcome(WriteMapFile(shorter.toStdString(), state));
+                return Outcome(WriteMapFile(FilePath::fromText(same), state)) + "|"
+                    + Outcome(WriteMapFile(FilePath::fromText(shorter), state));
             },
             status);
         QCOMPARE(status, 0);
@@ -550,11 +550,11 @@ private slots:
         const QString path = dir.filePath("huge.dat");
         EditorState saved = SavableState();
         saved.MapCells[100][100] = -5;
-        QVERIFY(WriteMapFile(path.toStdString(), saved));
+        QVERIFY(WriteMapFile(FilePath::fromText(path), saved));
         QFile file(path);
         QVERIFY(file.resize(100 * 1024 * 1024));  // 100 MB, sparse
         EditorState loaded;
-        QVERIFY(ReadMapFile(path.toStdString(), loaded));
+        QVERIFY(ReadMapFile(FilePath::fromText(path), loaded));
         QCOMPARE(loaded.MapCells[100][100], -5);
     }
 };

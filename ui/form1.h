@@ -7,9 +7,13 @@
 #pragma once
 
 #include "commondialog.h"
+#include "floodtool.h"
 #include "mapdocument.h"
 #include "mapview.h"
+#include "mergemode.h"
+#include "pentool.h"
 #include "recovery.h"
+#include "stamptool.h"
 
 #include "files/file_path.h"
 #include "files/result.h"
@@ -70,7 +74,7 @@ public:
 
     // Loads the map at path as LoadMap does with a name from its dialog.
     // Before the window first shows, a failure is shown once it is there.
-    void LoadMapAtStart(const std::string& path);
+    void LoadMapAtStart(const FilePath& path);
 
     // Keeps the map for a later run in folder, and offers an earlier run's
     // back (前回の編集を戻す). Without it, there is none to offer.
@@ -83,18 +87,16 @@ public:
     // the stamp's rectangle there), Shift+O and Shift+T for
     // every conflict, N goes to the next; セーブ writes mergedPath with no
     // dialog. mergeStatus(): 0 once saved with no conflict left, else 1.
-    void startMerge(const MergeResult& result, const QString& mergedPath);
+    void startMerge(const MergeResult& result, const FilePath& mergedPath);
     int mergeStatus() const;
 
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
     MapDocument& document() { return m_document; }
 
-    // What the map view's pointer does beyond the square pen: a stamp held
-    // paints itself, the fill mode floods.
-    enum class Tool { Pen, Stamp, Fill };
-    Tool tool() const { return m_tool; }
-    const Stamp& stamp() const { return m_stamp; }
+    // What the map view's left button does: the square pen, a stamp held,
+    // or the flood fill.
+    const MapTool& tool() const { return *m_tool; }
 
 protected:
     // A map file dropped on the window loads as the load command loads one.
@@ -118,9 +120,10 @@ private:
     void picB_MouseMove(int button, double x, double y);
     void picB_Click();
     void picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
-    // A left-button stroke in the view: one undo step, whatever paints it.
-    void beginStroke();
-    void endStroke();
+    // A gesture of the left button in the view: one undo step, whatever the
+    // tool pushes during it.
+    void picB_LeftDown();
+    void picB_LeftUp();
     // The right button: a click picks the cell's tile, a drag takes a stamp,
     // with Shift a cut.
     void picB_RightDown(double x, double y);
@@ -131,12 +134,11 @@ private:
     void Command1_Click();
     void Command2_Click();
     void com3_Click();
-    Result loadMapFrom(const std::string& path);
+    Result loadMapFrom(const FilePath& path);
     void showFailure(const QString& what, const QString& reason);
 
     // The tools.
-    bool paintAtCursor();
-    void pickTile(int row, int column);
+    void pickTile(MapCell cell);
     void takeStamp(CellRect rect, bool cut);
     void holdStamp(Stamp stamp);
     void backToPen();
@@ -144,35 +146,30 @@ private:
     void copyStamp();
     void pasteStamp();
     void restoreEarlierRun();
-    void markMerge();
-    void takeSide(bool theirs, bool all);
+    void setTool(MapTool* tool);
+    // Puts the cursor on the map cell, scrolling the view as far as it
+    // takes to show it.
+    void goToCell(MapCell cell);
+    // The merge mode's keys.
+    void takeSide(MergeMode::Side side, bool all);
     void nextConflict();
-    Result saveMerged();
-    void setTool(Tool tool);
-    // What the map view tells assistive technology of its keys, by the tool on.
-    QString viewDescription() const;
     // The map cell under a point of the view, within the view.
-    QPoint mapCellAt(double x, double y) const;
+    MapCell mapCellAt(double x, double y) const;
 
     EditorState& m_state;
     MapDocument m_document;
-    StrokeRecorder m_stroke{m_document};
     MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
     FilePath m_sheetFile;
     QPoint m_wheelRest;  // wheel turns short of a notch, across and down
-    Tool m_tool = Tool::Pen;
-    Stamp m_stamp;
-    std::optional<QPoint> m_rightFrom;  // the map cell (x, y) the right button went down on
+    PenTool m_pen{m_document};
+    FloodTool m_flood{m_document};
+    std::optional<StampTool> m_stamp;  // while a stamp is held
+    MapTool* m_tool = &m_pen;
+    std::optional<MapCell> m_rightFrom;  // the map cell the right button went down on
     std::unique_ptr<Recovery> m_recovery;
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
-    struct MergeSession {
-        QString path;
-        std::vector<MergeConflict> open;  // not yet given a side
-        std::vector<RuleFinding> findings;
-        bool savedResolved = false;
-    };
-    std::optional<MergeSession> m_merge;
+    std::optional<MergeMode> m_merge;
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

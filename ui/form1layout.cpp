@@ -175,7 +175,7 @@ void Form1::nameControls()
         QStringLiteral("マップチップを選びます。矢印キーで枠を動かし、Enter か Space で選びます。"));
     m_view.picB->setAccessibleRole(QAccessible::Canvas);
     m_view.picB->setAccessibleName(QStringLiteral("マップ"));
-    m_view.picB->setAccessibleDescription(viewDescription());
+    m_view.picB->setAccessibleDescription(m_tool->description());
     m_view.picC->setAccessibleName(QStringLiteral("選んだマップチップ 0"));
     m_scrX->setAccessibleName(QStringLiteral("横スクロール"));
     m_scrY->setAccessibleName(QStringLiteral("縦スクロール"));

@@ -64,54 +64,38 @@ MapDocument::MapDocument(EditorState& state, QObject* parent) : QObject(parent),
     m_undo.setUndoLimit(UNDO_STEPS);
 }
 
-bool MapDocument::apply(const QString& name, const std::vector<CellWrite>& writes)
-{
-    return push(0, name, writes);
-}
-
-bool MapDocument::applyToStroke(int stroke, const QString& name, const std::vector<CellWrite>& writes)
-{
-    return push(stroke, name, writes);
-}
-
-bool MapDocument::push(int stroke, const QString& name, const std::vector<CellWrite>& writes)
+bool MapDocument::push(const QString& name, const std::vector<CellWrite>& writes, Joining joining)
 {
     std::vector<CellChange> changes = ChangesOf(m_state.MapCells, writes);
     if (changes.empty())
         return false;
-    m_undo.push(new CellsStep(*this, name, std::move(changes), stroke));
+    const bool inStroke = joining == Joining::Stroke && strokeOpen();
+    m_undo.push(new CellsStep(*this, inStroke ? m_strokeName : name, std::move(changes), inStroke ? m_stroke : 0));
     return true;
+}
+
+void MapDocument::beginStroke(const QString& name)
+{
+    if (m_strokeHolders++ > 0)
+        return;
+    m_strokeName = name;
+    ++m_stroke;
+}
+
+void MapDocument::endStroke()
+{
+    if (m_strokeHolders > 0)
+        --m_strokeHolders;
 }
 
 void MapDocument::undo()
 {
-    if (!m_strokeOpen)
+    if (!strokeOpen())
         m_undo.undo();
 }
 
 void MapDocument::redo()
 {
-    if (!m_strokeOpen)
+    if (!strokeOpen())
         m_undo.redo();
-}
-
-void StrokeRecorder::begin(const QString& name)
-{
-    if (m_holders++ > 0)
-        return;
-    m_name = name;
-    ++m_stroke;
-    m_document.setStrokeOpen(true);
-}
-
-bool StrokeRecorder::extend(const std::vector<CellWrite>& writes)
-{
-    return active() ? m_document.applyToStroke(m_stroke, m_name, writes) : m_document.apply(m_name, writes);
-}
-
-void StrokeRecorder::end()
-{
-    if (m_holders == 0 || --m_holders > 0)
-        return;
-    m_document.setStrokeOpen(false);
 }

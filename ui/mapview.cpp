@@ -14,11 +14,6 @@
 
 namespace {
 
-bool InGrid(int index)
-{
-    return index >= 0 && index < MAP_SIDE;
-}
-
 QString Decimal(int a, int b)
 {
     return QString::number(static_cast<std::int16_t>(a + b));
@@ -41,9 +36,8 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
         controls.lblP[1]->setAccessibleName(QStringLiteral("Y 座標 %1").arg(row));
     }
     if (controls.picB->hasFocus()) {
-        const std::int16_t under = InGrid(state.CursorRow + state.ScrollY) && InGrid(state.CursorCol + state.ScrollX)
-            ? state.MapCells[state.CursorRow + state.ScrollY][state.CursorCol + state.ScrollX]
-            : std::int16_t(0);
+        const MapCell cursor = CursorCell(state);
+        const std::int16_t under = cursor.inMap() ? state.MapCells[cursor.row][cursor.column] : std::int16_t(0);
         const QString name = QStringLiteral("マップ X %1, Y %2: %3")
                                  .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
         controls.picB->sayName(name);

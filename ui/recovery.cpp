@@ -99,7 +99,7 @@ bool Recovery::takeNewest(MapGrid& cells)
         if (file.absoluteFilePath() == m_path || !RunIsOver(file.absoluteFilePath()))
             continue;
         EditorState read;
-        if (!ReadMapFile(file.absoluteFilePath().toStdString(), read)) {
+        if (!ReadMapFile(FilePath::fromText(file.absoluteFilePath()), read)) {
             QFile::remove(file.absoluteFilePath());
             continue;
         }

@@ -64,10 +64,10 @@ private:
 // What the command line asks of a start: a map to open, or an answer.
 struct StartRequest {
     std::optional<int> endWith;  // --help, --version or a usage error: end with this status
-    QByteArray map;              // the map to load, as the bytes given
-    QByteArray sheetFolder;      // Zelkara2 given a picture: the folder it starts in
+    FilePath map;                // the map to load
+    FilePath sheetFolder;        // Zelkara2 given a picture: the folder it starts in
     bool askForSheet = false;    // Zelkara2 from its menu entry: ask where map.bmp is
-    QList<QByteArray> merge;     // --merge: BASE OURS THEIRS MERGED, as git's merge tool
+    QList<FilePath> merge;       // --merge: BASE OURS THEIRS MERGED, as git's merge tool
 };
 
 // A start that ends at once with status.
@@ -132,7 +132,7 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
         }
         StartRequest request;
         for (int k = 2; k < 6; ++k)
-            request.merge.push_back(QByteArray(argv[k]));
+            request.merge.push_back(FilePath(QByteArray(argv[k])));
         return request;
     }
     // Zelkara2's menu entry: --ask-for-sheet, and a picture "Open with" gives.
@@ -157,14 +157,13 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
         return Ending(2);
     }
     StartRequest request;
-    request.map = maps == 1 ? QByteArray(argv[argc - 1]) : QByteArray();
+    request.map = maps == 1 ? FilePath(QByteArray(argv[argc - 1])) : FilePath();
     request.askForSheet = askForSheet;
     // A picture (map.bmp, from "Open with") is the sheet: Zelkara2 starts in
     // its folder, with no map.
-    if (program.sheetFromMapBmp && request.map.toLower().endsWith(".bmp")) {
-        const qsizetype slash = request.map.lastIndexOf('/');
-        request.sheetFolder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : request.map.left(slash);
-        request.map.clear();
+    if (program.sheetFromMapBmp && request.map.native().toLower().endsWith(".bmp")) {
+        request.sheetFolder = request.map.folder();
+        request.map = FilePath();
     }
     return request;
 }
@@ -280,7 +279,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // else: the folder of a picture it was given, or, started from its menu
     // entry where there is no map.bmp (the home folder), one the user picks.
     if (!request.sheetFolder.isEmpty())
-        QDir::setCurrent(QFile::decodeName(request.sheetFolder));
+        QDir::setCurrent(request.sheetFolder.text());
     if (request.askForSheet && !QFileInfo(QStringLiteral("map.bmp")).isReadable()) {
         const QString folder = QFileDialog::getExistingDirectory(
             nullptr, QStringLiteral("map.bmp のあるフォルダを選んでください"), QDir::homePath());
@@ -300,11 +299,9 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     window.keepRecoveries(Recovery::DefaultFolder());
     // As git's merge tool: the three maps merged, in the view.
     if (!request.merge.isEmpty()) {
-        const QString merged = QFile::decodeName(request.merge[3]);
+        const FilePath& merged = request.merge[3];
         MergeInputs read;
-        if (const Result r = ReadMergeInputs(FilePath(request.merge[0]), FilePath(request.merge[1]),
-                                             FilePath(request.merge[2]), merged, read);
-            !r)
+        if (const Result r = ReadMergeInputs(request.merge[0], request.merge[1], request.merge[2], merged.text(), read); !r)
             return ReportStartFailure(r.message());
         window.startMerge(MergeMaps(read.hasBase ? &read.base : nullptr, read.ours, read.theirs), merged);
         window.show();
@@ -314,7 +311,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // A map named on the command line loads as the load command loads one;
     // a failure says so once the window is there, over an empty editor.
     if (!request.map.isEmpty())
-        window.LoadMapAtStart(request.map.toStdString());
+        window.LoadMapAtStart(request.map);
     // Zelkara2 follows its sheet as its artist saves it.
     std::optional<SheetWatch> watch;
     if (program.sheetFromMapBmp) {
