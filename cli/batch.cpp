@@ -41,12 +41,6 @@ void Batch::failed(const MapInput& input, const QString& reason)
     PrintError(QStringLiteral("%1: %2").arg(input.shown(), reason));
 }
 
-void Batch::failedAfterAll(const MapInput& input, const QString& reason)
-{
-    --m_done;
-    failed(input, reason);
-}
-
 void Batch::warn(const MapInput& input, const QString& warning)
 {
     clearProgress();
@@ -102,10 +96,20 @@ Result ReadMapFromStandardInput(MapFormat format, const MapGrid* base, MapGrid& 
 int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,
                const MapWork& work, const FailureNote& onFailure, Outputs* outputs)
 {
+    // An input whose output was staged counts when it is in place.
+    auto settle = [&](const std::vector<Outputs::Settled>& settled) {
+        for (const Outputs::Settled& s : settled) {
+            if (s.failure.isEmpty())
+                batch.done();
+            else
+                batch.failed(s.input, s.failure);
+        }
+    };
     for (const MapInput& input : inputs) {
         if (*Interruption())
             break;
         batch.starting(input);
+        const std::size_t stagedBefore = outputs ? outputs->staged() : 0;
         Result result = Result::Ok();
         try {
             MapGrid cells{};
@@ -126,15 +130,16 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
                 onFailure(input, result.message());
             continue;
         }
-        batch.done();
+        if (!outputs || outputs->staged() == stagedBefore)
+            batch.done();
         if (outputs)
-            outputs->flush(batch, false);
+            settle(outputs->flush(false));
     }
     if (outputs) {
         if (*Interruption())
-            outputs->drop(batch);
+            outputs->drop();
         else
-            outputs->flush(batch, true);
+            settle(outputs->flush(true));
     }
     const int status = batch.finish();
     if (const int signal = *Interruption()) {

@@ -33,10 +33,6 @@ public:
     // The input just done had findings.
     void found() { ++m_found; }
     void failed(const MapInput& input, const QString& reason);
-    // An input counted as done whose output could not be put in place.
-    void failedAfterAll(const MapInput& input, const QString& reason);
-    // An input counted as done whose output was dropped (an interruption).
-    void notDone() { --m_done; }
     // A note that does not fail the input.
     void warn(const MapInput& input, const QString& warning);
     // A line of the report, on standard output.
@@ -66,13 +62,14 @@ using MapWork = std::function<Result(const MapInput& input, const MapGrid& cells
 class Outputs;
 
 // Reads each input in turn (base fills in what codes leave out; the input -
-// is standard input, in the format from) and gives
-// its cells to work. A failure to read, a failed work and a failed
-// allocation fail that input and the batch goes on; an interruption
-// (SIGINT, SIGTERM) stops it. outputs, when the work writes through them,
-// are flushed as their batch fills and at the end, and dropped after an
-// interruption. The status: as Batch::finish, or 128 + the
-// signal after an interruption. onFailure, if given, hears of each failed
+// is standard input, in the format from) and gives its cells to work. A
+// failure to read, a failed work and a failed allocation fail that input
+// and the batch goes on; an interruption (SIGINT, SIGTERM) stops it.
+// outputs, when the work writes through them, are flushed as their batch
+// fills and at the end, and dropped after an interruption: an input whose
+// output is staged counts once it is in place, or fails if it cannot be
+// put there. The status: as Batch::finish, or 128 + the signal after an
+// interruption. onFailure, if given, hears of each failed
 // input after it is reported.
 using FailureNote = std::function<void(const MapInput& input, const QString& reason)>;
 int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,

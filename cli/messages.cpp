@@ -5,9 +5,11 @@
 
 #include "files/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -86,4 +88,44 @@ QString InterruptionNote()
     case Delivery::Nothing: break;
     }
     return QStringLiteral("interrupted; no output is left half-written");
+}
+
+namespace {
+
+// How many letters must change, go or come, or swap with the next, to
+// make one word of the other.
+qsizetype EditDistance(const QString& a, const QString& b)
+{
+    std::vector<std::vector<qsizetype>> d(size_t(a.size() + 1), std::vector<qsizetype>(size_t(b.size() + 1)));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i)
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+} // namespace
+
+QString DidYouMean(const QString& word, const QStringList& candidates)
+{
+    // Longer words may be further off and still be plainly meant.
+    const qsizetype bare = word.size() - (word.startsWith(QLatin1String("--")) ? 2 : 0);
+    const qsizetype allowed = bare <= 4 ? 1 : 2;
+    QString best;
+    qsizetype bestDistance = allowed + 1;
+    for (const QString& candidate : candidates) {
+        const qsizetype distance = bare >= 3 && candidate.startsWith(word) ? 1 : EditDistance(word, candidate);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(best);
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 // Exit statuses: done and nothing found; findings (check) or differences
 // (diff); anything failed. An interruption ends with 128 + the signal.
@@ -33,3 +34,8 @@ QString InterruptionNote();
 // Whether a write of WriteStandardOutput failed (and was reported by its
 // caller), so that the failure is not reported twice.
 bool StandardOutputFailed();
+
+// "; did you mean 'X'?" for the candidate nearest to a mistyped word (a
+// letter or two wrong, missing, extra or swapped, or the start of it), or
+// nothing when none is near.
+QString DidYouMean(const QString& word, const QStringList& candidates);

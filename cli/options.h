@@ -88,8 +88,3 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
 std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options);
 std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options);
 std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& options);
-
-// "; did you mean 'X'?" for the candidate nearest to a mistyped word (a
-// letter or two wrong, missing, extra or swapped, or the start of it), or
-// nothing when none is near.
-QString DidYouMean(const QString& word, const QStringList& candidates);

@@ -2,7 +2,6 @@
 #include "outputs.h"
 
 #include "messages.h"
-#include "batch.h"
 #include "platform.h"
 
 #include <QDir>
@@ -103,37 +102,35 @@ Result Outputs::write(const MapInput& input, const QByteArray& extension, const 
     const FilePath path = pathFor(input, extension);
     if (!m_batch)
         return WriteOutput(path, bytes, m_rules);
-    bool staged = false;
-    const WriteOutcome outcome = m_batch->stage(path, bytes, m_rules, qsizetype(m_staged.size()), staged);
-    if (!outcome)
-        return Result::Failure(WriteFailure(path, outcome));
-    if (staged)
+    const WriteBatch::Staging staging = m_batch->stage(path, bytes, m_rules, qsizetype(m_staged.size()));
+    if (!staging.outcome)
+        return Result::Failure(WriteFailure(path, staging.outcome));
+    if (staging.staged)
         m_staged.emplace_back(input, path);
     return Result::Ok();
 }
 
-void Outputs::flush(Batch& batch, bool ended)
+std::vector<Outputs::Settled> Outputs::flush(bool ended)
 {
+    std::vector<Settled> settled;
     if (!m_batch || m_batch->empty() || (!ended && !m_batch->full()))
-        return;
+        return settled;
     if (*Interruption()) {
-        drop(batch);  // nothing that is not yet durable goes in place
-        return;
+        drop();  // nothing that is not yet durable goes in place
+        return settled;
     }
-    for (const auto& [tag, outcome] : m_batch->flush())
-        if (!outcome) {
-            const auto& [input, path] = m_staged[std::size_t(tag)];
-            batch.failedAfterAll(input, WriteFailure(path, outcome));
-        }
+    for (const auto& [tag, outcome] : m_batch->flush()) {
+        const auto& [input, path] = m_staged[std::size_t(tag)];
+        settled.push_back({input, outcome ? QString() : WriteFailure(path, outcome)});
+    }
     m_staged.clear();
+    return settled;
 }
 
-void Outputs::drop(Batch& batch)
+void Outputs::drop()
 {
     if (!m_batch)
         return;
-    for (std::size_t k = 0; k < m_staged.size(); ++k)
-        batch.notDone();
     m_batch->drop();
     m_staged.clear();
 }

@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-class Batch;
-
 class Outputs {
 public:
     // inputs are the call's maps, and others its files that are not maps
@@ -34,14 +32,20 @@ public:
 
     // Writes the output of an input: to pathFor, or to standard output.
     // With several inputs the files are staged, and made durable and put
-    // in place together by flush(): the input counts as done meanwhile.
+    // in place together by flush(): the input is settled only then.
     Result write(const MapInput& input, const QByteArray& extension, const QByteArray& bytes);
+    // How many inputs have outputs staged and not yet put in place.
+    std::size_t staged() const { return m_staged.size(); }
+    // An input whose staged output was put in place (no failure) or not.
+    struct Settled {
+        MapInput input;
+        QString failure;
+    };
     // Puts what is staged in place, when the batch holds as many as it may
-    // or when ended is true; each that fails fails its input in batch.
-    void flush(Batch& batch, bool ended);
-    // Removes what is staged, after an interruption: those inputs are not
-    // done.
-    void drop(Batch& batch);
+    // or when ended is true: how each staged input settled, in order.
+    std::vector<Settled> flush(bool ended);
+    // Removes what is staged, after an interruption: none goes in place.
+    void drop();
     // Writes a file beside the outputs (the tile sheet of a Tiled map) when
     // none stands there yet.
     Result writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes);

@@ -3,7 +3,6 @@
 
 #include "commands.h"
 #include "messages.h"
-#include "options.h"
 
 #include <QLatin1StringView>
 

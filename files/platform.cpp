@@ -10,6 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,14 +142,173 @@ bool FolderListsName(const FilePath& path)
 
 bool FolderTakesNewFiles(const FilePath& path)
 {
-    // A link is written through to the file it names (QSaveFile does so):
-    // the new file is made in that file's folder, not the link's.
-    FilePath file = path;
-    if (char* real = ::realpath(path.native().constData(), nullptr)) {
-        file = FilePath(QByteArray(real));
-        std::free(real);
+    return ::access(path.folder().native().constData(), W_OK | X_OK) == 0;
+}
+
+FilePath ResolvedPath(const FilePath& path)
+{
+    char* real = ::realpath(path.native().constData(), nullptr);
+    if (!real)
+        return path;
+    FilePath resolved{QByteArray(real)};
+    std::free(real);
+    return resolved;
+}
+
+NewFile CreateNewFile(const FilePath& path)
+{
+    NewFile made;
+    made.fd = ::open(path.native().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made.fd < 0) {
+        made.failure = SystemReason(errno);
+        return made;
     }
-    return ::access(file.folder().native().constData(), W_OK | X_OK) == 0;
+    struct stat st {};
+    if (::fstat(made.fd, &st) != 0) {
+        made.failure = SystemReason(errno);
+        DiscardFile(made.fd, path);
+        made.fd = -1;
+        return made;
+    }
+    made.identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    return made;
+}
+
+Result WriteAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Result::Failure(SystemReason(n < 0 ? errno : ENOSPC));
+        done += n;
+    }
+    return Result::Ok();
+}
+
+void TakePermissions(int fd, const FilePath& from)
+{
+    struct stat old {};
+    if (::stat(from.native().constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+}
+
+void CloseFile(int fd)
+{
+    ::close(fd);
+}
+
+void DiscardFile(int fd, const FilePath& path)
+{
+    ::unlink(path.native().constData());
+    ::close(fd);
+}
+
+bool SyncFileSystem(int fd)
+{
+    return ::syncfs(fd) == 0;
+}
+
+Result SyncFile(int fd)
+{
+    if (::fsync(fd) != 0)
+        return Result::Failure(SystemReason(errno));
+    return Result::Ok();
+}
+
+void SyncFolder(const FilePath& folder)
+{
+    const int fd = ::open(folder.isEmpty() ? "." : folder.native().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int MoveInto(const FilePath& from, const FilePath& to, bool replace)
+{
+    const char* source = from.native().constData();
+    const char* target = to.native().constData();
+    if (replace)
+        return ::rename(source, target) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without renameat2's flags: a hard link fails where a
+    // file stands, as the rename would.
+    if (::link(source, target) != 0)
+        return errno;
+    ::unlink(source);
+    return 0;
+}
+
+int CreateHeldLock(const FilePath& path, QString& failure)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.native().constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            failure = SystemReason(errno);
+            return -1;
+        }
+        // Held, and still in the folder: a sweep did not take it first.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    failure = SystemReason(EAGAIN);
+    return -1;
+}
+
+void ReleaseLock(int fd, const FilePath& path)
+{
+    ::unlink(path.native().constData());
+    ::close(fd);
+}
+
+LockState LockStateOf(const FilePath& path)
+{
+    const int fd = ::open(path.native().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return LockState::None;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free ? LockState::Free : LockState::Held;
+}
+
+std::vector<QByteArray> NamesStartingWith(const FilePath& folder, const QByteArray& prefix)
+{
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.native().constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+void RemoveRegularFile(const FilePath& path)
+{
+    struct stat st {};
+    if (::lstat(path.native().constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.native().constData());
+}
+
+qint64 RaiseOpenFileLimit(qint64 wanted)
+{
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return -1;
+    if (files.rlim_cur < files.rlim_max && files.rlim_cur < rlim_t(wanted)) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, rlim_t(wanted));
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    return files.rlim_cur == RLIM_INFINITY ? -1 : qint64(files.rlim_cur);
 }
 
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes)

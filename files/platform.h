@@ -15,6 +15,8 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <vector>
+
 // Which file a path leads to: two paths are the same file when their
 // identities are equal, whatever links and spellings lie between.
 struct FileIdentity {
@@ -47,8 +49,9 @@ Result OpenRegularFile(QFile& file, const FilePath& path);
 // false where the folder found the file by folding case.
 bool FolderListsName(const FilePath& path);
 
-// Whether a new file can be made in the folder of path, or of the file a
-// link at path names: what a save that swaps a new file in needs.
+// Whether a new file can be made in the folder of path: what a save that
+// swaps a new file in needs. A save through a link makes it in the folder
+// of the file the link names: give that file's path (ResolvedPath).
 bool FolderTakesNewFiles(const FilePath& path);
 
 // Writes bytes over the regular file at path without ever truncating it
@@ -57,6 +60,62 @@ bool FolderTakesNewFiles(const FilePath& path);
 // If any step fails, the old bytes are written back; the message says
 // whether that worked. The message is the reason alone.
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes);
+
+// The path with every link in it resolved, or the path as it is where it
+// leads nowhere.
+FilePath ResolvedPath(const FilePath& path);
+
+// What a batch of whole-file writes needs: its temporaries, made durable
+// together and moved into place, and the locks that tell a running batch's
+// temporaries from a dead one's. This is POSIX and Linux (syncfs,
+// renameat2's RENAME_NOREPLACE). Elsewhere an fsync of each file takes
+// syncfs's place, and a hard link and an unlink take renameat2's.
+
+// A file made new at path, never over anything and never through a link,
+// open for writing, with its identity; fd -1 and the reason where it could
+// not be made.
+struct NewFile {
+    int fd = -1;
+    FileIdentity identity;
+    QString failure;
+};
+NewFile CreateNewFile(const FilePath& path);
+// Writes all of bytes into the file open at fd; the reason where the disk
+// refuses some.
+Result WriteAll(int fd, QByteArrayView bytes);
+// The file open at fd takes the permissions of the file at from.
+void TakePermissions(int fd, const FilePath& from);
+void CloseFile(int fd);
+// Removes the file at path, then closes fd, its descriptor.
+void DiscardFile(int fd, const FilePath& path);
+// Makes every file written on the file system of fd durable, in one call;
+// false where the file system refuses.
+bool SyncFileSystem(int fd);
+// Makes the one file open at fd durable.
+Result SyncFile(int fd);
+// Makes the names of a folder durable, as far as the system lets it.
+void SyncFolder(const FilePath& folder);
+// Moves the file at from to to; where replace is false, only where nothing
+// stands at to. 0, or the system's error number (EEXIST where a file
+// stood and replace was false).
+int MoveInto(const FilePath& from, const FilePath& to, bool replace);
+
+// A lock file made new at path and held by this process until ReleaseLock:
+// its descriptor, or -1 and the reason. A sweep that takes the new file
+// between its making and its locking leaves none, and it is made again.
+int CreateHeldLock(const FilePath& path, QString& failure);
+void ReleaseLock(int fd, const FilePath& path);
+// What stands at path as a lock: nothing openable, a regular file that no
+// process holds, or one that some process holds (or no regular file).
+enum class LockState { None, Free, Held };
+LockState LockStateOf(const FilePath& path);
+// The names in the folder that start with prefix.
+std::vector<QByteArray> NamesStartingWith(const FilePath& folder, const QByteArray& prefix);
+// Removes the file at path if it is a regular file; a link stays.
+void RemoveRegularFile(const FilePath& path);
+// Raises this process's limit of open files towards wanted, as far as it
+// may; the limit that holds then, or -1 for none.
+qint64 RaiseOpenFileLimit(qint64 wanted);
 
 // A write past the file-size limit (ulimit -f) ends the process with
 // SIGXFSZ unless the signal is ignored; ignored, the write fails with EFBIG

@@ -7,15 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -138,7 +129,9 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
     const FileStatus status = StatusOf(path);
     if (std::optional<WriteOutcome> refusal = Refusal(path, status, rules))
         return std::move(*refusal);
-    if (status.exists && !FolderTakesNewFiles(path)) {
+    // A link is written through to the file it names (QSaveFile does so):
+    // the new file is made in that file's folder, not the link's.
+    if (status.exists && !FolderTakesNewFiles(ResolvedPath(path))) {
         // A file the user may write in a folder the user may not: writing it
         // in place is the one way to save it.
         if (Result written = WriteInPlace(path, bytes); !written)
@@ -151,16 +144,15 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
     return WriteOutcome::Written();
 }
 
-// The batch: POSIX and Linux (syncfs, renameat2). Elsewhere fsync of each
-// temporary takes syncfs's place, and link() with unlink() renameat2's.
+// The batch.
 
 namespace {
 
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".zelkara-part-");
 
 // The batch a name of ours belongs to (the prefix is the files' name on
-// disk): ".zelkara-part-ID" is its lock in
-// that folder, ".zelkara-part-ID-N" its temporaries.
+// disk): ".zelkara-part-ID" is its lock in that folder, ".zelkara-part-ID-N"
+// its temporaries.
 QByteArray BatchOfTemporary(const QByteArray& name)
 {
     const QByteArray rest = name.mid(kTemporaryPrefix.size());
@@ -173,58 +165,19 @@ QByteArray BatchOfTemporary(const QByteArray& name)
 // then the lock.
 void RemoveLeftovers(const FilePath& folder)
 {
-    DIR* dir = ::opendir(folder.native().isEmpty() ? "." : folder.native().constData());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    QSet<QByteArray> live, dead;
-    std::vector<QByteArray> parts;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strncmp(entry->d_name, kTemporaryPrefix.constData(), size_t(kTemporaryPrefix.size())) == 0)
-            parts.emplace_back(entry->d_name);
-    for (const QByteArray& name : parts) {
+    std::vector<QByteArray> names = NamesStartingWith(folder, kTemporaryPrefix);
+    QSet<QByteArray> live;
+    for (const QByteArray& name : names) {
         const QByteArray batch = BatchOfTemporary(name);
-        if (name != kTemporaryPrefix + batch)
-            continue;  // a temporary
-        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            dead.insert(batch);
-        else
+        if (name == kTemporaryPrefix + batch && LockStateOf(folder.child(name)) == LockState::Held)
             live.insert(batch);
-        ::close(fd);
     }
     // The temporaries first, so that a lock stays as long as any of its own.
-    std::stable_partition(parts.begin(), parts.end(),
+    std::stable_partition(names.begin(), names.end(),
                           [](const QByteArray& name) { return name.indexOf('-', kTemporaryPrefix.size()) >= 0; });
-    for (const QByteArray& name : parts) {
-        const QByteArray batch = BatchOfTemporary(name);
-        if (!live.contains(batch)) {
-            struct stat st {};
-            if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-                ::unlinkat(dirFd, name.constData(), 0);
-        }
-    }
-    ::closedir(dir);
-}
-
-// Puts from over to; where replace is false, only if nothing stands at to.
-int RenameInto(const char* from, const char* to, bool replace)
-{
-    if (replace)
-        return ::rename(from, to);
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without renameat2's flags: a hard link fails where a
-    // file stands, as the rename would.
-    if (::link(from, to) != 0)
-        return -1;
-    ::unlink(from);
-    return 0;
+    for (const QByteArray& name : names)
+        if (!live.contains(BatchOfTemporary(name)))
+            RemoveRegularFile(folder.child(name));
 }
 
 } // namespace
@@ -236,15 +189,9 @@ WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
     m_id = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
     // Each temporary, and the batch's lock in each folder, is held open
     // until the flush.
-    rlimit files {};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        if (files.rlim_cur < files.rlim_max && files.rlim_cur < rlim_t(m_bound) + 64) {
-            files.rlim_cur = std::min<rlim_t>(files.rlim_max, rlim_t(m_bound) + 64);
-            ::setrlimit(RLIMIT_NOFILE, &files);
-        }
-        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < rlim_t(m_bound) + 64)
-            m_bound = std::max<qsizetype>(1, qsizetype(files.rlim_cur) / 2);
-    }
+    const qint64 wanted = qint64(m_bound) + 64;
+    if (const qint64 limit = RaiseOpenFileLimit(wanted); limit >= 0 && limit < wanted)
+        m_bound = std::max<qsizetype>(1, qsizetype(limit / 2));
 }
 
 WriteBatch::~WriteBatch()
@@ -255,10 +202,8 @@ WriteBatch::~WriteBatch()
 
 void WriteBatch::releaseLocks()
 {
-    for (const auto& [fd, path] : std::as_const(m_locks)) {
-        ::unlink(path.constData());
-        ::close(fd);
-    }
+    for (const auto& [fd, path] : std::as_const(m_locks))
+        ReleaseLock(fd, path);
     m_locks.clear();
 }
 
@@ -267,95 +212,64 @@ Result WriteBatch::lockFolder(const FilePath& folder, FileIdentity identity)
     if (m_locks.contains(identity))
         return Result::Ok();
     RemoveLeftovers(folder);
-    // The lock, made new and held. Another batch's sweep may take it
-    // between the two and remove it: then it is made again.
-    const QByteArray lock = folder.child(kTemporaryPrefix + m_id).native();
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return Result::Failure(SystemReason(errno));
-        struct stat st {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            m_locks.insert(identity, {fd, lock});
-            return Result::Ok();
-        }
-        ::close(fd);
-    }
-    return Result::Failure(SystemReason(EAGAIN));
+    const FilePath lock = folder.child(kTemporaryPrefix + m_id);
+    QString failure;
+    const int fd = CreateHeldLock(lock, failure);
+    if (fd < 0)
+        return Result::Failure(failure);
+    m_locks.insert(identity, {fd, lock});
+    return Result::Ok();
 }
 
 void WriteBatch::drop()
 {
-    for (const Staged& s : m_staged) {
-        ::unlink(s.temporary.constData());
-        ::close(s.fd);
-    }
+    for (const Staged& s : m_staged)
+        DiscardFile(s.fd, s.temporary);
     m_staged.clear();
     m_targets.clear();
 }
 
-WriteOutcome WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag,
-                               bool& staged)
+WriteBatch::Staging WriteBatch::stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag)
 {
-    staged = false;
     if (path.isEmpty())
-        return WriteOutcome::Refused(Kind::NoName);
+        return {WriteOutcome::Refused(Kind::NoName)};
     const FileStatus status = StatusOf(path);
     if (std::optional<WriteOutcome> refusal = Refusal(path, status, rules))
-        return std::move(*refusal);
-    if (status.exists && !FolderTakesNewFiles(path))
-        return WriteWholeFile(path, bytes, rules);
+        return {std::move(*refusal)};
     // A link is written through to the file it names, as a save is.
-    FilePath target = path;
-    if (status.exists)
-        if (char* real = ::realpath(path.native().constData(), nullptr)) {
-            target = FilePath(QByteArray(real));
-            std::free(real);
-        }
+    const FilePath target = status.exists ? ResolvedPath(path) : path;
+    if (status.exists && !FolderTakesNewFiles(target))
+        return {WriteWholeFile(path, bytes, rules)};
     const FilePath folder = target.folder();
     const FileStatus folderStatus = m_lastFolder.statusOf(folder);
     if (!folderStatus.directory)
-        return Failed(SystemReason(folderStatus.exists ? ENOTDIR : ENOENT));
+        return {Failed(SystemReason(folderStatus.exists ? ENOTDIR : ENOENT))};
     if (stagedBefore(folderStatus.identity, target.fileName()))
-        return WriteOutcome::Refused(Kind::WrittenBefore);
+        return {WriteOutcome::Refused(Kind::WrittenBefore)};
     if (Result locked = lockFolder(folder, folderStatus.identity); !locked)
-        return Failed(locked.message());
+        return {Failed(locked.message())};
 
     // The temporary: a new file of this batch's, beside its target.
-    const QByteArray temporary = folder.child(kTemporaryPrefix + m_id + '-' + QByteArray::number(++m_made)).native();
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Failed(SystemReason(errno));
-    // The temporary gone again, and why.
-    const auto discard = [&](WriteOutcome outcome) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return outcome;
-    };
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return discard(Failed(SystemReason(errno)));
+    const FilePath temporary = folder.child(kTemporaryPrefix + m_id + '-' + QByteArray::number(++m_made));
+    const NewFile made = CreateNewFile(temporary);
+    if (made.fd < 0)
+        return {Failed(made.failure)};
     // The new file takes the old one's permissions, as a save does.
-    if (status.exists) {
-        struct stat old {};
-        if (::stat(target.native().constData(), &old) == 0)
-            ::fchmod(fd, old.st_mode & 07777);
+    if (status.exists)
+        TakePermissions(made.fd, target);
+    std::optional<WriteOutcome> refused;
+    if (Result written = WriteAll(made.fd, bytes); !written)
+        refused = Failed(written.message());
+    else if (rules.cancelled && rules.cancelled())
+        refused = WriteOutcome::Refused(Kind::Cancelled);
+    if (refused) {
+        DiscardFile(made.fd, temporary);
+        return {std::move(*refused)};
     }
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return discard(Failed(SystemReason(n < 0 ? errno : ENOSPC)));
-        done += n;
-    }
-    if (rules.cancelled && rules.cancelled())
-        return discard(WriteOutcome::Refused(Kind::Cancelled));
-    m_staged.push_back({target, temporary, fd, FileIdentity{quint64(made.st_dev), quint64(made.st_ino)}, folder,
-                        folderStatus.identity, rules.replace, rules.written, tag});
+    m_staged.push_back({target, temporary, made.fd, made.identity, folder, folderStatus.identity, rules.replace,
+                        rules.written, tag});
     m_targets[{folderStatus.identity, QString::fromUtf8(target.fileName()).toCaseFolded()}].push_back(m_staged.size() - 1);
-    staged = true;
-    return WriteOutcome::Written();
+    return {WriteOutcome::Written(), true};
 }
 
 bool WriteBatch::stagedBefore(FileIdentity folder, const QByteArray& name) const
@@ -370,7 +284,7 @@ bool WriteBatch::stagedBefore(FileIdentity folder, const QByteArray& name) const
         // The same name but for case: the same file where the folder folds
         // case, as it does when it finds the earlier one's temporary under
         // its name in other case without listing that name.
-        const FilePath otherCase = s.folder.child(s.temporary.mid(s.temporary.lastIndexOf('/') + 1).toUpper());
+        const FilePath otherCase = s.folder.child(s.temporary.fileName().toUpper());
         if (StatusOf(otherCase).exists && !FolderListsName(otherCase))
             return true;
     }
@@ -383,45 +297,42 @@ std::vector<std::pair<qsizetype, WriteOutcome>> WriteBatch::flush()
     outcomes.reserve(m_staged.size());
     std::vector<std::optional<WriteOutcome>> failed(m_staged.size());
 
-    // Durable first: one syncfs a file system, or where that is refused, an
-    // fsync of each temporary there, which also names the ones that failed.
+    // Durable first: one sync of each file system, or where that is refused,
+    // of each temporary there, which also names the ones that failed.
     QSet<quint64> synced;
     for (std::size_t k = 0; k < m_staged.size(); ++k) {
         const quint64 device = m_staged[k].identity.device;
         if (synced.contains(device))
             continue;
         synced.insert(device);
-        if (::syncfs(m_staged[k].fd) == 0)
+        if (SyncFileSystem(m_staged[k].fd))
             continue;
         for (std::size_t j = k; j < m_staged.size(); ++j)
-            if (m_staged[j].identity.device == device && ::fsync(m_staged[j].fd) != 0)
-                failed[j] = Failed(SystemReason(errno));
+            if (m_staged[j].identity.device == device)
+                if (Result durable = SyncFile(m_staged[j].fd); !durable)
+                    failed[j] = Failed(durable.message());
     }
     // Then in place, each folder synced once after its renames.
     QSet<QByteArray> folders;
     for (std::size_t k = 0; k < m_staged.size(); ++k) {
         const Staged& s = m_staged[k];
-        if (!failed[k] && RenameInto(s.temporary.constData(), s.target.native().constData(), s.replace) != 0)
-            failed[k] = errno == EEXIST ? WriteOutcome::Refused(Kind::Exists) : Failed(SystemReason(errno));
+        if (!failed[k])
+            if (const int error = MoveInto(s.temporary, s.target, s.replace); error != 0)
+                failed[k] = error == EEXIST ? WriteOutcome::Refused(Kind::Exists) : Failed(SystemReason(error));
         if (failed[k])
-            ::unlink(s.temporary.constData());
+            RemoveRegularFile(s.temporary);
         else
             folders.insert(s.folder.native());
     }
-    for (const QByteArray& folder : folders) {
-        const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
+    for (const QByteArray& folder : folders)
+        SyncFolder(FilePath(folder));
     for (std::size_t k = 0; k < m_staged.size(); ++k) {
         const Staged& s = m_staged[k];
         // The file in place is the temporary that was renamed.
         if (!failed[k] && s.written)
             s.written->add(s.identity, s.target, s.folderIdentity);
         outcomes.emplace_back(s.tag, failed[k] ? std::move(*failed[k]) : WriteOutcome::Written());
-        ::close(s.fd);
+        CloseFile(s.fd);
     }
     m_staged.clear();
     m_targets.clear();

@@ -144,13 +144,16 @@ public:
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     // Writes bytes as the temporary of the file at path, to be put in place
-    // by flush(): staged is then true, and the outcome Written. A file that
-    // cannot be staged (a folder that takes no new file, where the file may
-    // be written in place) is written at once by WriteWholeFile: staged is
-    // false. A refusal stages nothing. tag is the caller's, given back by
-    // flush() with the file's outcome.
-    WriteOutcome stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag,
-                       bool& staged);
+    // by flush(): staged, and the outcome Written. A file that cannot be
+    // staged (a folder that takes no new file, where the file may be
+    // written in place) is written at once by WriteWholeFile: not staged.
+    // A refusal stages nothing. tag is the caller's, given back by flush()
+    // with the file's outcome.
+    struct Staging {
+        WriteOutcome outcome;
+        bool staged = false;
+    };
+    Staging stage(const FilePath& path, QByteArrayView bytes, const WriteRules& rules, qsizetype tag);
     // Full: as many temporaries and locks held as it may hold.
     bool full() const { return qsizetype(m_staged.size()) + m_locks.size() >= m_bound; }
     bool empty() const { return m_staged.empty(); }
@@ -165,7 +168,7 @@ public:
 private:
     struct Staged {
         FilePath target;    // the file the temporary goes over
-        QByteArray temporary;
+        FilePath temporary;
         int fd;
         FileIdentity identity;  // the temporary's, and the target's once in place
         FilePath folder;
@@ -184,7 +187,7 @@ private:
     QByteArray m_id;
     qint64 m_made = 0;
     // The locks held, by folder: the descriptor and the path.
-    QHash<FileIdentity, std::pair<int, QByteArray>> m_locks;
+    QHash<FileIdentity, std::pair<int, FilePath>> m_locks;
     std::vector<Staged> m_staged;
     // Whether the target at path, in the folder of the given identity, is
     // one already staged: by its name, or, where the folder folds case, by

@@ -518,10 +518,10 @@ private slots:
         replace.replace = true;
         {
             WriteBatch batch;
-            bool staged = false;
-            QVERIFY(batch.stage(at("new.txt"), "new", keep, 0, staged) && staged);
-            QVERIFY(batch.stage(at("link.txt"), "through", replace, 1, staged) && staged);
-            QCOMPARE(batch.stage(at("new.txt"), "twice", keep, 2, staged).kind(), WriteOutcome::Kind::WrittenBefore);
+            const auto staged = [](const WriteBatch::Staging& s) { return bool(s.outcome) && s.staged; };
+            QVERIFY(staged(batch.stage(at("new.txt"), "new", keep, 0)));
+            QVERIFY(staged(batch.stage(at("link.txt"), "through", replace, 1)));
+            QCOMPARE(batch.stage(at("new.txt"), "twice", keep, 2).outcome.kind(), WriteOutcome::Kind::WrittenBefore);
             QVERIFY(!QFile::exists(d.filePath("new.txt")));  // not before the flush
             QVERIFY(WriteAll(d.filePath("new.txt"), "theirs"));
             const auto outcomes = batch.flush();
@@ -533,9 +533,9 @@ private slots:
             QCOMPARE(ReadAll(d.filePath("real.txt")), QByteArray("through"));
             QVERIFY(QFileInfo(d.filePath("link.txt")).isSymLink());
             // Written once, the file is not written again under another name.
-            QCOMPARE(batch.stage(at("link.txt"), "again", replace, 3, staged).kind(), WriteOutcome::Kind::WrittenBefore);
+            QCOMPARE(batch.stage(at("link.txt"), "again", replace, 3).outcome.kind(), WriteOutcome::Kind::WrittenBefore);
 
-            QVERIFY(batch.stage(at("dropped.txt"), "dropped", keep, 4, staged) && staged);
+            QVERIFY(staged(batch.stage(at("dropped.txt"), "dropped", keep, 4)));
             batch.drop();
             QVERIFY(batch.flush().empty());
         }

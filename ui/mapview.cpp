@@ -10,8 +10,6 @@
 
 #include <QLabel>
 
-#include <cmath>
-
 namespace {
 
 QString Decimal(int a, int b)
@@ -59,13 +57,4 @@ void SelectPaletteTile(EditorState& state, const MapViewControls& controls)
 {
     state.SelectedTile = static_cast<std::int16_t>(state.PaletteRow * SHEET_COLUMNS + state.PaletteCol);
     ShowTilePreview(controls, state.PaletteCol * TILE_PX, state.PaletteRow * TILE_PX);
-}
-
-std::int16_t PixelToCell(double v)
-{
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double pixel = std::nearbyint(v);
-    if (!(std::fabs(pixel) < 1e9))  // far beyond any screen; keeps the conversion defined
-        return 0;
-    return static_cast<std::int16_t>(static_cast<long long>(pixel) / TILE_PX);
 }

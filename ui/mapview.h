@@ -29,7 +29,3 @@ void ShowTilePreview(const MapViewControls& controls, int x, int y);
 
 // Selects the palette cell the pointer last moved over and previews it.
 void SelectPaletteTile(EditorState& state, const MapViewControls& controls);
-
-// A mouse coordinate in pixels to a cell: the nearest whole pixel (halves to
-// even), divided by 32, truncating toward zero. No bound is applied.
-std::int16_t PixelToCell(double v);

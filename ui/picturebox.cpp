@@ -1,7 +1,6 @@
 // The picture box.
 #include "picturebox.h"
 
-#include "mapview.h"
 #include "platform.h"
 
 #include "gui/copyblock.h"
