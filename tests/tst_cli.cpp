@@ -1462,7 +1462,7 @@ private slots:
         }
     }
 
-    // As git's merge driver, the README's recipe: two people's edits of one
+    // As git's merge driver, the recipe of docs/git-and-tiled.md: two people's edits of one
     // map in different cells merge; the same cell painted two ways stops the
     // merge; six slimes from two branches stop it naming the rule.
     void mergeAsGitsDriver()
