@@ -92,22 +92,22 @@ private slots:
         QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
     }
 
-    // Before anything else of the test touches accessibility:
-    // the bridge's fork (libdbus starting a session bus that is not there)
-    // happens in StartAccessibilityBridge, and none when the window's
-    // controls raise their first accessibility events.
+    // Before anything else of the test touches accessibility, with no
+    // session bus: the bridge starts without libdbus forking a bus of its
+    // own, neither then nor when the window's controls raise their first
+    // accessibility events, and the environment is as it was.
     void accessibilityBridgeBeforeTheWindow()
     {
+        QVERIFY(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
         const int before = forks;
         StartAccessibilityBridge();
-        const int started = forks;
+        QVERIFY(!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
         QPlainTextEdit text;
         text.setPlainText(QStringLiteral("0101"));
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));
         QTest::qWait(100);
-        QCOMPARE(forks, started);
-        QVERIFY2(started > before, "the bridge started nothing; is there a session bus after all?");
+        QCOMPARE(forks, before);
     }
 
     // The view's image is resident as soon as it is made, before a pixel is set.

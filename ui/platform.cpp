@@ -175,7 +175,14 @@ void UseJapaneseSystemLocale()
 
 bool StartAccessibilityBridge()
 {
-    return QAccessible::isActive();
+    const QByteArray kAddress = QByteArrayLiteral("DBUS_SESSION_BUS_ADDRESS");
+    const bool noSessionBus = qEnvironmentVariableIsEmpty(kAddress.constData());
+    if (noSessionBus)
+        qputenv(kAddress.constData(), QByteArrayLiteral("disabled:"));
+    const bool active = QAccessible::isActive();
+    if (noSessionBus)
+        qunsetenv(kAddress.constData());
+    return active;
 }
 
 QImage PopulatedImage(QSize size)

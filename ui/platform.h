@@ -44,12 +44,17 @@ public:
 // titles it converts.
 void UseJapaneseSystemLocale();
 
-// Starts Qt's accessibility bridge now. It starts at the first
-// accessibility event otherwise, and connects to the session bus; without
-// a bus (Xvfb, a bare X server, CI) libdbus forks a helper to start one,
-// and every page the process has written before the fork faults again at
-// its next write. Started before the window's images and controls exist, it
-// costs them nothing (3 ms of the start otherwise). True when a bridge runs.
+// Starts Qt's accessibility bridge now, before the window's images and
+// controls exist; it starts at the first accessibility event otherwise. The
+// bridge asks the session bus whether a screen reader listens, and the X
+// server's root window (AT_SPI_BUS) for one reached without a session bus.
+// Where there is no session bus (a bare X server, a remote X display, CI),
+// libdbus would start one only to ask: a fork of dbus-launch that costs the
+// start a sixth and leaves a bus daemon behind for nobody. That start is
+// turned off while the bridge starts (DBUS_SESSION_BUS_ADDRESS "disabled:",
+// libdbus's word for it), and the environment is as it was afterwards.
+// Elsewhere than Linux and the BSDs there is no AT-SPI and nothing to turn
+// off. True when a bridge runs.
 bool StartAccessibilityBridge();
 
 // An opaque 32-bit image of the given size, its pixels not yet set, whose

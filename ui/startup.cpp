@@ -273,7 +273,6 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     // font is looked up for Japanese first, which slowed the start by a tenth.
     JapaneseMessages japanese(JapaneseMessages::Locale::AfterFirstFrame);
     NameTheApplication(program);
-    QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
 
     // Zelkara2 takes its sheet from the current directory, before anything
     // else: the folder of a picture it was given, or, started from its menu
@@ -296,17 +295,14 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     if (program.sheetFromMapBmp)
         window.nameTilesByNumber();
     window.Load();
-    window.keepRecoveries(Recovery::DefaultFolder());
     // As git's merge tool: the three maps merged, in the view.
-    if (!request.merge.isEmpty()) {
+    const bool merging = !request.merge.isEmpty();
+    if (merging) {
         const FilePath& merged = request.merge[3];
         MergeInputs read;
         if (const Result r = ReadMergeInputs(request.merge[0], request.merge[1], request.merge[2], merged.text(), read); !r)
             return ReportStartFailure(r.message());
         window.startMerge(MergeMaps(read.hasBase ? &read.base : nullptr, read.ours, read.theirs), merged);
-        window.show();
-        const int quit = QApplication::exec();
-        return quit != 0 ? quit : window.mergeStatus();
     }
     // A map named on the command line loads as the load command loads one;
     // a failure says so once the window is there, over an empty editor.
@@ -321,10 +317,17 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         QObject::connect(&*watch, &SheetWatch::sheetBroken, &window, &Form1::sheetNotTaken);
     }
     window.show();
+    // What the first frame does not show waits for it: the locale, the image
+    // plugins, the icon (the window manager's, set on the shown window) and
+    // the recovery folder with its lock and sweep. A run's recovery holds
+    // what is changed from then on; nothing is changed before.
     AfterFirstFrame(window, [&] {
         japanese.useJapaneseLocale();
         if (pluginsAside)
             pluginsAside->restore();
+        QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
+        window.keepRecoveries(Recovery::DefaultFolder());
     });
-    return QApplication::exec();
+    const int quit = QApplication::exec();
+    return merging && quit == 0 ? window.mergeStatus() : quit;
 }
