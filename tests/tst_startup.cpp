@@ -43,15 +43,19 @@ struct Finished {
 };
 
 // Runs a command in a folder on the offscreen platform, through peakrss,
-// with its standard error to a file; one still running after the grace
-// period is stopped.
+// with its standard error to a file; an editor that starts is stopped once
+// it has drawn its first frame, when it makes its recovery folder (in
+// stateHome), and one that neither starts nor ends within a minute is
+// stopped too.
 Finished RunMeasured(const QStringList& command, const QString& folder, const QString& errorFile,
-                     double graceSeconds)
+                     const QString& stateHome)
 {
+    const QStringList stopWhen{QStringLiteral("--stop-when"), stateHome + QStringLiteral("/zelkara")};
     const Ran ran = RunProgram(QStringLiteral(ZELKARA_BUILD_DIR "/tests/peakrss"),
-                               QStringList{QString::number(graceSeconds)} + command, folder,
+                               QStringList{QStringLiteral("60")} + stopWhen + command, folder,
                                [&](QProcess& process, QProcessEnvironment& env) {
                                    env.insert("QT_QPA_PLATFORM", "offscreen");
+                                   env.insert("XDG_STATE_HOME", stateHome);
                                    process.setStandardErrorFile(errorFile);
                                });
     const QList<QByteArray> words = ran.out.simplified().split(' ');
@@ -143,15 +147,17 @@ private slots:
             : QStringList{kZelkara2};
         QElapsedTimer took;
         took.start();
-        const Finished run = RunMeasured(command, folder, dir.filePath("stderr.txt"), 3);
+        const Finished run = RunMeasured(command, folder, dir.filePath("stderr.txt"), dir.filePath("state"));
         const QString message = QString::fromUtf8(ReadAll(dir.filePath("stderr.txt")));
         qInfo("peak memory %ld KiB", run.peakKiB);
         QVERIFY(run.peakKiB > 0);
         QVERIFY2(run.peakKiB < 200 * 1024, qPrintable(QString::number(run.peakKiB)));
         if (reason.isEmpty()) {
-            QCOMPARE(run.status, -SIGTERM);  // still running when stopped
+            QCOMPARE(run.status, -SIGTERM);  // up and running when stopped
+            QVERIFY(QFileInfo(dir.filePath("state/zelkara")).isDir());
             return;
         }
+        QVERIFY(!QFileInfo::exists(dir.filePath("state/zelkara")));
         QVERIFY(took.elapsed() < 5000);
         QVERIFY(run.exited);  // an exit, not a crash
         QCOMPARE(run.status, 1);

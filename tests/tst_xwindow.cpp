@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
+
 namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
@@ -82,10 +84,34 @@ public:
 
     QImage take()
     {
-        QTest::qWait(250);
         const QString path = m_folder + QStringLiteral("/shot%1.png").arg(m_count++);
         m_x.run(kBuild + "/tests/xshot", {path, m_window});
         return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Screenshots until one shows what is awaited, for five seconds at most:
+    // the last one taken.
+    QImage until(const std::function<bool(const QImage&)>& shown)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QImage shot = take();
+        while (!shown(shot) && waited.elapsed() < 5000) {
+            QTest::qWait(20);
+            shot = take();
+        }
+        return shot;
+    }
+    // Whether the view's cell comes to show the picture.
+    bool shows(int column, int row, const QImage& picture)
+    {
+        return cell(until([&](const QImage& shot) { return cell(shot, column, row) == picture; }), column, row) == picture;
+    }
+    // The first shot of the window drawn: its palette shows two different
+    // tiles.
+    QImage drawn()
+    {
+        return until([&](const QImage& shot) { return tile(shot, 0) != tile(shot, 5); });
     }
 
     // The inside of a view cell and of a palette tile: the red frames over
@@ -225,7 +251,8 @@ private slots:
         x.xdotool({"click", "1"});
         const QString dialog = x.waitForWindow("セーブ");
         QVERIFY2(!dialog.isEmpty(), "no save dialog appeared");
-        QTest::qWait(300);
+        // The keys typed after the dialog has the focus reach it after it.
+        x.xdotool({"windowfocus", "--sync", dialog});
         const QByteArray bytes = SaveByTyping(x, path);
         QCOMPARE(bytes.size(), 20404);
         QCOMPARE(SavedCell(bytes, 2, 3), 0);  // the press alone paints nothing
@@ -250,49 +277,48 @@ private slots:
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         Shots shots(x, window, dir.path());
-        const QImage grass = shots.cell(shots.take(), 0, 1);
+        const QImage first = shots.drawn();
+        const QImage grass = shots.cell(first, 0, 1);
+        const QImage crate = shots.tile(first, 5);
 
         // The crate (tile 5) at map cell column 0, row 1.
         hands.click(512 + 80, 8 + 48);
         hands.click(8 + 16, 8 + 32 + 16);
-        QImage shot = shots.take();
-        const QImage crate = shots.tile(shot, 5);
-        QCOMPARE(shots.cell(shot, 0, 1), crate);
+        QVERIFY(shots.shows(0, 1, crate));
 
         // A notch down scrolls the view a row down; a notch up brings it back.
         hands.move(8 + 200, 8 + 200);
         x.xdotool({"click", "5"});
-        QCOMPARE(shots.cell(shots.take(), 0, 0), crate);
+        QVERIFY(shots.shows(0, 0, crate));
         x.xdotool({"click", "4"});
-        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+        QVERIFY(shots.shows(0, 1, crate));
 
         hands.key("ctrl+z");
-        QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
+        QVERIFY(shots.shows(0, 1, grass));
         hands.key("ctrl+y");
-        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+        QVERIFY(shots.shows(0, 1, crate));
 
         // The right arrow of scrX scrolls one column and takes the focus;
         // Left goes back.
         hands.click(8 + 481 - 6, 488 + 8);
-        QCOMPARE(shots.cell(shots.take(), 0, 1), grass);
+        QVERIFY(shots.shows(0, 1, grass));
         hands.key("Left");
-        QCOMPARE(shots.cell(shots.take(), 0, 1), crate);
+        QVERIFY(shots.shows(0, 1, crate));
 
         // The export, copied out of the box by the keys, keeps its CR LF.
         hands.click(72 + 52, 544 + 12);
         hands.click(616 + 60, 8 + 300);
         hands.key("ctrl+a");
         hands.key("ctrl+c");
-        QTest::qWait(300);
         QByteArray expected = (QByteArray("01").repeated(15) + "\r\n").repeated(15);
         expected.replace(32, 2, "06");
-        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected, 5000);
 
         // Tab leaves the box: twice reaches the fill button, and Space presses it.
         hands.key("Tab");
         hands.key("Tab");
         hands.key("space");
-        QCOMPARE(shots.cell(shots.take(), 7, 7), crate);
+        QVERIFY(shots.shows(7, 7, crate));
 
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
@@ -321,9 +347,8 @@ private slots:
         hands.move(8 + 32 + 16, 8 + 32 + 16);
         x.xdotool({"mouseup", "3"});      // the 2 x 2 at the corner as the stamp
         hands.key("ctrl+c");
-        QTest::qWait(300);
-        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/plain"}, false),
-                 QByteArray("0106\r\n0101\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/plain"}, false),
+                                  QByteArray("0106\r\n0101\r\n"), 5000);
         const QByteArray tmx = x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/tmx"}, false);
         QVERIFY2(tmx.contains("<map"), tmx.constData());
 
@@ -368,10 +393,13 @@ private slots:
         owner.setProcessEnvironment(x.environment());
         owner.start("xclip", {"-selection", "clipboard", "-t", "text/tmx", "-i", fromTiled});
         QVERIFY(owner.waitForFinished(10000));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}, false).contains("text/tmx"),
+                                 5000);
         hands.key("ctrl+v");
         hands.click(8 + 7 * 32 + 16, 8 + 7 * 32 + 16);
-        QImage shot = shots.take();
+        const QImage shot = shots.until([&](const QImage& s) {
+            return shots.cell(s, 7, 7) == shots.tile(s, 2) && shots.cell(s, 7, 8) == shots.tile(s, 3);
+        });
         QCOMPARE(shots.cell(shot, 7, 7), shots.tile(shot, 2));
         QCOMPARE(shots.cell(shot, 7, 8), shots.tile(shot, 3));
 
@@ -406,7 +434,9 @@ private slots:
             click(512 + (tile % 3) * 32 + 16, 8 + (tile / 3) * 32 + 16);
             click(8 + 4 * 32 + 16, 8 + 4 * 32 + 16);
             if (killed) {
-                QTest::qWait(1500);
+                // Killed once the edit is kept, a second after it at most.
+                const QDir kept(dir.filePath("state/zelkara"));
+                QTRY_VERIFY_WITH_TIMEOUT(!kept.entryList({"run-*.dat"}, QDir::Files).isEmpty(), 5000);
                 zelkara.kill();
             } else {
                 click(8 + 28, 576 + 12);  // 終了, at once
@@ -419,10 +449,10 @@ private slots:
             Shots shots(x, window, dir.path());
             x.xdotool({"windowfocus", "--sync", window});
             x.xdotool({"key", "--window", window, "ctrl+shift+r"});
-            QImage shot = shots.take();
+            QImage shot = shots.until([&](const QImage& s) { return shots.cell(s, 4, 4) == shots.tile(s, tile); });
             QCOMPARE(shots.cell(shot, 4, 4), shots.tile(shot, tile));
             x.xdotool({"key", "--window", window, "ctrl+z"});
-            shot = shots.take();
+            shot = shots.until([&](const QImage& s) { return shots.cell(s, 4, 4) != shots.tile(s, tile); });
             QVERIFY(shots.cell(shot, 4, 4) != shots.tile(shot, tile));
             again.terminate();
             QVERIFY(again.waitForFinished(5000));
@@ -568,8 +598,9 @@ private slots:
         keys({"Tab", "Right", "Right", "Down", "Down", "space", "shift+Right"});
         // Tab on to 終了, セーブ; Space opens the save dialog.
         keys({"Tab", "Tab", "space"});
-        QVERIFY2(!x.waitForWindow("セーブ").isEmpty(), "no save dialog appeared");
-        QTest::qWait(300);
+        const QString dialog = x.waitForWindow("セーブ");
+        QVERIFY2(!dialog.isEmpty(), "no save dialog appeared");
+        x.xdotool({"windowfocus", "--sync", dialog});
         const QString path = dir.filePath("keys.dat");
         const QByteArray bytes = SaveByTyping(x, path);
         QCOMPARE(bytes.size(), 20404);
@@ -586,10 +617,9 @@ private slots:
         x.xdotool({"windowfocus", "--sync", window});
         keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
         keys({"shift+Tab", "ctrl+a", "ctrl+c"});
-        QTest::qWait(300);
         QByteArray expected = (QByteArray("01").repeated(15) + "\r\n").repeated(15);
         expected.replace(2 * 32 + 2 * 2, 4, "0606");
-        QCOMPARE(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(x.run("xclip", {"-o", "-selection", "clipboard"}, false), expected, 5000);
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
     }
@@ -622,13 +652,13 @@ private slots:
         QProcess zelkara;
         const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        QTest::qWait(500);
-        QVERIFY(ViewShows(x, window, dir.path(), first));
+        QTRY_VERIFY_WITH_TIMEOUT(ViewShows(x, window, dir.path(), first), 5000);
 
         QProcess source;
         x.start(source, kBuild + "/tests/xdrag", dir.path(), {second});
+        // The source's window is mapped: the press that starts the drag
+        // reaches it after that, in the display's order.
         QVERIFY2(!x.waitForWindow("xdrag").isEmpty(), "no drag source appeared");
-        QTest::qWait(300);
         // From the source across to the palette, clear of the view.
         x.xdotool({"mousemove", "910", "160"});
         x.xdotool({"mousedown", "1"});
