@@ -70,6 +70,24 @@ private:
     QTimer m_timer;
 };
 
+QPoint CellCentre(int column, int row)
+{
+    return {column * 32 + 16, row * 32 + 16};
+}
+
+// A merge of two conflicts, at (2,1) (ours 5, theirs 6) and (12,16) (ours
+// 7, theirs 8), and a cell only ours changed, (3,3) to 9.
+MergeResult TwoConflicts()
+{
+    MapGrid base{}, ours{}, theirs{};
+    ours[1][2] = 5;
+    theirs[1][2] = 6;
+    ours[16][12] = 7;
+    theirs[16][12] = 8;
+    ours[3][3] = 9;
+    return MergeMaps(&base, ours, theirs);
+}
+
 class Window {
 public:
     // Hidden: loaded, not shown yet, as at start before the window shows.
@@ -131,6 +149,13 @@ public:
         return marked > shown.width();
     }
     QImage viewCell(int i, int j) { return view()->image().copy(j * 32, i * 32, 32, 32); }
+    // The pointer onto the view's cell, from elsewhere: QTest sends no move
+    // to where the pointer already is, as after an earlier test.
+    void pointAt(int column, int row)
+    {
+        QTest::mouseMove(view(), CellCentre(column == 0 ? 1 : 0, row));
+        QTest::mouseMove(view(), CellCentre(column, row));
+    }
     QImage tile(int t) { return palette()->image().copy(TileBlock(t).x(), TileBlock(t).y(), 32, 32); }
 
     void selectTile(int t)
@@ -184,11 +209,6 @@ void HoldShift(QWidget* widget, bool down)
 {
     QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift, down ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-QPoint CellCentre(int column, int row)
-{
-    return {column * 32 + 16, row * 32 + 16};
 }
 
 } // namespace
@@ -671,90 +691,126 @@ private slots:
         QCOMPARE(w.view()->image(), shown);
     }
 
-    // Undo and redo through their keys: one step a left-button stroke (its
-    // cells anywhere), one a fill, one a load; the cells come back exactly
-    // and the view is redrawn.
-    void undoAndRedoOfStrokesFillsAndLoads()
+    // Each kind of edit through the window is one step named for it: its
+    // undo gives back every cell and the view as they were, its redo the
+    // cells it made, by Ctrl+Y and by Ctrl+Shift+Z.
+    void eachEditIsOneStepUndoneWhole_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a stroke of a 2 x 2 pen out of the view") << "stroke" << "ペンで描く";
+        QTest::newRow("the fill of the view") << "fill" << "画面を塗る";
+        QTest::newRow("a load") << "load" << "ロード";
+        QTest::newRow("a flood fill") << "flood" << "塗りつぶし";
+    }
+
+    void eachEditIsOneStepUndoneWhole()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, step);
+        Window w;
+        // A cell of the map painted first, so that no edit starts from the
+        // blank map.
+        w.selectTile(3);
+        QTest::mouseMove(w.view(), CellCentre(1, 1));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+        const MapGrid before = w.state.MapCells;
+        const QImage beforeView = w.view()->image().copy();
+        const int steps = w.form.undoStack().count();
+        QTemporaryDir dir;
+        w.selectTile(5);
+        if (edit == "stroke") {
+            // Cells 14..16 of rows 3 and 4: the stroke leaves the view right.
+            w.choosePen(2);
+            QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(13, 3));
+            for (int x : {14 * 32 + 16, 15 * 32 + 10})
+                QTest::mouseMove(w.view(), QPoint(x, 3 * 32 + 16));
+            QTest::mouseRelease(w.view(), Qt::LeftButton, {}, QPoint(15 * 32 + 10, 3 * 32 + 16));
+            QCOMPARE(w.state.MapCells[4][16], 5);
+        } else if (edit == "fill") {
+            QTest::mouseClick(w.find("Command2"), Qt::LeftButton);
+            QCOMPARE(w.state.MapCells[14][14], 5);
+        } else if (edit == "load") {
+            const QString path = dir.filePath("other.dat");
+            EditorState other = SavableState();
+            other.MapCells[90][90] = 33;
+            QVERIFY(WriteMapFile(FilePath::fromText(path), other));
+            w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
+            QTest::mouseClick(w.find("comB"), Qt::LeftButton);
+            QCOMPARE(w.state.MapCells[90][90], 33);
+        } else if (edit == "flood") {
+            QTest::keyClick(&w.form, Qt::Key_F);
+            QTest::mouseMove(w.view(), CellCentre(5, 5));
+            QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
+            QCOMPARE(w.state.MapCells[14][14], 5);
+            QCOMPARE(w.state.MapCells[1][1], 3);  // another tile: not joined
+        }
+        const MapGrid after = w.state.MapCells;
+        const QImage afterView = w.view()->image().copy();
+        QCOMPARE(w.form.undoStack().count(), steps + 1);
+        QCOMPARE(w.form.undoStack().undoText(), step);
+
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == before);
+        QCOMPARE(w.view()->image(), beforeView);
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(w.state.MapCells == after);
+        QCOMPARE(w.view()->image(), afterView);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.state.MapCells == after);
+    }
+
+    // Choosing a tile, a pen size or scrolling is no step; undo with nothing
+    // left changes nothing; a new edit after an undo drops what could have
+    // been redone.
+    void choicesAreNoStepsAndANewEditDropsTheRedo()
     {
         Window w;
-        const MapGrid start = w.state.MapCells;
-        const QImage startView = w.view()->image().copy();
         w.selectTile(5);
-        w.choosePen(2);
-        // A stroke that leaves the view to the right: cells 14..16 of rows 3 and 4.
-        QTest::mousePress(w.view(), Qt::LeftButton, {}, CellCentre(13, 3));
-        for (int x : {14 * 32 + 16, 15 * 32 + 10})
-            QTest::mouseMove(w.view(), QPoint(x, 3 * 32 + 16));
-        QTest::mouseRelease(w.view(), Qt::LeftButton, {}, QPoint(15 * 32 + 10, 3 * 32 + 16));
-        QCOMPARE(w.state.MapCells[3][16], 5);
-        const MapGrid afterStroke = w.state.MapCells;
-        const QImage strokeView = w.view()->image().copy();
-        QCOMPARE(w.form.undoStack().count(), 1);
-
-        w.selectTile(8);
-        QTest::mouseClick(w.find("Command2"), Qt::LeftButton);  // the fill
-        const MapGrid afterFill = w.state.MapCells;
-        QCOMPARE(afterFill[0][0], 8);
-        QCOMPARE(w.form.undoStack().count(), 2);
-        QCOMPARE(w.form.undoStack().undoText(), "画面を塗る");
-
-        // Selection, pen size and scrolling are not steps.
+        QTest::mouseMove(w.view(), CellCentre(2, 2));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(2, 2));
+        const MapGrid painted = w.state.MapCells;
         w.selectTile(2);
         w.choosePen(3);
         ClickArrow(w.find<QScrollBar>("scrX"), true);
         ClickArrow(w.find<QScrollBar>("scrX"), false);
-        QCOMPARE(w.form.undoStack().count(), 2);
+        QCOMPARE(w.form.undoStack().count(), 1);
 
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(w.state.MapCells == afterStroke);
-        QCOMPARE(w.view()->image(), strokeView);
-        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(w.state.MapCells == start);
-        QCOMPARE(w.view()->image(), startView);
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
-        QVERIFY(w.state.MapCells == start);
-        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(w.state.MapCells == afterStroke);
-        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w.state.MapCells == afterFill);
-        QCOMPARE(w.viewCell(0, 0), w.tile(8));
-
-        // A new edit after an undo drops the steps that could be redone.
-        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[2][2], 0);
         w.selectTile(1);
+        w.choosePen(1);
         QTest::mouseMove(w.view(), CellCentre(0, 0));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(0, 0));
-        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);  // nothing to redo
         QCOMPARE(w.state.MapCells[0][0], 1);
-        QCOMPARE(w.state.MapCells[5][5], afterStroke[5][5]);
+        QCOMPARE(w.state.MapCells[2][2], 0);
+        QVERIFY(w.state.MapCells != painted);
+    }
 
-        // A load is one step too.
-        QTemporaryDir dir;
-        const QString path = dir.filePath("other.dat");
-        EditorState other = SavableState();
-        other.MapCells[90][90] = 33;
-        QVERIFY(WriteMapFile(FilePath::fromText(path), other));
-        const MapGrid beforeLoad = w.state.MapCells;
-        w.form.common().answerWith([&](CommonDialog::Kind) { return path; });
-        QTest::mouseClick(w.find("comB"), Qt::LeftButton);
-        QCOMPARE(w.state.MapCells[90][90], 33);
-        QCOMPARE(w.form.undoStack().undoText(), "ロード");
-        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(w.state.MapCells == beforeLoad);
-
-        // The menu's items do what the keys do; the steps are named.
+    // The menu's items undo and redo as the keys do, and are enabled only
+    // when there is something to undo or redo.
+    void undoAndRedoFromTheMenu()
+    {
+        Window w;
         QAction* undoItem = w.form.findChild<QAction*>("undo");
         QAction* redoItem = w.form.findChild<QAction*>("redo");
-        QCOMPARE(w.form.undoStack().redoText(), "ロード");
-        redoItem->trigger();
-        QCOMPARE(w.state.MapCells[90][90], 33);
+        QVERIFY(!undoItem->isEnabled());
+        QVERIFY(!redoItem->isEnabled());
+        w.selectTile(5);
+        QTest::mouseMove(w.view(), CellCentre(2, 2));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(2, 2));
+        QVERIFY(undoItem->isEnabled());
         undoItem->trigger();
-        QVERIFY(w.state.MapCells == beforeLoad);
-        QCOMPARE(w.form.undoStack().undoText(), "ペンで描く");
-        while (w.form.undoStack().canUndo())
-            undoItem->trigger();
+        QCOMPARE(w.state.MapCells[2][2], 0);
         QVERIFY(!undoItem->isEnabled());
         QVERIFY(redoItem->isEnabled());
+        QCOMPARE(w.form.undoStack().redoText(), "ペンで描く");
+        redoItem->trigger();
+        QCOMPARE(w.state.MapCells[2][2], 5);
+        QVERIFY(!redoItem->isEnabled());
     }
 
     // However long the editor runs, the steps kept are bounded.
@@ -1663,54 +1719,73 @@ private slots:
         QCOMPARE(name(own.palette()), "パレット: 番号 3");
     }
 
-    // As git's merge tool: conflicts marked in the view; T and O take a side
-    // for the cell under the cursor (one step each), N goes to the next
-    // conflict, Shift+O all of them; セーブ writes the merged file with no
-    // dialog, and the status says whether a conflict was left.
-    void mergeView()
+    // As git's merge tool, the merged map of two conflicts, at (2,1) in
+    // view and (12,16) beyond it, and one cell that merged: each key takes a
+    // side for the cell under the cursor or, shifted, for every conflict; a
+    // conflict given a side loses its magenta mark.
+    void mergeViewTakesSides_data()
     {
-        MapGrid base{}, ours{}, theirs{};
-        ours[1][2] = 5;    // conflicts at (2,1) and (12,16)
-        theirs[1][2] = 6;
-        ours[16][12] = 7;
-        theirs[16][12] = 8;
-        ours[3][3] = 9;    // one side only: merged
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<int>("near");    // the tile at (2,1) after the key
+        QTest::addColumn<int>("far");     // at (12,16)
+        QTest::addColumn<QString>("step");  // none where no cell changed
+        QTest::newRow("T: theirs at the cursor") << int(Qt::Key_T) << false << 6 << 7 << "相手の側を取る";
+        QTest::newRow("O: ours at the cursor, as merged") << int(Qt::Key_O) << false << 5 << 7 << "";
+        QTest::newRow("Shift+T: theirs everywhere") << int(Qt::Key_T) << true << 6 << 8 << "相手の側を取る";
+        QTest::newRow("Shift+O: ours everywhere") << int(Qt::Key_O) << true << 5 << 7 << "";
+    }
+
+    void mergeViewTakesSides()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, shift);
+        QFETCH(int, near);
+        QFETCH(int, far);
+        QFETCH(QString, step);
+        QTemporaryDir dir;
+        Window w;
+        w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
+        QCOMPARE(w.state.MapCells[3][3], 9);
+        const auto marked = [&] { return QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)) == QColor(255, 0, 255); };
+        QVERIFY(marked());
+        w.view()->setFocus();
+        w.pointAt(2, 1);
+        QTest::keyClick(w.view(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(int(w.state.MapCells[1][2]), near);
+        QCOMPARE(int(w.state.MapCells[16][12]), far);
+        QVERIFY(!marked());
+        QCOMPARE(w.form.undoStack().undoText(), step);
+    }
+
+    // N goes to the next conflict, scrolling the view to it; with a stamp
+    // held, T takes the conflicts of its rectangle there, a step that undo
+    // takes back. セーブ writes the merged file with no dialog, and the
+    // status says whether a conflict was left.
+    void mergeViewGoesOnAndSaves()
+    {
         QTemporaryDir dir;
         const QString merged = dir.filePath("castle.dat");
         Window w;
-        w.form.startMerge(MergeMaps(&base, ours, theirs), FilePath::fromText(merged));
-        QCOMPARE(w.state.MapCells[3][3], 9);
-        QCOMPARE(QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)), QColor(255, 0, 255));
+        w.form.startMerge(TwoConflicts(), FilePath::fromText(merged));
         QCOMPARE(w.form.mergeStatus(), 1);
-
         w.view()->setFocus();
-        QTest::mouseMove(w.view(), CellCentre(2, 1));
+        w.pointAt(2, 1);
         QTest::keyClick(w.view(), Qt::Key_T);
-        QCOMPARE(w.state.MapCells[1][2], 6);
-        QCOMPARE(w.form.undoStack().undoText(), "相手の側を取る");
-        QVERIFY(QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)) != QColor(255, 0, 255));
         // Saved with a conflict left: written, and not resolved.
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(QFileInfo(merged).size(), 20404);
         QCOMPARE(w.form.mergeStatus(), 1);
-        QTest::keyClick(w.view(), Qt::Key_N);  // to (12,16): the view scrolls to it
+
+        QTest::keyClick(w.view(), Qt::Key_N);
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
         QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
-        // With a stamp held, T takes the conflicts of its rectangle: here a
-        // 2 x 2 stamp from the cell left of and above the conflict.
-        QTest::keyClick(w.view(), Qt::Key_Left);
-        QTest::keyClick(w.view(), Qt::Key_Up);
-        QTest::keyClick(w.view(), Qt::Key_R);
-        QTest::keyClick(w.view(), Qt::Key_Right);
-        QTest::keyClick(w.view(), Qt::Key_Down);
-        QTest::keyClick(w.view(), Qt::Key_R);
-        QTest::keyClick(w.view(), Qt::Key_Left);
-        QTest::keyClick(w.view(), Qt::Key_Up);
-        QTest::keyClick(w.view(), Qt::Key_T);
+        // A 2 x 2 stamp from the cell left of and above the conflict.
+        for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_R, Qt::Key_Right, Qt::Key_Down, Qt::Key_R, Qt::Key_Left,
+                                Qt::Key_Up, Qt::Key_T})
+            QTest::keyClick(w.view(), k);
         QCOMPARE(w.state.MapCells[16][12], 8);
         QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w.state.MapCells[16][12], 7);
-        QTest::keyClick(w.view(), Qt::Key_O, Qt::ShiftModifier);  // taken already: all that is left is none
         QCOMPARE(w.state.MapCells[16][12], 7);
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w.form.mergeStatus(), 0);
