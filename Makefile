@@ -2,7 +2,7 @@
 # make test  install what is missing, build, run every test
 # make quick build and run the tests that need no X display and no Tiled
 # make bench build and run the benchmarks
-# make package  build the Debian package of the programs
+# make package  build the Debian package of the programs and test it
 # make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS
 PRESET ?= default
 BUILD := build/$(PRESET)
@@ -47,9 +47,12 @@ bench: deps
 	$(BUILD)/bench/clibench $(BUILD) || status=1; \
 	exit $$status
 
+# The package, then its test on what was built: lintian, its files, its
+# programs run from where it unpacks.
 package: deps
 	@$(MAKE) build
 	@cd $(BUILD) && cpack
+	@ctest --test-dir $(BUILD) --label-regex package --output-on-failure
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

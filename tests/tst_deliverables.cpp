@@ -1,9 +1,8 @@
 // What ships with the programs: the icon, the Windows resource scripts with
 // their version records, an install with valid desktop entries and AppStream
-// record, and the Debian package, which installs and starts.
+// record. The Debian package has a test of its own (tst_package).
 #include "fixtures.h"
 #include "processes.h"
-#include "xsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,71 +123,6 @@ private slots:
         QVERIFY2(metainfo.status == 0, qPrintable(metainfo.printed()));
     }
 
-    // The package builds, passes lintian without an error, depends on the
-    // libraries the programs link and on the Japanese font, and the Zelkara
-    // it holds starts on a display when unpacked into a throwaway root.
-    void debianPackage()
-    {
-        QTemporaryDir out;
-        const Ran packed = Run("cpack", {"--config", kBuild + "/CPackConfig.cmake", "-B", out.path()});
-        QVERIFY2(packed.status == 0, qPrintable(packed.printed()));
-        const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
-        QCOMPARE(debs.size(), 1);
-        const QString deb = out.filePath(debs.constFirst());
-
-        const Ran lint = Run("lintian", {"--allow-root", deb});
-        const QStringList found = lint.printed().split('\n').filter(QRegularExpression("^[EW]: "));
-        QVERIFY2(found.isEmpty(), qPrintable(lint.printed()));  // no error and no warning
-
-        const Ran depends = Run("dpkg-deb", {"--field", deb, "Depends"});
-        for (const char* package : {"fonts-ipafont-gothic", "qt6-translations-l10n", "libqt6widgets6", "libqt6gui6", "libc6"})
-            QVERIFY2(depends.printed().contains(package), qPrintable(depends.printed()));
-
-        const QString root = out.filePath("root");
-        const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
-        QVERIFY2(unpacked.status == 0, qPrintable(unpacked.printed()));
-        for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/bin/zelkara-cli",
-                                 "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/man/man1/Zelkara.1.gz",
-                                 "usr/share/man/man1/Zelkara2.1.gz", "usr/share/applications/zelkara.desktop",
-                                 "usr/share/mime/packages/zelkara.xml", "usr/share/doc/zelkara/copyright",
-                                 "usr/share/doc/zelkara/changelog.gz", "usr/share/zelkara/tiled/zelkara.js",
-                                 "usr/share/zelkara/tiled/zelkara-sheet.png",
-                                 "usr/share/bash-completion/completions/zelkara-cli"})
-            QVERIFY2(QFile::exists(root + "/" + file), file);
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
-            QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/zelkara.png").arg(size)));
-
-        // The command runs from the package as it is, with no display.
-        QTemporaryDir work;
-        const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
-        QCOMPARE(version.printed(), QString("zelkara-cli " ZELKARA_VERSION_TEXT "\n"));
-        // It draws with the module the package brings, and only that.
-        const QString map = work.filePath("m.csv");
-        QVERIFY(WriteAll(map, QByteArray("0,1,2\n").repeated(3)));
-        const Ran drawn = Run(root + "/usr/bin/zelkara-cli", {"render", "-o", work.filePath("m.png"), map});
-        QVERIFY2(drawn.status == 0, qPrintable(drawn.printed()));
-        QCOMPARE(QImage(work.filePath("m.png")).size(), QSize(480, 480));
-        QVERIFY(QFile::exists(root + "/usr/libexec/zelkara/zelkara-cli-draw.so"));
-        // Its man page holds every subcommand's options, the newest too.
-        const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
-        for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})
-            QVERIFY2(manual.printed().contains(option), option);
-        // Its lines kept as they are fit a terminal.
-        for (const QString& line : manual.printed().split('\n'))
-            QVERIFY2(line.size() <= 82 || !line.startsWith("\\&"), qPrintable(line));
-        // The editors' pages: every key, the Japanese words as they are.
-        const Ran editorManual = Run("zcat", {root + "/usr/share/man/man1/Zelkara.1.gz"});
-        for (const char* word : {"元に戻す", "前回の編集を戻す", "Ctrl+Shift+R", "Shift+arrows", "F10"})
-            QVERIFY2(editorManual.printed().contains(QString::fromUtf8(word)), word);
-        QVERIFY(!editorManual.printed().contains("???"));
-
-        XSession x;
-        QProcess zelkara;
-        x.start(zelkara, root + "/usr/bin/Zelkara", work.path());
-        QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "the installed Zelkara showed no window");
-        zelkara.terminate();
-        QVERIFY(zelkara.waitForFinished(5000));
-    }
 
     // With the package's MIME file, the desktop knows a map by its name, and
     // the tools that read further by its trailer.
