@@ -91,8 +91,8 @@ void BM_MouseMoveNoTiles(benchmark::State& s)
         state.CursorCol = PixelToCell(x);
         state.CursorRow = PixelToCell(y);
         frame.Move(state.CursorCol * TILE_PX, state.CursorRow * TILE_PX);
-        labels[0]->setText(QString::number(state.CursorCol + state.ScrollX));
-        labels[1]->setText(QString::number(state.CursorRow + state.ScrollY));
+        labels[0]->setText(QString::number(CursorCell(state).column));
+        labels[1]->setText(QString::number(CursorCell(state).row));
         view->Refresh();
     });
     window.show();

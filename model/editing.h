@@ -1,6 +1,7 @@
-// The editor's two operations that change map cells while the user
-// edits: the square pen and the fill of the visible block, straight into the
-// record. Their writes are in map_edits.h, which the window's undo steps use.
+// The square pen and the fill of the visible block made straight in the
+// record, with no undo. The window makes the same writes (map_edits.h)
+// through its map document, as undo steps; these make them where no
+// document is (the tests of the pen's write order, the benchmarks).
 #pragma once
 
 #include "editor_state.h"

@@ -12,9 +12,10 @@
 
 namespace {
 
-QString Decimal(int a, int b)
+// A coordinate as the labels show it: the record's 16-bit number.
+QString Decimal(int value)
 {
-    return QString::number(static_cast<std::int16_t>(a + b));
+    return QString::number(static_cast<std::int16_t>(value));
 }
 
 } // namespace
@@ -24,7 +25,8 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
     // One 32 x 32 block copy from the palette a cell, as BitBlt makes it.
     DrawCells(controls.picB->image(), state.MapCells, state.ScrollY, state.ScrollX, VIEW_CELLS, VIEW_CELLS,
               controls.picA->image(), controls.picA->backColor().rgb());
-    const QString column = Decimal(state.CursorCol, state.ScrollX), row = Decimal(state.CursorRow, state.ScrollY);
+    const MapCell cursor = CursorCell(state);
+    const QString column = Decimal(cursor.column), row = Decimal(cursor.row);
     if (controls.lblP[0]->text() != column) {
         controls.lblP[0]->setText(column);
         controls.lblP[0]->setAccessibleName(QStringLiteral("X 座標 %1").arg(column));
@@ -34,7 +36,6 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
         controls.lblP[1]->setAccessibleName(QStringLiteral("Y 座標 %1").arg(row));
     }
     if (controls.picB->hasFocus()) {
-        const MapCell cursor = CursorCell(state);
         const std::int16_t under = cursor.inMap() ? state.MapCells[cursor.row][cursor.column] : std::int16_t(0);
         const QString name = QStringLiteral("マップ X %1, Y %2: %3")
                                  .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
