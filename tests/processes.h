@@ -60,6 +60,12 @@ inline void MergeChannels(QProcess& process, QProcessEnvironment&)
     process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
+// A tool run as a person runs it, both its channels as one.
+inline Ran RunMerged(const QString& program, const QStringList& arguments)
+{
+    return RunProgram(program, arguments, {}, MergeChannels);
+}
+
 // Runs work in a forked child, to change its user, limits or signals without
 // touching the test's own, and returns what it wrote to the pipe it is given.
 // status is the child's exit status (0 when work returns), -1 when a signal

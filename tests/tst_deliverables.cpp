@@ -16,11 +16,6 @@ namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
 
-Ran Run(const QString& program, const QStringList& arguments)
-{
-    return RunProgram(program, arguments, {}, MergeChannels);
-}
-
 } // namespace
 
 class TestDeliverables : public QObject {
@@ -35,7 +30,7 @@ private slots:
         QCOMPARE(qAlpha(png.pixel(0, 0)), 0);     // transparent outside the sheet
         QCOMPARE(qAlpha(png.pixel(16, 16)), 255);  // the sheet itself is opaque
 
-        const Ran listed = Run("icotool", {"--list", kBuild + "/assets/zelkara.ico"});
+        const Ran listed = RunMerged("icotool", {"--list", kBuild + "/assets/zelkara.ico"});
         QCOMPARE(listed.status, 0);
         QVERIFY2(listed.printed().contains("--width=32 --height=32 --bit-depth=8"), qPrintable(listed.printed()));
     }
@@ -55,10 +50,10 @@ private slots:
         QTemporaryDir dir;
         const QString res = dir.filePath(program + ".res");
         const QString windres = "x86_64-w64-mingw32-windres";
-        const Ran compiled = Run(windres, {"--preprocessor=cpp", "-i", kBuild + "/assets/" + program + ".rc", "-O",
+        const Ran compiled = RunMerged(windres, {"--preprocessor=cpp", "-i", kBuild + "/assets/" + program + ".rc", "-O",
                                            "res", "-o", res});
         QVERIFY2(compiled.status == 0, qPrintable(compiled.printed()));
-        const Ran back = Run(windres, {"-i", res, "-O", "rc"});
+        const Ran back = RunMerged(windres, {"-i", res, "-O", "rc"});
         QCOMPARE(back.status, 0);
         const QString rc = back.printed();
         const QStringList expected = {
@@ -86,7 +81,7 @@ private slots:
     void installIsValid()
     {
         QTemporaryDir stage;
-        const Ran installed = Run("cmake", {"--install", kBuild, "--prefix", stage.path()});
+        const Ran installed = RunMerged("cmake", {"--install", kBuild, "--prefix", stage.path()});
         QVERIFY2(installed.status == 0, qPrintable(installed.printed()));
         const QDir root(stage.path());
         for (const char* file : {"bin/Zelkara", "bin/Zelkara2", "bin/zelkara-cli", "share/man/man1/zelkara-cli.1.gz",
@@ -102,7 +97,7 @@ private slots:
 
         for (const char* entry : {"zelkara.desktop", "zelkara2.desktop"}) {
             const QString path = root.filePath(QString("share/applications/") + entry);
-            const Ran valid = Run("desktop-file-validate", {path});
+            const Ran valid = RunMerged("desktop-file-validate", {path});
             QVERIFY2(valid.status == 0 && valid.printed().isEmpty(), qPrintable(valid.printed()));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -118,7 +113,7 @@ private slots:
         // picture "Open with" gives as the sheet of its folder.
         QVERIFY(ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("Exec=Zelkara2 --ask-for-sheet %f\n"));
         QVERIFY(ReadAll(root.filePath("share/applications/zelkara2.desktop")).contains("MimeType=image/bmp;"));
-        const Ran metainfo = Run("appstreamcli", {"validate", "--no-net", "--pedantic",
+        const Ran metainfo = RunMerged("appstreamcli", {"validate", "--no-net", "--pedantic",
                                                   root.filePath("share/metainfo/org.zelkara.Zelkara.metainfo.xml")});
         QVERIFY2(metainfo.status == 0, qPrintable(metainfo.printed()));
     }
@@ -133,7 +128,7 @@ private slots:
         QVERIFY(d.mkpath("share/mime/packages"));
         QVERIFY(QFile::copy(QStringLiteral(ZELKARA_SOURCE_DIR "/assets/zelkara-map.xml"),
                             d.filePath("share/mime/packages/zelkara.xml")));
-        const Ran updated = Run("update-mime-database", {d.filePath("share/mime")});
+        const Ran updated = RunMerged("update-mime-database", {d.filePath("share/mime")});
         QVERIFY2(updated.status == 0, qPrintable(updated.printed()));
         QByteArray map(20404, '\0');
         map[20402] = 14;

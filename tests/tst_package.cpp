@@ -18,11 +18,6 @@ namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
 
-Ran Run(const QString& program, const QStringList& arguments)
-{
-    return RunProgram(program, arguments, {}, MergeChannels);
-}
-
 } // namespace
 
 class TestPackage : public QObject {
@@ -39,16 +34,16 @@ private slots:
         QVERIFY2(debs.size() == 1, "no package: make package builds it, then runs this");
         const QString deb = kBuild + "/" + debs.constFirst();
 
-        const Ran lint = Run("lintian", {"--allow-root", deb});
+        const Ran lint = RunMerged("lintian", {"--allow-root", deb});
         const QStringList found = lint.printed().split('\n').filter(QRegularExpression("^[EW]: "));
         QVERIFY2(found.isEmpty(), qPrintable(lint.printed()));  // no error and no warning
 
-        const Ran depends = Run("dpkg-deb", {"--field", deb, "Depends"});
+        const Ran depends = RunMerged("dpkg-deb", {"--field", deb, "Depends"});
         for (const char* package : {"fonts-ipafont-gothic", "qt6-translations-l10n", "libqt6widgets6", "libqt6gui6", "libc6"})
             QVERIFY2(depends.printed().contains(package), qPrintable(depends.printed()));
 
         const QString root = out.filePath("root");
-        const Ran unpacked = Run("dpkg-deb", {"-x", deb, root});
+        const Ran unpacked = RunMerged("dpkg-deb", {"-x", deb, root});
         QVERIFY2(unpacked.status == 0, qPrintable(unpacked.printed()));
         for (const char* file : {"usr/bin/Zelkara", "usr/bin/Zelkara2", "usr/bin/zelkara-cli",
                                  "usr/share/man/man1/zelkara-cli.1.gz", "usr/share/man/man1/Zelkara.1.gz",
@@ -63,24 +58,24 @@ private slots:
 
         // The command runs from the package as it is, with no display.
         QTemporaryDir work;
-        const Ran version = Run(root + "/usr/bin/zelkara-cli", {"--version"});
+        const Ran version = RunMerged(root + "/usr/bin/zelkara-cli", {"--version"});
         QCOMPARE(version.printed(), QString("zelkara-cli " ZELKARA_VERSION_TEXT "\n"));
         // It draws with the module the package brings, and only that.
         const QString map = work.filePath("m.csv");
         QVERIFY(WriteAll(map, QByteArray("0,1,2\n").repeated(3)));
-        const Ran drawn = Run(root + "/usr/bin/zelkara-cli", {"render", "-o", work.filePath("m.png"), map});
+        const Ran drawn = RunMerged(root + "/usr/bin/zelkara-cli", {"render", "-o", work.filePath("m.png"), map});
         QVERIFY2(drawn.status == 0, qPrintable(drawn.printed()));
         QCOMPARE(QImage(work.filePath("m.png")).size(), QSize(480, 480));
         QVERIFY(QFile::exists(root + "/usr/libexec/zelkara/zelkara-cli-draw.so"));
         // Its man page holds every subcommand's options, the newest too.
-        const Ran manual = Run("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
+        const Ran manual = RunMerged("zcat", {root + "/usr/share/man/man1/zelkara-cli.1.gz"});
         for (const char* option : {"\\-\\-render", "\\-\\-from", "\\-\\-floor", "help [SUBCOMMAND]"})
             QVERIFY2(manual.printed().contains(option), option);
         // Its lines kept as they are fit a terminal.
         for (const QString& line : manual.printed().split('\n'))
             QVERIFY2(line.size() <= 82 || !line.startsWith("\\&"), qPrintable(line));
         // The editors' pages: every key, the Japanese words as they are.
-        const Ran editorManual = Run("zcat", {root + "/usr/share/man/man1/Zelkara.1.gz"});
+        const Ran editorManual = RunMerged("zcat", {root + "/usr/share/man/man1/Zelkara.1.gz"});
         for (const char* word : {"元に戻す", "前回の編集を戻す", "Ctrl+Shift+R", "Shift+arrows", "F10"})
             QVERIFY2(editorManual.printed().contains(QString::fromUtf8(word)), word);
         QVERIFY(!editorManual.printed().contains("???"));
