@@ -2,6 +2,7 @@
 #include "game_rules.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +34,22 @@ std::string Joined(std::span<const std::int16_t> tiles)
 }
 
 } // namespace
+
+std::optional<std::int16_t> MendOf(const RuleFinding& finding, const MapGrid& cells,
+                                   std::span<const std::int16_t> floorTiles)
+{
+    const std::string_view rule = finding.rule;
+    if (rule == RULE_FLOOR)
+        return std::int16_t(0);
+    if (rule == RULE_ENEMY_LIMIT) {
+        const std::int16_t under = cells[FLOOR_CELL_Y][FLOOR_CELL_X];
+        return std::ranges::find(floorTiles, under) != floorTiles.end() ? under : std::int16_t(0);
+    }
+    if (rule == RULE_TOP_LEFT_FRAME)
+        if (const GameCharacter* character = FrameOf(finding.tile))
+            return character->placeTile;
+    return std::nullopt;
+}
 
 std::optional<int> OwnCode(std::int16_t tile)
 {
@@ -82,14 +99,15 @@ std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<con
     for (int y = 0; y < VIEW_CELLS; ++y) {
         for (int x = 0; x < VIEW_CELLS; ++x) {
             const std::int16_t tile = cells[y][x];
-            const std::string number = std::to_string(tile);
+            // The tile's number is spelt out only in a finding: most cells have none.
+            const auto number = [tile] { return std::to_string(tile); };
             auto report = [&](const char* rule, std::string message) {
                 findings.push_back({x, y, rule, tile, std::move(message)});
             };
             if (x == FLOOR_CELL_X && y == FLOOR_CELL_Y && std::ranges::find(floorTiles, tile) == floorTiles.end())
-                report(RULE_FLOOR, japanese ? "タイル " + number + " は宝や人の下になる所にあります。ここに置けるのは床 ("
+                report(RULE_FLOOR, japanese ? "タイル " + number() + " は宝や人の下になる所にあります。ここに置けるのは床 ("
                                                   + Joined(floorTiles) + ") だけです"
-                                            : "tile " + number + " lies under treasures and people; only floor ("
+                                            : "tile " + number() + " lies under treasures and people; only floor ("
                                                   + Joined(floorTiles) + ") belongs here");
             if (tile == ENEMY_TILE && ++enemies > MAX_ENEMIES)
                 report(RULE_ENEMY_LIMIT, japanese ? std::to_string(enemies) + " 体目の敵です。敵は "
@@ -97,17 +115,17 @@ std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<con
                                                   : "enemy " + std::to_string(enemies) + " of at most "
                                                         + std::to_string(MAX_ENEMIES));
             if (const GameCharacter* character = FrameOf(tile))
-                report(RULE_TOP_LEFT_FRAME, japanese ? "タイル " + number + " は" + character->japaneseName
+                report(RULE_TOP_LEFT_FRAME, japanese ? "タイル " + number() + " は" + character->japaneseName
                                                            + "の絵の一部です。左上のタイル "
                                                            + std::to_string(character->placeTile) + " を置いてください"
-                                                     : "tile " + number + " is a frame of the " + character->name
+                                                     : "tile " + number() + " is a frame of the " + character->name
                                                            + "; place its top-left frame, tile "
                                                            + std::to_string(character->placeTile));
             else if (!OwnCode(tile))
-                report(RULE_NO_CODE, japanese ? "タイル " + number + " にはゲームのコードがありません。ゲームには \""
-                                                    + number + "\" が渡ります"
-                                              : "tile " + number + " has no code of its own; the game receives \""
-                                                    + number + "\"");
+                report(RULE_NO_CODE, japanese ? "タイル " + number() + " にはゲームのコードがありません。ゲームには \""
+                                                    + number() + "\" が渡ります"
+                                              : "tile " + number() + " has no code of its own; the game receives \""
+                                                    + number() + "\"");
         }
     }
     return findings;

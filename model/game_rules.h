@@ -69,3 +69,11 @@ enum class RuleLanguage { English, Japanese };
 // cells (row by row), the rules of one cell in the order above.
 std::vector<RuleFinding> CheckPlacementRules(const MapGrid& cells, std::span<const std::int16_t> floorTiles,
                                              RuleLanguage language = RuleLanguage::English);
+
+// The tile that mends a finding where the mend is plain: a frame of a
+// character that is not its top-left becomes the top-left frame (15 for the
+// player, 27 for the slime); a sixth or later enemy becomes the floor tile
+// at (1,1) where that is floor, else tile 0; a tile at (1,1) that is not
+// floor becomes tile 0. A tile without a code of its own has no mend.
+std::optional<std::int16_t> MendOf(const RuleFinding& finding, const MapGrid& cells,
+                                   std::span<const std::int16_t> floorTiles);

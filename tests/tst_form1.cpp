@@ -41,6 +41,9 @@
 #include <QTextDocument>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -273,7 +276,7 @@ private slots:
         QCOMPARE(menu->title(), "メニュー");
         // The two commands first, then undo, redo and the earlier run's
         // edits, each showing its keys.
-        QCOMPARE(menu->actions().size(), 13);
+        QCOMPARE(menu->actions().size(), 15);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
         QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(menu->actions()[1]->text(), "ロード");
@@ -289,9 +292,9 @@ private slots:
         QVERIFY(menu->actions()[5]->isSeparator());
         QStringList tools;
         for (QAction* item : menu->actions().mid(6))
-            tools << item->text() + " " + item->shortcut().toString();
+            tools << (item->isSeparator() ? QStringLiteral("--") : item->text() + " " + item->shortcut().toString());
         QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
-                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V"}));
+                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K"}));
     }
 
     void fontsAndWrapping()
@@ -1717,6 +1720,67 @@ private slots:
         own.palette()->setFocus();
         QTest::keyClick(own.palette(), Qt::Key_Down);
         QCOMPARE(name(own.palette()), "パレット: 番号 3");
+    }
+
+    // The findings window: Ctrl+K opens it; a sixth slime painted shows in
+    // its title and as a cross over the cell; Enter on its row puts the
+    // cursor on the cell with the focus on the map, which then tells the
+    // finding; Ctrl+M mends it as one step and Ctrl+Z brings it back.
+    // Closed again, the view is the very pixels it was before it opened,
+    // and the choice is kept for the next run.
+    void findingsWindow()
+    {
+        QStandardPaths::setTestModeEnabled(true);  // the settings in a folder of the tests' own
+        Window w;
+        w.selectTile(ENEMY_TILE);
+        for (int x = 0; x < 6; ++x) {
+            w.pointAt(x, 3);
+            QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(x, 3));
+        }
+        w.pointAt(9, 9);
+        const QImage closed = w.view()->image().copy();
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);
+        FindingsWindow* findings = w.form.findingsWindow();
+        QVERIFY(findings && findings->isVisible());
+        QVERIFY(findings->isWindow());
+        QCOMPARE(findings->windowTitle(), "ルールの検査 — 1 件");
+        auto* list = findings->findChild<QTreeWidget*>("findingList");
+        QCOMPARE(list->topLevelItem(0)->text(3), "6 体目の敵です。敵は 5 体までです");
+        QCOMPARE(list->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+                 "X 5, Y 3: スライム 1 — 6 体目の敵です。敵は 5 体までです");
+        // The cross: black at the cell's centre, the tile elsewhere as it was.
+        const QImage marked = w.view()->image();
+        QCOMPARE(marked.pixel(5 * 32 + 16, 3 * 32 + 16), qRgb(0, 0, 0));
+        QCOMPARE(marked.copy(0, 0, 5 * 32, 480), closed.copy(0, 0, 5 * 32, 480));
+
+        findings->activateWindow();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(w.label(0), "5");
+        QCOMPARE(w.label(1), "3");
+        QCOMPARE(QApplication::focusWidget(), w.view());
+        QVERIFY2(w.view()->accessibleName().endsWith("スライム 1 — 6 体目の敵です。敵は 5 体までです"),
+                 qPrintable(w.view()->accessibleName()));
+
+        QTest::keyClick(w.view(), Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[3][5], 0);
+        QCOMPARE(findings->windowTitle(), "ルールの検査");
+        QVERIFY(findings->findChild<QLabel*>("noFindings")->isVisible());
+        QCOMPARE(w.form.undoStack().undoText(), "直す: 6 体目の敵です。敵は 5 体までです");
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);  // from the findings window too
+        QCOMPARE(w.state.MapCells[3][5], ENEMY_TILE);
+        QCOMPARE(findings->windowTitle(), "ルールの検査 — 1 件");
+
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(!findings->isVisible());
+        QCOMPARE(w.view()->image(), closed);
+        QVERIFY(!QSettings(QSettings::IniFormat, QSettings::UserScope, "zelkara", "zelkara")
+                     .value("windows/findings")
+                     .toBool());
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);
+        Window later;
+        later.form.restoreToolWindows();
+        QVERIFY(later.form.findingsWindow() && later.form.findingsWindow()->isVisible());
     }
 
     // As git's merge tool, the merged map of two conflicts, at (2,1) in

@@ -114,6 +114,8 @@ public:
         return until([&](const QImage& shot) { return tile(shot, 0) != tile(shot, 5); });
     }
 
+    int menuBar() const { return m_menuBar; }
+
     // The inside of a view cell and of a palette tile: the red frames over
     // the cells under the pointer fall on their edges.
     QImage cell(const QImage& shot, int column, int row) const
@@ -538,6 +540,93 @@ private slots:
         QVERIFY2(heard.contains("name: マップ X 1, Y 0: 草\n"), heard.constData());
         QVERIFY2(heard.contains("name: マップ X 2, Y 1: 草\n"), heard.constData());
         QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
+    }
+
+    // The findings window with real keys, heard on the accessibility bus:
+    // over a map of five slimes, a sixth painted by keys; Ctrl+K opens the
+    // window, titled with the count, and the cell shows its cross; the map's
+    // cursor moved onto the cell by keys tells the finding; Enter on the
+    // window's row puts the cursor there; Ctrl+M mends it, told once as the
+    // new count, and Ctrl+Z brings it back.
+    void findingsWindowWithRealKeys()
+    {
+        XSession x({"-noreset"});
+        const AccessibilityBus bus(x);
+        QVERIFY(bus.ready());
+        QProcessEnvironment env = bus.environment();
+        QTemporaryDir dir;
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        QByteArray map(20404, '\0');
+        for (int column = 0; column < 5; ++column)
+            qToLittleEndian<qint16>(27, map.data() + 2 * (3 + 101 * column));
+        qToLittleEndian<qint16>(14, map.data() + 20402);
+        QFile file(dir.filePath("five.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(map) == map.size());
+        file.close();
+
+        QProcess zelkara;
+        zelkara.setProcessEnvironment(env);
+        zelkara.setWorkingDirectory(dir.path());
+        zelkara.start(kBuild + "/ui/Zelkara", {"five.dat"});
+        const QString window = x.waitForWindow("Zelkara");
+        QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "40"});
+        QVERIFY(reader.waitForReadyRead(15000));
+        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        // What is heard, and whether a line is heard after what came before
+        // the last keys (since).
+        QByteArray heard;
+        qsizetype since = 0;
+        const auto hear = [&](const QByteArray& line) {
+            QElapsedTimer waited;
+            waited.start();
+            while (heard.indexOf(line, since) < 0 && waited.elapsed() < 15000) {
+                reader.waitForReadyRead(200);
+                heard += reader.readAll();
+            }
+            return heard.indexOf(line, since) >= 0;
+        };
+        const auto keys = [&](const QString& target, const QStringList& names) {
+            heard += reader.readAll();
+            since = heard.size();
+            x.xdotool({"windowfocus", "--sync", target});
+            x.xdotool(QStringList{"key", "--delay", "30"} + names);
+        };
+
+        // The slime (tile 27, nine rows down the palette), then onto the map:
+        // the sixth slime at column 5, row 3.
+        keys(window, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Tab", "Right",
+                      "Right", "Right", "Right", "Right", "Down", "Down", "Down", "space", "ctrl+k"});
+        const QString findings = x.waitForWindow("ルールの検査 — 1 件");
+        QVERIFY2(!findings.isEmpty(), "no findings window with one finding");
+        Shots shots(x, window, dir.path());
+        const QImage shot = shots.until([&](const QImage& s) { return s.pixel(8 + 5 * 32 + 16, shots.menuBar() + 8 + 3 * 32 + 16) == qRgb(0, 0, 0); });
+        QCOMPARE(shot.pixel(8 + 5 * 32 + 16, shots.menuBar() + 8 + 3 * 32 + 16), qRgb(0, 0, 0));
+
+        // Off the cell and back by keys: the finding is told with the cell.
+        keys(window, {"Left", "Right"});
+        QVERIFY2(hear("name: マップ X 5, Y 3: スライム 1 — 6 体目の敵です。敵は 5 体までです\n"), heard.constData());
+        // Away to (9,9); Enter on the findings window's row brings it back.
+        keys(window, {"Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down", "Down", "Down"});
+        QVERIFY2(hear("name: Y 座標 9\n"), heard.constData());
+        keys(findings, {"Return"});
+        QVERIFY2(hear("name: X 座標 5\n"), heard.constData());
+        QVERIFY2(hear("name: Y 座標 3\n"), heard.constData());
+
+        keys(window, {"ctrl+m"});
+        QVERIFY2(!x.waitForWindow("ルールの検査").isEmpty(), "the mend left the finding");
+        QVERIFY2(hear("name: ルールの検査: 指摘 0 件\n"), heard.constData());
+        keys(window, {"ctrl+z"});
+        QVERIFY2(!x.waitForWindow("ルールの検査 — 1 件").isEmpty(), "the undo did not bring the finding back");
+        QVERIFY2(hear("name: ルールの検査: 指摘 1 件\n"), heard.constData());
+        QCOMPARE(heard.count("name: ルールの検査: 指摘 0 件\n"), 1);  // told once
+
+        reader.kill();
+        reader.waitForFinished(5000);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
     }
 
     // As git's merge tool, in a real window: Shift+T takes their side for

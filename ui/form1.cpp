@@ -2,6 +2,7 @@
 // through the map document, as undo steps; the view redraws when it says so.
 #include "form1.h"
 
+#include "findingswindow.h"
 #include "fonts.h"
 #include "mapclipboard.h"
 #include "picturebox.h"
@@ -9,6 +10,7 @@
 
 #include "files/map_file.h"
 #include "files/text_export.h"
+#include "gui/findingmarks.h"
 #include "gui/tilesheet.h"
 #include "model/editing.h"
 #include "model/tile_names.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,6 +39,15 @@
 namespace {
 
 const QString kLoadFailed = QStringLiteral("マップを読み込めませんでした。");
+
+// The person's settings: which tool windows were open. Under the user's
+// configuration folder, zelkara/zelkara.ini.
+const QString kFindingsOpen = QStringLiteral("windows/findings");
+
+QSettings Settings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelkara"), QStringLiteral("zelkara"));
+}
 
 } // namespace
 
@@ -121,6 +133,10 @@ void Form1::connectHandlers()
     connect(m_restoreAction, &QAction::triggered, this, &Form1::restoreEarlierRun);
     connect(m_copyAction, &QAction::triggered, this, &Form1::copyStamp);
     connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);
+    connect(m_findingsAction, &QAction::triggered, this, [this](bool shown) {
+        showFindings(shown);
+        Settings().setValue(kFindingsOpen, shown);
+    });
 }
 
 void Form1::picB_LeftDown()
@@ -157,9 +173,11 @@ void Form1::sizePenFrame(int cells)
 
 void Form1::redrawView()
 {
-    RedrawMapView(m_state, m_view);
-    // What the tool and the merge show go over the cells.
+    RedrawMapView(m_state, m_view, m_rules.noteAt(CursorCell(m_state)));
+    // What the tool, the rules and the merge show go over the cells.
     m_tool->drawPreview(m_view.picB->image(), m_state);
+    for (const RuleFinding& f : m_rules.findings())
+        MarkFinding(m_view.picB->image(), f.x - m_state.ScrollX, f.y - m_state.ScrollY, f.rule);
     if (m_merge)
         m_merge->drawMarks(m_view.picB->image(), m_state.ScrollX, m_state.ScrollY);
 }
@@ -188,8 +206,49 @@ void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
         action->setShortcut(item.keys);
         connect(action, &QAction::triggered, this, item.work);
     }
-    setWindowTitle(QStringLiteral("Zelkara - %1").arg(QString::fromLocal8Bit(mergedPath.fileName())));
+    setWindowTitle(QStringLiteral("Zelkara - %1").arg(QFile::decodeName(mergedPath.fileName())));
     redrawView();
+}
+
+void Form1::showFindings(bool shown)
+{
+    if (shown && !m_findingsWindow) {
+        m_findingsWindow = new FindingsWindow(
+            m_rules,
+            [this](std::int16_t tile) {
+                const QPoint block = TileBlock(tile);
+                return m_view.picA->image().copy(block.x(), block.y(), TILE_PX, TILE_PX);
+            },
+            [this](std::int16_t tile) { return QString::fromStdString(TileName(tile, m_view.namedTiles)); }, this);
+        // Undo and redo reach the editor from there too; the mends are in
+        // the editor's menu as well.
+        m_findingsWindow->addActions({m_undoAction, m_redoAction});
+        m_m1->addActions({m_findingsWindow->mendAction(), m_findingsWindow->mendAllAction()});
+        connect(m_findingsWindow, &FindingsWindow::goTo, this, [this](MapCell cell) {
+            goToCell(cell);
+            activateWindow();
+            m_view.picB->setFocus(Qt::OtherFocusReason);
+        });
+        connect(m_findingsWindow, &FindingsWindow::closedByHand, this, [this] {
+            showFindings(false);
+            Settings().setValue(kFindingsOpen, false);
+        });
+        m_findingsWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_rules.setActive(shown);
+    m_findingsAction->setChecked(shown);
+    if (m_findingsWindow) {
+        m_findingsWindow->setVisible(shown);
+        m_findingsWindow->mendAction()->setVisible(shown);
+        m_findingsWindow->mendAllAction()->setVisible(shown);
+    }
+    redrawView();
+}
+
+void Form1::restoreToolWindows()
+{
+    if (Settings().value(kFindingsOpen, false).toBool())
+        showFindings(true);
 }
 
 int Form1::mergeStatus() const
@@ -519,6 +578,8 @@ void Form1::setTileSheet(const QImage& tileSheet)
     m_view.picA->setPicture(tileSheet);
     const QPoint block = TileBlock(m_state.SelectedTile);
     ShowTilePreview(m_view, block.x(), block.y());
+    if (m_findingsWindow)
+        m_findingsWindow->refill();
     redrawView();
 }
 

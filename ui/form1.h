@@ -7,12 +7,14 @@
 #pragma once
 
 #include "commondialog.h"
+#include "findingswindow.h"
 #include "floodtool.h"
 #include "mapdocument.h"
 #include "mapview.h"
 #include "mergemode.h"
 #include "pentool.h"
 #include "recovery.h"
+#include "rulefindings.h"
 #include "stamptool.h"
 
 #include "files/file_path.h"
@@ -98,6 +100,15 @@ public:
     // or the flood fill.
     const MapTool& tool() const { return *m_tool; }
 
+    // The findings window (ルールの検査): shown beside the window, the map's
+    // findings marked in the view while it is; remembered for the next run
+    // when the person opens or closes it.
+    void showFindings(bool shown);
+    FindingsWindow* findingsWindow() const { return m_findingsWindow; }
+    const RuleFindings& ruleFindings() const { return m_rules; }
+    // Opens the tool windows that were open when the editor last ended.
+    void restoreToolWindows();
+
 protected:
     // A map file dropped on the window loads as the load command loads one.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -158,6 +169,10 @@ private:
 
     EditorState& m_state;
     MapDocument m_document;
+    // Before the view's own notice: the findings are rechecked before the
+    // view draws their marks.
+    RuleFindings m_rules{m_document};
+    QPointer<FindingsWindow> m_findingsWindow;
     MapViewControls m_view;  // picA, picB, picC and lblP, for the drawing operations
     CommonDialog m_common;
     FilePath m_sheetFile;
@@ -198,4 +213,5 @@ private:
     QAction* m_fillAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_pasteAction = nullptr;
+    QAction* m_findingsAction = nullptr;
 };

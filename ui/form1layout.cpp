@@ -251,6 +251,14 @@ void Form1::buildMenu()
     m_pasteAction = tool("paste", QStringLiteral("貼り付け"),
                          QStringLiteral("クリップボードのマップ (Tiled のコピーかマップデータ) をスタンプにします (Ctrl+V)"));
     m_pasteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    // The game's rules, in a window of their own.
+    m_m1->addSeparator();
+    m_findingsAction = tool("findings", QStringLiteral("ルールの検査"),
+                            QStringLiteral("ゲームの置き方の決まりに反するマスを、別のウィンドウに並べ、マップに印を付けます "
+                                           "(Ctrl+K)"));
+    m_findingsAction->setCheckable(true);
+    m_findingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
 void Form1::orderTabs()

@@ -20,7 +20,7 @@ QString Decimal(int value)
 
 } // namespace
 
-void RedrawMapView(const EditorState& state, const MapViewControls& controls)
+void RedrawMapView(const EditorState& state, const MapViewControls& controls, const QString& noteAtCursor)
 {
     // One 32 x 32 block copy from the palette a cell, as BitBlt makes it.
     DrawCells(controls.picB->image(), state.MapCells, state.ScrollY, state.ScrollX, VIEW_CELLS, VIEW_CELLS,
@@ -37,8 +37,10 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls)
     }
     if (controls.picB->hasFocus()) {
         const std::int16_t under = cursor.inMap() ? state.MapCells[cursor.row][cursor.column] : std::int16_t(0);
-        const QString name = QStringLiteral("マップ X %1, Y %2: %3")
-                                 .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
+        QString name = QStringLiteral("マップ X %1, Y %2: %3")
+                           .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
+        if (!noteAtCursor.isEmpty())
+            name += QStringLiteral(" — ") + noteAtCursor;
         controls.picB->sayName(name);
     }
     controls.picB->Refresh();

@@ -4,10 +4,13 @@
 
 #include "model/editor_state.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class PictureBox;
 class QLabel;
+
 
 // The controls the drawing operations work on.
 struct MapViewControls {
@@ -21,8 +24,9 @@ struct MapViewControls {
 // Copies the 225 visible cells' tiles from the palette into the view, writes
 // the map cell under the cursor into the labels, and refreshes the view. The
 // view, when it has the focus, tells assistive technology the cell under the
-// cursor and its tile ("マップ X 7, Y 3: 岩").
-void RedrawMapView(const EditorState& state, const MapViewControls& controls);
+// cursor and its tile ("マップ X 7, Y 3: 岩"), and the note on that cell where
+// there is one ("… : スライム — 6 体目の敵です…").
+void RedrawMapView(const EditorState& state, const MapViewControls& controls, const QString& noteAtCursor = {});
 
 // Copies the 32 x 32 block at (x, y) of the palette into the preview.
 void ShowTilePreview(const MapViewControls& controls, int x, int y);

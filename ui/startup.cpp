@@ -327,6 +327,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
             pluginsAside->restore();
         QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
         window.keepRecoveries(Recovery::DefaultFolder());
+        window.restoreToolWindows();
     });
     const int quit = QApplication::exec();
     return merging && quit == 0 ? window.mergeStatus() : quit;

@@ -1,0 +1,60 @@
+// The findings window: a small tool window of its own beside the editor's,
+// listing what the game's rules find in the map being edited (X, Y, the
+// tile's picture and name, the message) as the map changes. Enter or a
+// double-click goes to a finding's cell; 直す mends the selected finding and
+// すべて直す every one that has a plain mend, each as one undo step through
+// the document. Its rows are named for screen readers, and a change in how
+// many findings there are is told once.
+#pragma once
+
+#include "rulefindings.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class FindingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // tilePicture gives the 32 x 32 picture of a tile as the palette shows
+    // it, tileName its name.
+    FindingsWindow(RuleFindings& findings, std::function<QImage(std::int16_t)> tilePicture,
+                   std::function<QString(std::int16_t)> tileName, QWidget* owner);
+
+    // The two mends, with their keys, for the editor's menu too.
+    QAction* mendAction() const { return m_mendAction; }
+    QAction* mendAllAction() const { return m_mendAllAction; }
+
+    // The list drawn again: the tiles' pictures after a new sheet.
+    void refill();
+
+signals:
+    void goTo(MapCell cell);
+    // The person closed the window.
+    void closedByHand();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::size_t selected() const;
+    void updateButtons();
+
+    RuleFindings& m_findings;
+    std::function<QImage(std::int16_t)> m_tilePicture;
+    std::function<QString(std::int16_t)> m_tileName;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_none = nullptr;
+    QPushButton* m_mend = nullptr;
+    QPushButton* m_mendAll = nullptr;
+    QAction* m_mendAction = nullptr;
+    QAction* m_mendAllAction = nullptr;
+    int m_toldCount = -1;  // the count last told to assistive technology
+};
