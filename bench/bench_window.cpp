@@ -40,13 +40,21 @@ void RightDrag(PictureBox* box, QPointF from, QPointF to)
     QApplication::sendEvent(box, &release);
 }
 
-void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons, bool stamp = false)
+void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons, bool stamp = false, bool findings = false)
 {
     static EditorState state;
     Form1 window(state, BuiltInTileSheet());
     window.Load();
     window.show();
     auto* view = window.findChild<PictureBox*>(QStringLiteral("picB"));
+    if (findings) {
+        // Seven slimes, two past the limit, and a frame that is not the
+        // player's top-left: findings the stamp moves on every move.
+        for (int x = 0; x < 7; ++x)
+            state.MapCells[2][x * 2] = 27;
+        state.MapCells[6][6] = 19;
+        window.showFindings(true);
+    }
     if (stamp)  // the whole view as the stamp: 225 cells a move
         RightDrag(view, QPointF(16, 16), QPointF(464, 464));
     QApplication::processEvents();
@@ -72,6 +80,14 @@ void BM_MouseMoveStamping(benchmark::State& s)
     MoveOverTheEditor(s, Qt::LeftButton, true);
 }
 BENCHMARK(BM_MouseMoveStamping);
+
+// The same with the findings window open: every move rechecks the rules and
+// marks what they find.
+void BM_MouseMoveStampingFindings(benchmark::State& s)
+{
+    MoveOverTheEditor(s, Qt::LeftButton, true, true);
+}
+BENCHMARK(BM_MouseMoveStampingFindings);
 
 // The same window steps for a move, without the tile copies of the redraw.
 void BM_MouseMoveNoTiles(benchmark::State& s)
@@ -109,6 +125,8 @@ const bool kRatios =
     && AddLimit({"mouse move over the view, event to painted window (microseconds)", "BM_MouseMoveEditor", target::MouseMoveMicroseconds})
     && AddLimit({"painting mouse move, event to painted window (microseconds)", "BM_MouseMovePainting", target::PaintingMoveMicroseconds})
     && AddLimit({"mouse move with a 15 x 15 stamp held, event to painted window (microseconds)", "BM_MouseMoveStamping",
+                 target::PaintingMoveMicroseconds})
+    && AddLimit({"the same with the findings window open (microseconds)", "BM_MouseMoveStampingFindings",
                  target::PaintingMoveMicroseconds});
 
 } // namespace

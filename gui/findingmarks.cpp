@@ -1,47 +1,63 @@
 // The marks of the rules' findings.
 #include "findingmarks.h"
 
+#include "model/editor_state.h"
 #include "model/game_rules.h"
 #include "model/tile_geometry.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-void MarkFinding(QImage& image, int column, int row, std::string_view rule)
-{
-    const QRect cell(column * TILE_PX, row * TILE_PX, TILE_PX, TILE_PX);
-    if (!image.rect().contains(cell))
-        return;
-    QPainterPath shape;
-    bool filled = false;
-    if (rule == RULE_FLOOR) {
+namespace {
+
+// The shapes, made once, in a cell's own coordinates.
+struct Shapes {
+    QPainterPath floor, enemy, frame, noCode;
+    Shapes()
+    {
         for (const int y : {20, 24, 28}) {
-            shape.moveTo(6, y);
-            shape.lineTo(26, y);
+            floor.moveTo(6, y);
+            floor.lineTo(26, y);
         }
-    } else if (rule == RULE_ENEMY_LIMIT) {
-        shape.moveTo(7, 7);
-        shape.lineTo(25, 25);
-        shape.moveTo(25, 7);
-        shape.lineTo(7, 25);
-    } else if (rule == RULE_TOP_LEFT_FRAME) {
-        shape.moveTo(3, 3);
-        shape.lineTo(15, 3);
-        shape.lineTo(3, 15);
-        shape.closeSubpath();
-        filled = true;
-    } else {
-        shape.addEllipse(QPointF(16, 16), 7, 7);
+        enemy.moveTo(7, 7);
+        enemy.lineTo(25, 25);
+        enemy.moveTo(25, 7);
+        enemy.lineTo(7, 25);
+        frame.moveTo(3, 3);
+        frame.lineTo(15, 3);
+        frame.lineTo(3, 15);
+        frame.closeSubpath();
+        noCode.addEllipse(QPointF(16, 16), 7, 7);
     }
-    QPainter painter(&image);
-    painter.translate(cell.topLeft());
-    // Without smoothing, so that a mark is the same pixels wherever it is
-    // drawn.
+};
+
+// A mark drawn once, on a clear cell, to be laid over cells as it is: with
+// no smoothing its pixels are either the mark's or clear.
+QImage MarkImage(const QPainterPath& shape, bool filled)
+{
+    QImage mark(TILE_PX, TILE_PX, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QBrush fill = filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush);
     painter.strokePath(shape, QPen(Qt::white, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(fill);
+    painter.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
     painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawPath(shape);
+    return mark;
+}
+
+} // namespace
+
+void MarkFinding(QPainter& painter, int column, int row, std::string_view rule)
+{
+    if (column < 0 || row < 0 || column >= VIEW_CELLS || row >= VIEW_CELLS)
+        return;
+    static const Shapes shapes;
+    static const QImage floor = MarkImage(shapes.floor, false), enemy = MarkImage(shapes.enemy, false),
+                        frame = MarkImage(shapes.frame, true), noCode = MarkImage(shapes.noCode, false);
+    const QImage& mark = rule == RULE_FLOOR ? floor
+        : rule == RULE_ENEMY_LIMIT          ? enemy
+        : rule == RULE_TOP_LEFT_FRAME       ? frame
+                                            : noCode;
+    painter.drawImage(column * TILE_PX, row * TILE_PX, mark);
 }

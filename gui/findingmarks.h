@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-class QImage;
+class QPainter;
 
-// Marks the 32 x 32 cell at (column, row) of image for the rule. A cell
-// outside the image is left alone.
-void MarkFinding(QImage& image, int column, int row, std::string_view rule);
+// Marks the 32 x 32 cell at (column, row) of the 15 x 15 cells the painter
+// paints on, for the rule. A cell outside them is left alone.
+void MarkFinding(QPainter& painter, int column, int row, std::string_view rule);

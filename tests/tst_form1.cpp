@@ -220,6 +220,10 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
+    // The settings in a folder of the tests' own, before anything (Qt's
+    // file dialog among them) reads the person's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void layout_data()
     {
         QTest::addColumn<QString>("name");
@@ -1730,7 +1734,6 @@ private slots:
     // and the choice is kept for the next run.
     void findingsWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);  // the settings in a folder of the tests' own
         Window w;
         w.selectTile(ENEMY_TILE);
         for (int x = 0; x < 6; ++x) {

@@ -76,7 +76,8 @@ private slots:
             QVERIFY2(line.size() <= 82 || !line.startsWith("\\&"), qPrintable(line));
         // The editors' pages: every key, the Japanese words as they are.
         const Ran editorManual = RunMerged("zcat", {root + "/usr/share/man/man1/Zelkara.1.gz"});
-        for (const char* word : {"元に戻す", "前回の編集を戻す", "Ctrl+Shift+R", "Shift+arrows", "F10"})
+        for (const char* word : {"元に戻す", "前回の編集を戻す", "Ctrl+Shift+R", "Shift+arrows", "F10", "ルールの検査",
+                                 "Ctrl+K", "すべて直す"})
             QVERIFY2(editorManual.printed().contains(QString::fromUtf8(word)), word);
         QVERIFY(!editorManual.printed().contains("???"));
 

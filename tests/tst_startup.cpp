@@ -56,6 +56,7 @@ Finished RunMeasured(const QStringList& command, const QString& folder, const QS
                                [&](QProcess& process, QProcessEnvironment& env) {
                                    env.insert("QT_QPA_PLATFORM", "offscreen");
                                    env.insert("XDG_STATE_HOME", stateHome);
+                                   env.insert("XDG_CONFIG_HOME", stateHome + "/config");
                                    process.setStandardErrorFile(errorFile);
                                });
     const QList<QByteArray> words = ran.out.simplified().split(' ');

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -60,6 +61,9 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The programs' settings in a folder of the session's own: none of
+        // the person running the tests reaches them, nor theirs the person.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         return env;
     }
 
@@ -120,4 +124,5 @@ public:
 private:
     QString m_display;
     QProcess m_server;
+    QTemporaryDir m_config;
 };

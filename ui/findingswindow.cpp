@@ -6,11 +6,30 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Rows one tile's picture high: the list's layout asks no text for its size,
+// which would shape every message again at each change.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, 36); }
+};
+
+bool SameFinding(const RuleFinding& a, const RuleFinding& b)
+{
+    return a.x == b.x && a.y == b.y && a.tile == b.tile && a.rule == b.rule && a.message == b.message;
+}
+
+} // namespace
 
 FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std::int16_t)> tilePicture,
                                std::function<QString(std::int16_t)> tileName, QWidget* owner)
@@ -26,6 +45,7 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     m_list->setObjectName(QStringLiteral("findingList"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    m_list->setItemDelegate(new RowDelegate(m_list));
     m_list->setIconSize(QSize(32, 32));
     m_list->setHeaderLabels({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("マップチップ"),
                              QStringLiteral("内容")});
@@ -69,8 +89,14 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     });
     connect(m_list, &QTreeWidget::currentItemChanged, this, &FindingsWindow::updateButtons);
     connect(&m_findings, &RuleFindings::changed, this, &FindingsWindow::refill);
+    m_repaint.setSingleShot(true);
+    connect(&m_repaint, &QTimer::timeout, this, [this] {
+        m_sinceRepaint.start();
+        m_list->setUpdatesEnabled(true);  // which draws it all once
+    });
     refill();
 }
+
 
 std::size_t FindingsWindow::selected() const
 {
@@ -79,30 +105,57 @@ std::size_t FindingsWindow::selected() const
 
 void FindingsWindow::refill()
 {
+    // Rows are kept and only the cells whose text changed are set again: a
+    // stamp dragged over slimes changes the findings at every move, and the
+    // list follows in the same event.
+    if (m_repaint.isActive()) {
+        // Drawn when the timer comes.
+    } else if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintMs) {
+        m_list->setUpdatesEnabled(false);
+        m_repaint.start(int(kRepaintMs - m_sinceRepaint.elapsed()));
+    } else {
+        m_sinceRepaint.start();
+    }
     const std::vector<RuleFinding>& findings = m_findings.findings();
-    const int keep = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : 0;
-    m_list->clear();
-    for (const RuleFinding& f : findings) {
+    const int count = int(findings.size());
+    while (m_list->topLevelItemCount() > count)
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    while (m_list->topLevelItemCount() < count)
+        m_list->addTopLevelItem(new QTreeWidgetItem);
+    for (int k = 0; k < count; ++k) {
+        const RuleFinding& f = findings[std::size_t(k)];
+        QTreeWidgetItem* item = m_list->topLevelItem(k);
+        // A row that shows this very finding already is left as it is.
+        if (!m_iconsStale && std::size_t(k) < m_shown.size() && SameFinding(m_shown[std::size_t(k)], f))
+            continue;
         const QString name = m_tileName(f.tile);
         const QString message = QString::fromStdString(f.message);
-        auto* item = new QTreeWidgetItem({QString::number(f.x), QString::number(f.y), name, message});
-        item->setIcon(2, QIcon(QPixmap::fromImage(m_tilePicture(f.tile))));
-        item->setToolTip(3, message);
+        const QString texts[4] = {QString::number(f.x), QString::number(f.y), name, message};
+        for (int column = 0; column < 4; ++column)
+            if (item->text(column) != texts[column])
+                item->setText(column, texts[column]);
+        if (item->data(2, Qt::UserRole) != f.tile || m_iconsStale) {
+            item->setData(2, Qt::UserRole, f.tile);
+            item->setIcon(2, iconOf(f.tile));
+        }
         // What a screen reader says of the row: the cell, its tile and why.
         const QString spoken = QStringLiteral("X %1, Y %2: %3 — %4").arg(f.x).arg(f.y).arg(name, message);
-        for (int column = 0; column < 4; ++column)
-            item->setData(column, Qt::AccessibleTextRole, spoken);
-        m_list->addTopLevelItem(item);
+        if (item->data(0, Qt::AccessibleTextRole).toString() != spoken)
+            for (int column = 0; column < 4; ++column)
+                item->setData(column, Qt::AccessibleTextRole, spoken);
+        if (item->toolTip(3) != message)
+            item->setToolTip(3, message);
     }
-    const int count = int(findings.size());
-    if (count > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(std::clamp(keep, 0, count - 1)));
-    m_none->setVisible(count == 0);
-    m_list->setVisible(count > 0);
-    setWindowTitle(count == 0 ? QStringLiteral("ルールの検査") : QStringLiteral("ルールの検査 — %1 件").arg(count));
+    m_iconsStale = false;
+    m_shown = findings;
+    if (count > 0 && !m_list->currentItem())
+        m_list->setCurrentItem(m_list->topLevelItem(0));
     // Told once a change of the count, not at every recheck.
     if (count != m_toldCount) {
         m_toldCount = count;
+        m_none->setVisible(count == 0);
+        m_list->setVisible(count > 0);
+        setWindowTitle(count == 0 ? QStringLiteral("ルールの検査") : QStringLiteral("ルールの検査 — %1 件").arg(count));
         m_list->setAccessibleName(QStringLiteral("ルールの検査: 指摘 %1 件").arg(count));
         m_none->setAccessibleName(m_none->text());
     }
@@ -110,6 +163,21 @@ void FindingsWindow::refill()
         return m_findings.mendable(std::size_t(&f - findings.data()));
     }));
     updateButtons();
+}
+
+void FindingsWindow::sheetChanged()
+{
+    m_icons.clear();
+    m_iconsStale = true;
+    refill();
+}
+
+QIcon FindingsWindow::iconOf(std::int16_t tile)
+{
+    auto found = m_icons.constFind(tile);
+    if (found == m_icons.constEnd())
+        found = m_icons.insert(tile, QIcon(QPixmap::fromImage(m_tilePicture(tile))));
+    return *found;
 }
 
 void FindingsWindow::updateButtons()

@@ -9,7 +9,11 @@
 
 #include "rulefindings.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QIcon>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -32,8 +36,10 @@ public:
     QAction* mendAction() const { return m_mendAction; }
     QAction* mendAllAction() const { return m_mendAllAction; }
 
-    // The list drawn again: the tiles' pictures after a new sheet.
+    // The list made to show the findings as they are now.
     void refill();
+    // The tiles' pictures taken again, from a new sheet.
+    void sheetChanged();
 
 signals:
     void goTo(MapCell cell);
@@ -46,6 +52,7 @@ protected:
 private:
     std::size_t selected() const;
     void updateButtons();
+    QIcon iconOf(std::int16_t tile);
 
     RuleFindings& m_findings;
     std::function<QImage(std::int16_t)> m_tilePicture;
@@ -56,5 +63,15 @@ private:
     QPushButton* m_mendAll = nullptr;
     QAction* m_mendAction = nullptr;
     QAction* m_mendAllAction = nullptr;
-    int m_toldCount = -1;  // the count last told to assistive technology
+    int m_toldCount = -1;  // the count last shown and told to assistive technology
+    QHash<std::int16_t, QIcon> m_icons;  // each tile's picture, made once
+    bool m_iconsStale = false;
+    std::vector<RuleFinding> m_shown;  // what the rows show
+    // The list's picture is drawn at most every kRepaintMs while the map
+    // changes faster (a stamp dragged over slimes): its rows and title follow
+    // every change at once, its pixels at that pace, so that the map's own
+    // redraw keeps its time.
+    static constexpr int kRepaintMs = 40;
+    QElapsedTimer m_sinceRepaint;
+    QTimer m_repaint;
 };

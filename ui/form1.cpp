@@ -24,9 +24,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
@@ -176,8 +178,11 @@ void Form1::redrawView()
     RedrawMapView(m_state, m_view, m_rules.noteAt(CursorCell(m_state)));
     // What the tool, the rules and the merge show go over the cells.
     m_tool->drawPreview(m_view.picB->image(), m_state);
-    for (const RuleFinding& f : m_rules.findings())
-        MarkFinding(m_view.picB->image(), f.x - m_state.ScrollX, f.y - m_state.ScrollY, f.rule);
+    if (!m_rules.findings().empty()) {
+        QPainter painter(&m_view.picB->image());
+        for (const RuleFinding& f : m_rules.findings())
+            MarkFinding(painter, f.x - m_state.ScrollX, f.y - m_state.ScrollY, f.rule);
+    }
     if (m_merge)
         m_merge->drawMarks(m_view.picB->image(), m_state.ScrollX, m_state.ScrollY);
 }
@@ -233,7 +238,18 @@ void Form1::showFindings(bool shown)
             showFindings(false);
             Settings().setValue(kFindingsOpen, false);
         });
-        m_findingsWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the window, narrowed to the room the screen leaves there,
+        // so that it hides no part of the map; over the window's right edge
+        // only where even a narrow one finds no room.
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* shown = screen()) {
+            const QRect room = shown->availableGeometry();
+            constexpr int kNarrowest = 240;
+            const int width = std::max(kNarrowest, std::min(m_findingsWindow->width(), room.right() - at.x()));
+            m_findingsWindow->resize(width, m_findingsWindow->height());
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() - width)));
+        }
+        m_findingsWindow->move(at);
     }
     m_rules.setActive(shown);
     m_findingsAction->setChecked(shown);
@@ -579,7 +595,7 @@ void Form1::setTileSheet(const QImage& tileSheet)
     const QPoint block = TileBlock(m_state.SelectedTile);
     ShowTilePreview(m_view, block.x(), block.y());
     if (m_findingsWindow)
-        m_findingsWindow->refill();
+        m_findingsWindow->sheetChanged();
     redrawView();
 }
 

@@ -108,6 +108,12 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     "                 no conflict left, 1 otherwise\n"
                     "%s"
                     "\n"
+                    "In the window, ルールの検査 (Ctrl+K) lists in a window of its own what the\n"
+                    "game's placement rules find in the map (zelkara-cli check --lang ja) and\n"
+                    "marks those cells on the map; Enter there goes to a finding's cell, Ctrl+M\n"
+                    "mends it (直す) and Ctrl+Shift+M every finding with a plain mend (すべて直す),\n"
+                    "each one undo step. 'man %s' lists every key.\n"
+                    "\n"
                     "Exit status: 0 when the editor ends, 1 when it cannot start (no display%s),\n"
                     "2 for arguments it does not take.\n",
                     name, program.sheetFromMapBmp ? "\nIts tile sheet is map.bmp in the folder it is started in." : "",
@@ -116,7 +122,7 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     program.sheetFromMapBmp ? "      --ask-for-sheet  with no map.bmp here, ask for the folder that\n"
                                               "                 holds one (the menu entry starts it so)\n"
                                             : "",
-                    program.sheetFromMapBmp ? ", no readable map.bmp" : "");
+                    name, program.sheetFromMapBmp ? ", no readable map.bmp" : "");
         return Ending(Answered(name));
     }
     if (first == "--version") {
