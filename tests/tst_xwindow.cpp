@@ -553,9 +553,8 @@ private slots:
         XSession x({"-noreset"});
         const AccessibilityBus bus(x);
         QVERIFY(bus.ready());
-        QProcessEnvironment env = bus.environment();
+        const QProcessEnvironment& env = bus.environment();
         QTemporaryDir dir;
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         QByteArray map(20404, '\0');
         for (int column = 0; column < 5; ++column)
             qToLittleEndian<qint16>(27, map.data() + 2 * (3 + 101 * column));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -97,6 +98,19 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     refill();
 }
 
+
+void FindingsWindow::placeBeside(const QWidget& owner)
+{
+    QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
+    if (const QScreen* shown = owner.screen()) {
+        const QRect room = shown->availableGeometry();
+        constexpr int kNarrowest = 240;
+        const int wide = std::max(kNarrowest, std::min(width(), room.right() - at.x()));
+        resize(wide, height());
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() - wide)));
+    }
+    move(at);
+}
 
 std::size_t FindingsWindow::selected() const
 {

@@ -36,6 +36,11 @@ public:
     QAction* mendAction() const { return m_mendAction; }
     QAction* mendAllAction() const { return m_mendAllAction; }
 
+    // Beside the owner's window, narrowed to the room the screen leaves
+    // there, so that it hides no part of the map; over the window's right
+    // edge only where even a narrow one finds no room.
+    void placeBeside(const QWidget& owner);
+
     // The list made to show the findings as they are now.
     void refill();
     // The tiles' pictures taken again, from a new sheet.

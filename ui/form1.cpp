@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
@@ -238,18 +237,7 @@ void Form1::showFindings(bool shown)
             showFindings(false);
             Settings().setValue(kFindingsOpen, false);
         });
-        // Beside the window, narrowed to the room the screen leaves there,
-        // so that it hides no part of the map; over the window's right edge
-        // only where even a narrow one finds no room.
-        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-        if (const QScreen* shown = screen()) {
-            const QRect room = shown->availableGeometry();
-            constexpr int kNarrowest = 240;
-            const int width = std::max(kNarrowest, std::min(m_findingsWindow->width(), room.right() - at.x()));
-            m_findingsWindow->resize(width, m_findingsWindow->height());
-            at.setX(std::max(room.left(), std::min(at.x(), room.right() - width)));
-        }
-        m_findingsWindow->move(at);
+        m_findingsWindow->placeBeside(*this);
     }
     m_rules.setActive(shown);
     m_findingsAction->setChecked(shown);
