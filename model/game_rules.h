@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Tiles with a meaning of their own to the game.
@@ -59,6 +60,11 @@ struct RuleFinding {
     const char* rule;
     std::int16_t tile;
     std::string message;
+    bool operator==(const RuleFinding& other) const
+    {
+        return x == other.x && y == other.y && tile == other.tile && std::string_view(rule) == other.rule
+            && message == other.message;
+    }
 };
 
 // The language a finding's message is in: the command's own, or Japanese,

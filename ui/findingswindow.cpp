@@ -1,7 +1,6 @@
 // The findings window.
 #include "findingswindow.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -24,11 +23,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, 36); }
 };
-
-bool SameFinding(const RuleFinding& a, const RuleFinding& b)
-{
-    return a.x == b.x && a.y == b.y && a.tile == b.tile && a.rule == b.rule && a.message == b.message;
-}
 
 } // namespace
 
@@ -98,7 +92,6 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     refill();
 }
 
-
 void FindingsWindow::placeBeside(const QWidget& owner)
 {
     QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
@@ -140,7 +133,7 @@ void FindingsWindow::refill()
         const RuleFinding& f = findings[std::size_t(k)];
         QTreeWidgetItem* item = m_list->topLevelItem(k);
         // A row that shows this very finding already is left as it is.
-        if (!m_iconsStale && std::size_t(k) < m_shown.size() && SameFinding(m_shown[std::size_t(k)], f))
+        if (!m_iconsStale && std::size_t(k) < m_shown.size() && m_shown[std::size_t(k)] == f)
             continue;
         const QString name = m_tileName(f.tile);
         const QString message = QString::fromStdString(f.message);

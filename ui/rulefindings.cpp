@@ -6,18 +6,6 @@
 #include <string_view>
 #include <utility>
 
-namespace {
-
-bool Same(const std::vector<RuleFinding>& a, const std::vector<RuleFinding>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RuleFinding& f, const RuleFinding& g) {
-        return f.x == g.x && f.y == g.y && f.tile == g.tile && std::string_view(f.rule) == g.rule
-            && f.message == g.message;
-    });
-}
-
-} // namespace
-
 RuleFindings::RuleFindings(MapDocument& document, QObject* parent) : QObject(parent), m_document(document)
 {
     connect(&m_document, &MapDocument::cellsChanged, this, [this] {
@@ -43,7 +31,7 @@ void RuleFindings::recheck()
 {
     std::vector<RuleFinding> found
         = CheckPlacementRules(m_document.state().MapCells, DefaultFloorTiles(), RuleLanguage::Japanese);
-    if (Same(found, m_findings))
+    if (found == m_findings)
         return;
     m_findings = std::move(found);
     emit changed(int(m_findings.size()));
