@@ -1,9 +1,7 @@
 // The placement rules on the map being edited.
 #include "rulefindings.h"
 
-#include <algorithm>
 #include <set>
-#include <string_view>
 #include <utility>
 
 RuleFindings::RuleFindings(MapDocument& document, QObject* parent) : QObject(parent), m_document(document)
