@@ -90,25 +90,28 @@ void PictureBox::paintEvent(QPaintEvent* event)
     painter.drawImage(dirty.topLeft(), m_image, dirty);
     if (m_keyFocusShown && hasFocus())
         DrawKeyFocus(painter, rect());  // under the red frames
-    // Each outline is drawn into a copy of the pixels under it, which then
-    // goes to the screen as the image does: at any scale it covers the device
-    // pixels of the 1 x outline scaled up, as the tiles do (a pen's line, or
-    // a rectangle filled in device space, lands a device pixel off).
-    const QColor red(255, 0, 0);
+    // Each outline's four sides are drawn as one-pixel strips of the picture
+    // turned red, which go to the screen as the picture does: at any scale
+    // they cover the device pixels of the 1 x outline scaled up, as the
+    // tiles do (a pen's line, or a rectangle filled in device space, lands a
+    // device pixel off). Only the sides are copied: a stamp's outline may be
+    // the whole view.
     for (const auto& shape : m_shapes) {
         const QRect outline = shape->geometry();
-        const QRect under = outline & m_image.rect();
-        if (outline.width() <= 0 || outline.height() <= 0 || !under.intersects(dirty))
+        if (outline.width() <= 0 || outline.height() <= 0 || !(outline & m_image.rect()).intersects(dirty))
             continue;
-        QImage piece = m_image.copy(under);
-        QPainter onPiece(&piece);
-        onPiece.translate(-under.topLeft());
-        onPiece.fillRect(QRect(outline.left(), outline.top(), outline.width(), 1), red);
-        onPiece.fillRect(QRect(outline.left(), outline.bottom(), outline.width(), 1), red);
-        onPiece.fillRect(QRect(outline.left(), outline.top(), 1, outline.height()), red);
-        onPiece.fillRect(QRect(outline.right(), outline.top(), 1, outline.height()), red);
-        onPiece.end();
-        painter.drawImage(under.topLeft(), piece);
+        const QRect sides[4] = {QRect(outline.left(), outline.top(), outline.width(), 1),
+                                QRect(outline.left(), outline.bottom(), outline.width(), 1),
+                                QRect(outline.left(), outline.top(), 1, outline.height()),
+                                QRect(outline.right(), outline.top(), 1, outline.height())};
+        for (const QRect& side : sides) {
+            const QRect on = side & m_image.rect();
+            if (on.isEmpty())
+                continue;
+            QImage strip(on.size(), m_image.format());
+            strip.fill(QColor(255, 0, 0));
+            painter.drawImage(on.topLeft(), strip);
+        }
     }
 }
 
