@@ -41,7 +41,7 @@
 #include <QTextDocument>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -1747,9 +1747,9 @@ private slots:
         QVERIFY(findings && findings->isVisible());
         QVERIFY(findings->isWindow());
         QCOMPARE(findings->windowTitle(), "ルールの検査 — 1 件");
-        auto* list = findings->findChild<QTreeWidget*>("findingList");
-        QCOMPARE(list->topLevelItem(0)->text(3), "6 体目の敵です。敵は 5 体までです");
-        QCOMPARE(list->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+        auto* list = findings->findChild<QTreeView*>("findingList");
+        QCOMPARE(list->model()->index(0, 3).data().toString(), "6 体目の敵です。敵は 5 体までです");
+        QCOMPARE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
                  "X 5, Y 3: スライム 1 — 6 体目の敵です。敵は 5 体までです");
         // The cross: black at the cell's centre, the tile elsewhere as it was.
         const QImage marked = w.view()->image();

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,26 +24,146 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, 36); }
 };
 
+// A header whose height is measured once per font and style: the list lays
+// itself out again whenever rows come or go, and would shape the four
+// titles each time.
+class SteadyHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override
+    {
+        if (m_height < 0)
+            m_height = QHeaderView::sizeHint().height();
+        return QSize(length(), m_height);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_height = -1;
+        return QHeaderView::event(event);
+    }
+
+private:
+    mutable int m_height = -1;
+};
+
 } // namespace
+
+FindingRows::FindingRows(std::function<QImage(std::int16_t)> tilePicture, std::function<QString(std::int16_t)> tileName,
+                         QObject* parent)
+    : QAbstractTableModel(parent), m_tilePicture(std::move(tilePicture)), m_tileName(std::move(tileName))
+{
+}
+
+int FindingRows::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int FindingRows::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant FindingRows::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
+        return {};
+    const RuleFinding& f = m_rows[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case 0: return f.x;
+        case 1: return f.y;
+        case 2: return m_tileName(f.tile);
+        default: return QString::fromStdString(f.message);
+        }
+    case Qt::DecorationRole:
+        return index.column() == 2 ? QVariant(iconOf(f.tile)) : QVariant();
+    case Qt::ToolTipRole:
+        return index.column() == 3 ? QVariant(QString::fromStdString(f.message)) : QVariant();
+    case Qt::AccessibleTextRole:
+        // What a screen reader says of the row: the cell, its tile and why.
+        return QStringLiteral("X %1, Y %2: %3 — %4")
+            .arg(f.x)
+            .arg(f.y)
+            .arg(m_tileName(f.tile), QString::fromStdString(f.message));
+    default:
+        return {};
+    }
+}
+
+QVariant FindingRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const QString titles[kColumns] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("マップチップ"),
+                                             QStringLiteral("内容")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns)
+        return titles[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void FindingRows::show(const std::vector<RuleFinding>& findings)
+{
+    // Rows come or go only at the end, and only the rows between the first
+    // and the last that changed are told as changed: the view asks again
+    // for what it shows of them, and nothing else is made.
+    const std::size_t now = findings.size();
+    if (now < m_rows.size()) {
+        beginRemoveRows({}, int(now), int(m_rows.size()) - 1);
+        m_rows.resize(now);
+        endRemoveRows();
+    }
+    int first = -1, last = -1;
+    for (std::size_t k = 0; k < m_rows.size(); ++k)
+        if (!(m_rows[k] == findings[k])) {
+            m_rows[k] = findings[k];
+            first = first < 0 ? int(k) : first;
+            last = int(k);
+        }
+    if (first >= 0)
+        emit dataChanged(index(first, 0), index(last, kColumns - 1));
+    if (now > m_rows.size()) {
+        beginInsertRows({}, int(m_rows.size()), int(now) - 1);
+        m_rows.insert(m_rows.end(), findings.begin() + std::ptrdiff_t(m_rows.size()), findings.end());
+        endInsertRows();
+    }
+}
+
+void FindingRows::sheetChanged()
+{
+    m_icons.clear();
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 2), index(rowCount() - 1, 2), {Qt::DecorationRole});
+}
+
+QIcon FindingRows::iconOf(std::int16_t tile) const
+{
+    auto found = m_icons.constFind(tile);
+    if (found == m_icons.constEnd())
+        found = m_icons.insert(tile, QIcon(QPixmap::fromImage(m_tilePicture(tile))));
+    return *found;
+}
 
 FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std::int16_t)> tilePicture,
                                std::function<QString(std::int16_t)> tileName, QWidget* owner)
-    : QWidget(owner, Qt::Tool), m_findings(findings), m_tilePicture(std::move(tilePicture)),
-      m_tileName(std::move(tileName))
+    : QWidget(owner, Qt::Tool), m_findings(findings)
 {
     setObjectName(QStringLiteral("findings"));
     auto* layout = new QVBoxLayout(this);
     m_none = new QLabel(QStringLiteral("ルールに反するところはありません。"), this);
     m_none->setObjectName(QStringLiteral("noFindings"));
     layout->addWidget(m_none);
-    m_list = new QTreeWidget(this);
+    m_rows = new FindingRows(std::move(tilePicture), std::move(tileName), this);
+    m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("findingList"));
+    m_list->setHeader(new SteadyHeader(Qt::Horizontal, m_list));
+    m_list->setModel(m_rows);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setItemDelegate(new RowDelegate(m_list));
     m_list->setIconSize(QSize(32, 32));
-    m_list->setHeaderLabels({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("マップチップ"),
-                             QStringLiteral("内容")});
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 32);
     m_list->setColumnWidth(1, 32);
@@ -77,12 +197,12 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     connect(m_mendAll, &QPushButton::clicked, m_mendAllAction, &QAction::trigger);
     connect(m_mendAction, &QAction::triggered, this, [this] { m_findings.mend(selected()); });
     connect(m_mendAllAction, &QAction::triggered, this, [this] { m_findings.mendAll(); });
-    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        const std::size_t k = std::size_t(m_list->indexOfTopLevelItem(item));
-        if (k < m_findings.findings().size())
+    connect(m_list, &QTreeView::activated, this, [this](const QModelIndex& row) {
+        const std::size_t k = std::size_t(row.row());
+        if (row.isValid() && k < m_findings.findings().size())
             emit goTo({m_findings.findings()[k].y, m_findings.findings()[k].x});
     });
-    connect(m_list, &QTreeWidget::currentItemChanged, this, &FindingsWindow::updateButtons);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindingsWindow::updateButtons);
     connect(&m_findings, &RuleFindings::changed, this, &FindingsWindow::refill);
     m_repaint.setSingleShot(true);
     connect(&m_repaint, &QTimer::timeout, this, [this] {
@@ -107,14 +227,14 @@ void FindingsWindow::placeBeside(const QWidget& owner)
 
 std::size_t FindingsWindow::selected() const
 {
-    return m_list->currentItem() ? std::size_t(m_list->indexOfTopLevelItem(m_list->currentItem())) : std::size_t(-1);
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? std::size_t(current.row()) : std::size_t(-1);
 }
 
 void FindingsWindow::refill()
 {
-    // Rows are kept and only the cells whose text changed are set again: a
-    // stamp dragged over slimes changes the findings at every move, and the
-    // list follows in the same event.
+    // A stamp dragged over slimes changes the findings at every move; the
+    // rows follow in the same event.
     if (m_repaint.isActive()) {
         // Drawn when the timer comes.
     } else if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintMs) {
@@ -125,38 +245,9 @@ void FindingsWindow::refill()
     }
     const std::vector<RuleFinding>& findings = m_findings.findings();
     const int count = int(findings.size());
-    while (m_list->topLevelItemCount() > count)
-        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
-    while (m_list->topLevelItemCount() < count)
-        m_list->addTopLevelItem(new QTreeWidgetItem);
-    for (int k = 0; k < count; ++k) {
-        const RuleFinding& f = findings[std::size_t(k)];
-        QTreeWidgetItem* item = m_list->topLevelItem(k);
-        // A row that shows this very finding already is left as it is.
-        if (!m_iconsStale && std::size_t(k) < m_shown.size() && m_shown[std::size_t(k)] == f)
-            continue;
-        const QString name = m_tileName(f.tile);
-        const QString message = QString::fromStdString(f.message);
-        const QString texts[4] = {QString::number(f.x), QString::number(f.y), name, message};
-        for (int column = 0; column < 4; ++column)
-            if (item->text(column) != texts[column])
-                item->setText(column, texts[column]);
-        if (item->data(2, Qt::UserRole) != f.tile || m_iconsStale) {
-            item->setData(2, Qt::UserRole, f.tile);
-            item->setIcon(2, iconOf(f.tile));
-        }
-        // What a screen reader says of the row: the cell, its tile and why.
-        const QString spoken = QStringLiteral("X %1, Y %2: %3 — %4").arg(f.x).arg(f.y).arg(name, message);
-        if (item->data(0, Qt::AccessibleTextRole).toString() != spoken)
-            for (int column = 0; column < 4; ++column)
-                item->setData(column, Qt::AccessibleTextRole, spoken);
-        if (item->toolTip(3) != message)
-            item->setToolTip(3, message);
-    }
-    m_iconsStale = false;
-    m_shown = findings;
-    if (count > 0 && !m_list->currentItem())
-        m_list->setCurrentItem(m_list->topLevelItem(0));
+    m_rows->show(findings);
+    if (count > 0 && !m_list->currentIndex().isValid())
+        m_list->setCurrentIndex(m_rows->index(0, 0));
     // Told once a change of the count, not at every recheck.
     if (count != m_toldCount) {
         m_toldCount = count;
@@ -174,17 +265,7 @@ void FindingsWindow::refill()
 
 void FindingsWindow::sheetChanged()
 {
-    m_icons.clear();
-    m_iconsStale = true;
-    refill();
-}
-
-QIcon FindingsWindow::iconOf(std::int16_t tile)
-{
-    auto found = m_icons.constFind(tile);
-    if (found == m_icons.constEnd())
-        found = m_icons.insert(tile, QIcon(QPixmap::fromImage(m_tilePicture(tile))));
-    return *found;
+    m_rows->sheetChanged();
 }
 
 void FindingsWindow::updateButtons()

@@ -9,6 +9,7 @@
 
 #include "rulefindings.h"
 
+#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
@@ -21,7 +22,37 @@
 class QAction;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
+
+// The findings as the list's rows: X, Y, the tile's picture and name, the
+// message, and what a screen reader says of the row. Texts are made only
+// when the list asks for them, for the rows it shows.
+class FindingRows : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    FindingRows(std::function<QImage(std::int16_t)> tilePicture, std::function<QString(std::int16_t)> tileName,
+                QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The rows made to show these findings, telling the list what changed.
+    void show(const std::vector<RuleFinding>& findings);
+    // The tiles' pictures taken again, from a new sheet.
+    void sheetChanged();
+
+private:
+    static constexpr int kColumns = 4;
+    QIcon iconOf(std::int16_t tile) const;
+
+    std::function<QImage(std::int16_t)> m_tilePicture;
+    std::function<QString(std::int16_t)> m_tileName;
+    std::vector<RuleFinding> m_rows;
+    mutable QHash<std::int16_t, QIcon> m_icons;  // each tile's picture, made once
+};
 
 class FindingsWindow : public QWidget {
     Q_OBJECT
@@ -57,21 +88,16 @@ protected:
 private:
     std::size_t selected() const;
     void updateButtons();
-    QIcon iconOf(std::int16_t tile);
 
     RuleFindings& m_findings;
-    std::function<QImage(std::int16_t)> m_tilePicture;
-    std::function<QString(std::int16_t)> m_tileName;
-    QTreeWidget* m_list = nullptr;
+    FindingRows* m_rows = nullptr;
+    QTreeView* m_list = nullptr;
     QLabel* m_none = nullptr;
     QPushButton* m_mend = nullptr;
     QPushButton* m_mendAll = nullptr;
     QAction* m_mendAction = nullptr;
     QAction* m_mendAllAction = nullptr;
     int m_toldCount = -1;  // the count last shown and told to assistive technology
-    QHash<std::int16_t, QIcon> m_icons;  // each tile's picture, made once
-    bool m_iconsStale = false;
-    std::vector<RuleFinding> m_shown;  // what the rows show
     // The list's picture is drawn at most every kRepaintMs while the map
     // changes faster (a stamp dragged over slimes): its rows and title follow
     // every change at once, its pixels at that pace, so that the map's own
