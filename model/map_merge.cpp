@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
-
-std::vector<RuleFinding> NewFindings(const MapGrid& merged, const MapGrid& ours, const MapGrid& theirs)
+std::vector<RuleFinding> NewFindings(const std::vector<RuleFinding>& found, const std::vector<RuleFinding>& ours,
+                                     const std::vector<RuleFinding>& theirs)
 {
-    const std::span<const std::int16_t> floor = DefaultFloorTiles();
-    const std::vector<RuleFinding> found = CheckPlacementRules(merged, floor);
-    const std::vector<RuleFinding> sides[2] = {CheckPlacementRules(ours, floor), CheckPlacementRules(theirs, floor)};
+    const std::vector<RuleFinding>* sides[2] = {&ours, &theirs};
     const auto isLimit = [](const RuleFinding& f) { return std::string_view(f.rule) == RULE_ENEMY_LIMIT; };
     std::ptrdiff_t sideLimit = 0;
-    for (const auto& side : sides)
-        sideLimit = std::max(sideLimit, std::count_if(side.begin(), side.end(), isLimit));
+    for (const auto* side : sides)
+        sideLimit = std::max(sideLimit, std::count_if(side->begin(), side->end(), isLimit));
     std::vector<RuleFinding> fresh;
     std::ptrdiff_t limitSeen = 0;
     for (const RuleFinding& f : found) {
@@ -26,13 +23,11 @@ std::vector<RuleFinding> NewFindings(const MapGrid& merged, const MapGrid& ours,
         const auto same = [&](const RuleFinding& g) {
             return std::string_view(g.rule) == f.rule && g.x == f.x && g.y == f.y && g.tile == f.tile;
         };
-        if (std::none_of(sides[0].begin(), sides[0].end(), same) && std::none_of(sides[1].begin(), sides[1].end(), same))
+        if (std::none_of(ours.begin(), ours.end(), same) && std::none_of(theirs.begin(), theirs.end(), same))
             fresh.push_back(f);
     }
     return fresh;
 }
-
-} // namespace
 
 MergeResult MergeMaps(const MapGrid* base, const MapGrid& ours, const MapGrid& theirs)
 {
@@ -49,6 +44,9 @@ MergeResult MergeMaps(const MapGrid* base, const MapGrid& ours, const MapGrid& t
                 result.conflicts.push_back(
                     {column, row, base ? std::optional<std::int16_t>((*base)[row][column]) : std::nullopt, o, t});
         }
-    result.newFindings = NewFindings(result.merged, ours, theirs);
+    const std::span<const std::int16_t> floor = DefaultFloorTiles();
+    result.oursFindings = CheckPlacementRules(ours, floor);
+    result.theirsFindings = CheckPlacementRules(theirs, floor);
+    result.newFindings = NewFindings(CheckPlacementRules(result.merged, floor), result.oursFindings, result.theirsFindings);
     return result;
 }

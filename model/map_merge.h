@@ -21,6 +21,7 @@ struct MergeResult {
     MapGrid merged{};
     std::vector<MergeConflict> conflicts;  // row by row; merged holds ours there
     std::vector<RuleFinding> newFindings;  // the merged map's, that neither side has
+    std::vector<RuleFinding> oursFindings, theirsFindings;  // each side's own
     bool clean() const { return conflicts.empty() && newFindings.empty(); }
 };
 
@@ -30,3 +31,9 @@ struct MergeResult {
 // rules counts as new when neither side has it (by rule, cell and tile; for
 // the enemy limit, by count: those past the larger side's).
 MergeResult MergeMaps(const MapGrid* base, const MapGrid& ours, const MapGrid& theirs);
+
+// Those of found (the findings of a map merged from two sides) that neither
+// side has, as MergeMaps counts them: by rule, cell and tile, and for the
+// enemy limit by count. The messages' language does not matter.
+std::vector<RuleFinding> NewFindings(const std::vector<RuleFinding>& found, const std::vector<RuleFinding>& ours,
+                                     const std::vector<RuleFinding>& theirs);

@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,6 +44,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -1633,6 +1636,82 @@ private slots:
         QTRY_COMPARE(messages.texts.size(), 2);  // taken once only
     }
 
+    // Two earlier runs left their edits: the menu says so, and the chooser
+    // shows each with its map's name and how many cells differ from that
+    // file (or from a blank map); the one chosen comes back as one step and
+    // is gone, and the last one left is taken without a chooser. A merge's
+    // run, saved, leaves nothing to offer.
+    void recoveriesToChooseFrom()
+    {
+        QTemporaryDir folder;
+        {
+            Window named;  // saved as castle.dat, then two cells more
+            named.form.keepRecoveries(folder.path());
+            named.form.common().answerWith([&](CommonDialog::Kind) { return folder.filePath("castle.dat"); });
+            QTest::keyClick(&named.form, Qt::Key_S, Qt::ControlModifier);
+            named.selectTile(6);
+            for (int x : {1, 2}) {
+                named.pointAt(x, 1);
+                QTest::mouseClick(named.view(), Qt::LeftButton, {}, CellCentre(x, 1));
+            }
+        }
+        QTest::qWait(20);  // the two runs' files apart in time
+        {
+            Window blank;  // never saved: three cells
+            blank.form.keepRecoveries(folder.path());
+            blank.selectTile(9);
+            for (int x : {1, 2, 3}) {
+                blank.pointAt(x, 4);
+                QTest::mouseClick(blank.view(), Qt::LeftButton, {}, CellCentre(x, 4));
+            }
+        }
+        {
+            Window merging;  // a merge saved: nothing left of it
+            merging.form.startMerge(TwoConflicts(), FilePath::fromText(folder.filePath("merged.dat")));
+            merging.form.keepRecoveries(folder.path());
+            merging.view()->setFocus();
+            QTest::keyClick(merging.view(), Qt::Key_T, Qt::ShiftModifier);
+            QTest::keyClick(merging.view(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(merging.form.mergeStatus(), 0);
+        }
+
+        Window later;
+        later.form.keepRecoveries(folder.path());
+        auto* menu = later.find<QMenu>("m1");
+        emit menu->aboutToShow();
+        QCOMPARE(later.find<QAction>("restore")->text(), "前回の編集を戻す (2)");
+        QStringList shown;
+        QTimer choosing;
+        choosing.setInterval(10);
+        QObject::connect(&choosing, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!chooser || chooser->objectName() != "recoveryChooser")
+                return;
+            auto* list = chooser->findChild<QListWidget*>("recoveries");
+            for (int k = 0; k < list->count(); ++k)
+                shown << list->item(k)->text();
+            list->setCurrentRow(1);  // the older: castle.dat's
+            chooser->accept();
+        });
+        choosing.start();
+        later.find<QAction>("restore")->trigger();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains("名前のないマップ") && shown[0].contains("空のマップと 3 マス違います"),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[1].contains("castle.dat") && shown[1].contains("ファイルと 2 マス違います"), qPrintable(shown[1]));
+        QCOMPARE(later.state.MapCells[1][2], 6);
+        QCOMPARE(later.state.MapCells[4][2], 0);
+        QCOMPARE(later.form.undoStack().undoText(), "前回の編集を戻す");
+
+        emit menu->aboutToShow();
+        QCOMPARE(later.find<QAction>("restore")->text(), "前回の編集を戻す (1)");
+        later.find<QAction>("restore")->trigger();
+        QCOMPARE(shown.size(), 2);  // no chooser for one
+        QCOMPARE(later.state.MapCells[4][2], 9);
+        emit menu->aboutToShow();
+        QCOMPARE(later.find<QAction>("restore")->text(), "前回の編集を戻す");
+    }
+
     // After a load, the save's dialog starts on the file loaded.
     void saveDialogStartsOnTheLoadedFile()
     {
@@ -1788,19 +1867,22 @@ private slots:
 
     // As git's merge tool, the merged map of two conflicts, at (2,1) in
     // view and (12,16) beyond it, and one cell that merged: each key takes a
-    // side for the cell under the cursor or, shifted, for every conflict; a
-    // conflict given a side loses its magenta mark.
+    // side for the cell under the cursor or, shifted, for every conflict, as
+    // one step even where the cell holds that side already; a conflict given
+    // a side loses its magenta mark. Undone, the conflicts are open again
+    // (mark, count, caption, list, status); redone, closed again.
     void mergeViewTakesSides_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("shift");
         QTest::addColumn<int>("near");    // the tile at (2,1) after the key
         QTest::addColumn<int>("far");     // at (12,16)
-        QTest::addColumn<QString>("step");  // none where no cell changed
-        QTest::newRow("T: theirs at the cursor") << int(Qt::Key_T) << false << 6 << 7 << "相手の側を取る";
-        QTest::newRow("O: ours at the cursor, as merged") << int(Qt::Key_O) << false << 5 << 7 << "";
-        QTest::newRow("Shift+T: theirs everywhere") << int(Qt::Key_T) << true << 6 << 8 << "相手の側を取る";
-        QTest::newRow("Shift+O: ours everywhere") << int(Qt::Key_O) << true << 5 << 7 << "";
+        QTest::addColumn<int>("left");    // conflicts left open
+        QTest::addColumn<QString>("step");
+        QTest::newRow("T: theirs at the cursor") << int(Qt::Key_T) << false << 6 << 7 << 1 << "相手の側を取る";
+        QTest::newRow("O: ours at the cursor, as merged") << int(Qt::Key_O) << false << 5 << 7 << 1 << "自分の側を取る";
+        QTest::newRow("Shift+T: theirs everywhere") << int(Qt::Key_T) << true << 6 << 8 << 0 << "相手の側を取る";
+        QTest::newRow("Shift+O: ours everywhere") << int(Qt::Key_O) << true << 5 << 7 << 0 << "自分の側を取る";
     }
 
     void mergeViewTakesSides()
@@ -1809,11 +1891,15 @@ private slots:
         QFETCH(bool, shift);
         QFETCH(int, near);
         QFETCH(int, far);
+        QFETCH(int, left);
         QFETCH(QString, step);
         QTemporaryDir dir;
         Window w;
         w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
         QCOMPARE(w.state.MapCells[3][3], 9);
+        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2) — Zelkara[*]");
+        auto* list = w.form.conflictsWindow()->findChild<QTreeWidget*>("conflictList");
+        QCOMPARE(list->topLevelItemCount(), 2);
         const auto marked = [&] { return QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)) == QColor(255, 0, 255); };
         QVERIFY(marked());
         w.view()->setFocus();
@@ -1823,11 +1909,28 @@ private slots:
         QCOMPARE(int(w.state.MapCells[16][12]), far);
         QVERIFY(!marked());
         QCOMPARE(w.form.undoStack().undoText(), step);
+        QCOMPARE(list->topLevelItemCount(), left);
+        QCOMPARE(w.form.windowTitle(), QString("castle.dat (衝突 %1) — Zelkara[*]").arg(left));
+
+        QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[1][2], 5);
+        QCOMPARE(w.state.MapCells[16][12], 7);
+        QVERIFY(marked());
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2) — Zelkara[*]");
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 1);
+
+        QTest::keyClick(w.view(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(int(w.state.MapCells[1][2]), near);
+        QVERIFY(!marked());
+        QCOMPARE(list->topLevelItemCount(), left);
     }
 
     // N goes to the next conflict, scrolling the view to it; with a stamp
     // held, T takes the conflicts of its rectangle there, a step that undo
-    // takes back. セーブ writes the merged file with no dialog, and the
+    // takes back, the conflict open again. セーブ writes the merged file with
+    // no dialog, the conflicts window says what git will be told, and the
     // status says whether a conflict was left.
     void mergeViewGoesOnAndSaves()
     {
@@ -1843,20 +1946,141 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(QFileInfo(merged).size(), 20404);
         QCOMPARE(w.form.mergeStatus(), 1);
+        auto* verdict = w.form.conflictsWindow()->findChild<QLabel*>("verdict");
+        QVERIFY2(verdict->text().contains("未解決: 衝突 1 件"), qPrintable(verdict->text()));
+        QVERIFY(!w.form.isWindowModified());
 
         QTest::keyClick(w.view(), Qt::Key_N);
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
         QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
+        QVERIFY2(w.view()->accessibleName().contains("衝突: 元 "), qPrintable(w.view()->accessibleName()));
         // A 2 x 2 stamp from the cell left of and above the conflict.
-        for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_R, Qt::Key_Right, Qt::Key_Down, Qt::Key_R, Qt::Key_Left,
-                                Qt::Key_Up, Qt::Key_T})
+        const QList<Qt::Key> stampAndTake{Qt::Key_Left, Qt::Key_Up,   Qt::Key_R,    Qt::Key_Right, Qt::Key_Down,
+                                          Qt::Key_R,    Qt::Key_Left, Qt::Key_Up, Qt::Key_T};
+        for (const Qt::Key k : stampAndTake)
             QTest::keyClick(w.view(), k);
         QCOMPARE(w.state.MapCells[16][12], 8);
         QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.state.MapCells[16][12], 7);
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 1);  // the undo opened it again
+        QTest::keyClick(w.view(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w.form.mergeStatus(), 0);
-        QCOMPARE(ReadAll(merged).mid(2 * (16 + 101 * 12), 2), QByteArray("\x07\x00", 2));
+        QVERIFY2(verdict->text().contains("「解決しました」"), qPrintable(verdict->text()));
+        QCOMPARE(ReadAll(merged).mid(2 * (16 + 101 * 12), 2), QByteArray("\x08\x00", 2));
+    }
+
+    // A conflict far beyond the design's scroll range, at (50,50): the view
+    // reaches it, N visits it, T takes it; the saved map keeps its trailer.
+    void mergeReachesTheWholeMap()
+    {
+        MapGrid base{}, ours{}, theirs{};
+        ours[3][3] = 5;
+        theirs[3][3] = 6;
+        ours[50][50] = 7;
+        theirs[50][50] = 8;
+        QTemporaryDir dir;
+        const QString merged = dir.filePath("castle.dat");
+        Window w;
+        w.form.startMerge(MergeMaps(&base, ours, theirs), FilePath::fromText(merged));
+        QCOMPARE(w.find<QScrollBar>("scrX")->maximum(), 101 - 15);
+        w.view()->setFocus();
+        w.pointAt(3, 3);
+        QTest::keyClick(w.view(), Qt::Key_T);
+        QTest::keyClick(w.view(), Qt::Key_N);
+        QCOMPARE(w.state.CursorCol + w.state.ScrollX, 50);
+        QCOMPARE(w.state.CursorRow + w.state.ScrollY, 50);
+        QCOMPARE(QColor(w.view()->image().pixel(w.state.CursorCol * 32, w.state.CursorRow * 32 + 10)),
+                 QColor(255, 0, 255));
+        QTest::keyClick(w.view(), Qt::Key_T);
+        QCOMPARE(w.state.MapCells[50][50], 8);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 0);
+        const QByteArray bytes = ReadAll(merged);
+        QCOMPARE(bytes.size(), 20404);
+        QCOMPARE(bytes.right(2), QByteArray("\x0e\x00", 2));
+    }
+
+    // A merge that brings a sixth slime: saved as it is, git is told it is
+    // unresolved; 指摘を残して解決 lets it stand; mended, it is resolved.
+    void mergeBroughtFindingsHoldTheMerge()
+    {
+        MapGrid base{}, ours{}, theirs{};
+        for (int x = 0; x < 3; ++x)
+            ours[5][x] = ENEMY_TILE;
+        for (int x = 3; x < 6; ++x)
+            theirs[5][x] = ENEMY_TILE;
+        QTemporaryDir dir;
+        Window w;
+        w.form.startMerge(MergeMaps(&base, ours, theirs), FilePath::fromText(dir.filePath("castle.dat")));
+        auto* found = w.form.conflictsWindow()->findChild<QTreeWidget*>("mergeFindingList");
+        QCOMPARE(found->topLevelItemCount(), 1);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 1);
+        QVERIFY(w.form.conflictsWindow()->findChild<QLabel*>("verdict")->text().contains("未解決: 指摘 1 件"));
+
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.find<QAction>("keepFindings")->isChecked());
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 0);
+
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        w.state.SelectedTile = 0;
+        w.pointAt(5, 5);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(5, 5));
+        QCOMPARE(found->topLevelItemCount(), 0);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.mergeStatus(), 0);
+    }
+
+    // Ending a merge git would be told is unresolved asks once: keep
+    // editing leaves the window as it is; 未解決のまま終える ends.
+    void endingAnUnresolvedMergeAsks()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
+        QStringList asked;
+        QString answer = "編集を続ける";
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked << box->text() + "\n" + box->informativeText();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        answering.start();
+        QVERIFY(!w.form.close());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("衝突 2 件"), qPrintable(asked[0]));
+        QVERIFY(w.form.isVisible());
+        answer = "未解決のまま終える";
+        QVERIFY(w.form.close());
+        QCOMPARE(asked.size(), 2);
+    }
+
+    // The caption: "Zelkara" until the map has a file, then its name, with
+    // the mark of unsaved edits while they are.
+    void captionNamesTheMap()
+    {
+        Window w;
+        QCOMPARE(w.form.windowTitle(), "Zelkara");
+        QTemporaryDir dir;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("keys.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.windowTitle(), "keys.dat — Zelkara[*]");
+        QVERIFY(!w.form.isWindowModified());
+        w.selectTile(6);
+        w.pointAt(1, 1);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+        QVERIFY(w.form.isWindowModified());
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w.form.isWindowModified());
     }
 
     // The menu opens from the keyboard, Alt+M and F10, with its caption as

@@ -3,6 +3,7 @@
 // check the saved bytes; undo and redo, the wheel, Tab and the arrow keys
 // with real keys and wheel clicks; copy the export through the real
 // clipboard; quit by the button and by closing the window.
+#include "fixtures.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
@@ -12,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -154,12 +157,20 @@ private:
     QRect m_frame;
 };
 
+// The editor's caption, as a pattern: "Zelkara", or with a map's file
+// "NAME — Zelkara".
+QString EditorTitle(const QString& map = {})
+{
+    return map.isEmpty() ? QStringLiteral("Zelkara")
+                         : QRegularExpression::escape(QFileInfo(map).fileName()) + QStringLiteral(" — Zelkara");
+}
+
 // Starts the editor in folder on the display and returns its window, or
-// nothing when no window appeared.
+// nothing when no window appeared. arguments: at most a map's file.
 QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder, const QStringList& arguments = {})
 {
     x.start(zelkara, kBuild + "/ui/Zelkara", folder, arguments);
-    return x.waitForWindow("Zelkara");
+    return x.waitForWindow(EditorTitle(arguments.value(0)));
 }
 
 // A map file with every cell a tile of the sheet, in a pattern of its own.
@@ -567,7 +578,7 @@ private slots:
         zelkara.setProcessEnvironment(env);
         zelkara.setWorkingDirectory(dir.path());
         zelkara.start(kBuild + "/ui/Zelkara", {"five.dat"});
-        const QString window = x.waitForWindow("Zelkara");
+        const QString window = x.waitForWindow(EditorTitle("five.dat"));
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
         QProcess reader;
         reader.setProcessEnvironment(env);
@@ -642,7 +653,7 @@ private slots:
         QProcess zelkara;
         x.start(zelkara, kBuild + "/ui/Zelkara", dir.path(),
                 {"--merge", d.filePath("base.dat"), d.filePath("ours.dat"), d.filePath("theirs.dat"), d.filePath("castle.dat")});
-        const QString window = x.waitForWindow("Zelkara - castle.dat");
+        const QString window = x.waitForWindow("castle\\.dat \\(衝突 [0-9]+\\) — Zelkara");
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         x.xdotool({"windowfocus", "--sync", window});
@@ -661,6 +672,103 @@ private slots:
         QCOMPARE(SavedCell(bytes, 5, 7), 5);  // a conflict: theirs taken
         QCOMPARE(SavedCell(bytes, 0, 7), 7);  // ours alone changed it
         QCOMPARE(SavedCell(bytes, 5, 0), 5);  // theirs alone changed it
+    }
+
+    // git's own mergetool, as the guide sets it up, in a real repository:
+    // conflicts at (3,3) and at (50,50), beyond the design's scroll range.
+    // N reaches each, T takes theirs, セーブ and 終了 tell git it is resolved,
+    // and the merge commits. Then a merge that brings a sixth slime: ended
+    // with the finding left, the window asks first, and git keeps the merge
+    // unresolved; 指摘を残して解決 lets it through.
+    void gitMergetoolFinishes()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        auto git = [&](const QStringList& arguments) {
+            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
+                                         + arguments,
+                              dir.path());
+        };
+        QCOMPARE(git({"init", "-q"}).status, 0);
+        const QString cli = kBuild + "/cli/zelkara-cli";
+        QCOMPARE(git({"config", "merge.zelkara.driver", cli + " merge --name %P -o %A %O %A %B"}).status, 0);
+        QCOMPARE(git({"config", "mergetool.zelkara.cmd",
+                      kBuild + "/ui/Zelkara --merge \"$BASE\" \"$LOCAL\" \"$REMOTE\" \"$MERGED\""})
+                     .status,
+                 0);
+        QCOMPARE(git({"config", "mergetool.zelkara.trustExitCode", "true"}).status, 0);
+        QCOMPARE(git({"config", "mergetool.keepBackup", "false"}).status, 0);
+        QVERIFY(WriteAll(d.filePath(".gitattributes"), "*.dat merge=zelkara\n"));
+        auto mapWith = [](std::initializer_list<std::array<int, 3>> cells) {
+            QByteArray bytes(20404, '\0');
+            for (const auto& [column, row, tile] : cells)
+                qToLittleEndian<qint16>(qint16(tile), bytes.data() + 2 * (row + 101 * column));
+            qToLittleEndian<qint16>(14, bytes.data() + 20402);
+            return bytes;
+        };
+        QVERIFY(WriteAll(d.filePath("castle.dat"), mapWith({})));
+        QCOMPARE(git({"add", "."}).status, 0);
+        QCOMPARE(git({"commit", "-qm", "base"}).status, 0);
+        auto branch = [&](const QString& name, const QByteArray& map) {
+            QCOMPARE(git({"checkout", "-qb", name, "main"}).status, 0);
+            QVERIFY(WriteAll(d.filePath("castle.dat"), map));
+            QCOMPARE(git({"commit", "-qam", name}).status, 0);
+        };
+        branch("left", mapWith({{3, 3, 5}, {50, 50, 7}}));
+        branch("right", mapWith({{3, 3, 6}, {50, 50, 8}}));
+        QCOMPARE(git({"checkout", "-q", "left"}).status, 0);
+        QCOMPARE(git({"merge", "-q", "--no-edit", "right"}).status, 1);
+
+        auto mergetool = [&](QProcess& tool) {
+            x.start(tool, "git", dir.path(), {"mergetool", "-y", "--tool=zelkara", "castle.dat"});
+            const QString window = x.waitForWindow("castle\\.dat \\(衝突 [0-9]+\\) — Zelkara");
+            x.xdotool({"windowfocus", "--sync", window});
+            return window;
+        };
+        QProcess tool;
+        const QString window = mergetool(tool);
+        QVERIFY2(!window.isEmpty(), "git's mergetool showed no window");
+        const Hands hands(x, window);
+        for (const char* key : {"n", "t", "n", "t", "ctrl+s"})
+            hands.key(key);
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 0\\) — Zelkara").isEmpty(), "the conflicts were not taken");
+        QTest::qWait(300);
+        hands.click(8 + 28, 576 + 12);  // 終了
+        QVERIFY(tool.waitForFinished(20000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(git({"commit", "-q", "--no-edit"}).status, 0);
+        const QByteArray merged = ReadAll(d.filePath("castle.dat"));
+        QCOMPARE(SavedCell(merged, 3, 3), 6);
+        QCOMPARE(SavedCell(merged, 50, 50), 8);
+        QCOMPARE(merged.right(2), QByteArray("\x0e\x00", 2));
+
+        // Three slimes on each side: six, one past the limit, and no conflict.
+        branch("slimesA", mapWith({{0, 5, 27}, {1, 5, 27}, {2, 5, 27}}));
+        branch("slimesB", mapWith({{3, 5, 27}, {4, 5, 27}, {5, 5, 27}}));
+        QCOMPARE(git({"checkout", "-q", "slimesA"}).status, 0);
+        QCOMPARE(git({"merge", "-q", "--no-edit", "slimesB"}).status, 1);
+        QProcess refused;
+        const QString second = mergetool(refused);
+        QVERIFY2(!second.isEmpty(), "git's mergetool showed no window for the findings");
+        const Hands again(x, second);
+        again.key("ctrl+s");
+        QTest::qWait(300);
+        again.click(8 + 28, 576 + 12);  // 終了: asks
+        const QString asked = x.waitForWindow("Zelkara");
+        QVERIFY2(!asked.isEmpty(), "ending with a finding left asked nothing");
+        x.xdotool({"windowfocus", "--sync", asked});
+        x.xdotool({"key", "Escape"});  // 編集を続ける
+        QTest::qWait(300);
+        QCOMPARE(refused.state(), QProcess::Running);
+        x.xdotool({"windowfocus", "--sync", second});
+        again.key("ctrl+shift+k");
+        again.key("ctrl+s");
+        QTest::qWait(300);
+        again.click(8 + 28, 576 + 12);
+        QVERIFY(refused.waitForFinished(20000));
+        QCOMPARE(refused.exitCode(), 0);
+        QCOMPARE(git({"commit", "-q", "--no-edit"}).status, 0);
     }
 
     // A map made, saved and exported with the keys alone: the pointer

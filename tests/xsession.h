@@ -61,9 +61,11 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // The programs' settings in a folder of the session's own: none of
-        // the person running the tests reaches them, nor theirs the person.
+        // The programs' settings and recoveries in a folder of the session's
+        // own: none of the person running the tests reaches them, nor theirs
+        // the person.
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_config.path() + QStringLiteral("/state"));
         return env;
     }
 

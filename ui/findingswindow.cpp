@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -53,7 +52,7 @@ private:
 
 FindingRows::FindingRows(std::function<QImage(std::int16_t)> tilePicture, std::function<QString(std::int16_t)> tileName,
                          QObject* parent)
-    : QAbstractTableModel(parent), m_tilePicture(std::move(tilePicture)), m_tileName(std::move(tileName))
+    : QAbstractTableModel(parent), m_icons(std::move(tilePicture)), m_tileName(std::move(tileName))
 {
 }
 
@@ -81,7 +80,7 @@ QVariant FindingRows::data(const QModelIndex& index, int role) const
         default: return QString::fromStdString(f.message);
         }
     case Qt::DecorationRole:
-        return index.column() == 2 ? QVariant(iconOf(f.tile)) : QVariant();
+        return index.column() == 2 ? QVariant(m_icons.of(f.tile)) : QVariant();
     case Qt::ToolTipRole:
         return index.column() == 3 ? QVariant(QString::fromStdString(f.message)) : QVariant();
     case Qt::AccessibleTextRole:
@@ -136,14 +135,6 @@ void FindingRows::sheetChanged()
     m_icons.clear();
     if (!m_rows.empty())
         emit dataChanged(index(0, 2), index(rowCount() - 1, 2), {Qt::DecorationRole});
-}
-
-QIcon FindingRows::iconOf(std::int16_t tile) const
-{
-    auto found = m_icons.constFind(tile);
-    if (found == m_icons.constEnd())
-        found = m_icons.insert(tile, QIcon(QPixmap::fromImage(m_tilePicture(tile))));
-    return *found;
 }
 
 FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std::int16_t)> tilePicture,
@@ -214,15 +205,7 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
 
 void FindingsWindow::placeBeside(const QWidget& owner)
 {
-    QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
-    if (const QScreen* shown = owner.screen()) {
-        const QRect room = shown->availableGeometry();
-        constexpr int kNarrowest = 240;
-        const int wide = std::max(kNarrowest, std::min(width(), room.right() - at.x()));
-        resize(wide, height());
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() - wide)));
-    }
-    move(at);
+    PlaceBeside(*this, owner);
 }
 
 std::size_t FindingsWindow::selected() const

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "rulefindings.h"
+#include "toolwindows.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QIcon>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -46,12 +45,10 @@ public:
 
 private:
     static constexpr int kColumns = 4;
-    QIcon iconOf(std::int16_t tile) const;
 
-    std::function<QImage(std::int16_t)> m_tilePicture;
+    TileIcons m_icons;
     std::function<QString(std::int16_t)> m_tileName;
     std::vector<RuleFinding> m_rows;
-    mutable QHash<std::int16_t, QIcon> m_icons;  // each tile's picture, made once
 };
 
 class FindingsWindow : public QWidget {
@@ -67,9 +64,7 @@ public:
     QAction* mendAction() const { return m_mendAction; }
     QAction* mendAllAction() const { return m_mendAllAction; }
 
-    // Beside the owner's window, narrowed to the room the screen leaves
-    // there, so that it hides no part of the map; over the window's right
-    // edge only where even a narrow one finds no room.
+    // Beside the owner's window (PlaceBeside).
     void placeBeside(const QWidget& owner);
 
     // The list made to show the findings as they are now.

@@ -2,10 +2,12 @@
 // through the map document, as undo steps; the view redraws when it says so.
 #include "form1.h"
 
+#include "conflictswindow.h"
 #include "findingswindow.h"
 #include "fonts.h"
 #include "mapclipboard.h"
 #include "picturebox.h"
+#include "recoverychooser.h"
 #include "rectshape.h"
 
 #include "files/map_file.h"
@@ -16,6 +18,7 @@
 #include "model/tile_names.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -112,6 +115,9 @@ void Form1::connectHandlers()
     m_redoAction->setEnabled(false);
     connect(&undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
     connect(&undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+    // The caption's mark of unsaved edits: away from the state last saved or
+    // loaded, by whichever steps or undos.
+    connect(&undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 
     // The tools from the menu act at the view's cursor, as its keys do.
     auto cursorPoint = [this] {
@@ -132,6 +138,12 @@ void Form1::connectHandlers()
     connect(m_penAction, &QAction::triggered, this, &Form1::backToPen);
     connect(m_fillAction, &QAction::triggered, this, &Form1::toggleFill);
     connect(m_restoreAction, &QAction::triggered, this, &Form1::restoreEarlierRun);
+    // How many earlier runs left their edits, said as the menu opens.
+    connect(m_m1, &QMenu::aboutToShow, this, [this] {
+        const int earlier = m_recovery ? m_recovery->earlierCount() : 0;
+        m_restoreAction->setText(earlier > 0 ? QStringLiteral("前回の編集を戻す (%1)").arg(earlier)
+                                             : QStringLiteral("前回の編集を戻す"));
+    });
     connect(m_copyAction, &QAction::triggered, this, &Form1::copyStamp);
     connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);
     connect(m_findingsAction, &QAction::triggered, this, [this](bool shown) {
@@ -162,8 +174,14 @@ void Form1::Load()
 void Form1::previewTileZeroAndSetScrollMax()
 {
     ShowTilePreview(m_view, 0, 0);
-    m_scrX->setMaximum(m_state.ScrollMax);
-    m_scrY->setMaximum(m_state.ScrollMax);
+    m_scrX->setMaximum(scrollReach());
+    m_scrY->setMaximum(scrollReach());
+}
+
+int Form1::scrollReach() const
+{
+    // A merge's conflict may lie anywhere: the view then reaches every cell.
+    return m_merge ? MAP_SIDE - VIEW_CELLS : m_state.ScrollMax;
 }
 
 void Form1::sizePenFrame(int cells)
@@ -174,7 +192,12 @@ void Form1::sizePenFrame(int cells)
 
 void Form1::redrawView()
 {
-    RedrawMapView(m_state, m_view, m_rules.noteAt(CursorCell(m_state)));
+    QString note = m_rules.noteAt(CursorCell(m_state));
+    if (m_merge) {
+        const QString conflict = m_merge->noteAt(CursorCell(m_state), m_view.namedTiles);
+        note = note.isEmpty() ? conflict : conflict.isEmpty() ? note : conflict + QStringLiteral("。") + note;
+    }
+    RedrawMapView(m_state, m_view, note);
     // What the tool, the rules and the merge show go over the cells.
     m_tool->drawPreview(m_view.picB->image(), m_state);
     if (!m_rules.findings().empty()) {
@@ -204,26 +227,72 @@ void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
          [this] { takeSide(MergeMode::Side::Theirs, true); }},
         {"nextConflict", "次の衝突へ", QKeySequence(Qt::Key_N), [this] { nextConflict(); }},
     };
+    QList<QAction*> actions{m_undoAction, m_redoAction, m_m1_1};
     for (const auto& item : items) {
         QAction* action = m_m1->addAction(QString::fromUtf8(item.text));
         action->setObjectName(QLatin1String(item.name));
         action->setShortcut(item.keys);
         connect(action, &QAction::triggered, this, item.work);
+        actions << action;
     }
-    setWindowTitle(QStringLiteral("Zelkara - %1").arg(QFile::decodeName(mergedPath.fileName())));
+    QAction* keep = m_m1->addAction(QStringLiteral("指摘を残して解決"));
+    keep->setObjectName(QStringLiteral("keepFindings"));
+    keep->setCheckable(true);
+    keep->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    keep->setToolTip(QStringLiteral("マージで増えたルールの指摘を残したまま、衝突がなければ解決として git に伝えます "
+                                    "(Ctrl+Shift+K)"));
+    connect(keep, &QAction::toggled, this, [this](bool kept) { m_merge->keepFindings(kept); });
+    actions << keep;
+
+    m_conflictsWindow = new ConflictsWindow(*m_merge, tilePicture(), tileNamer(), this);
+    m_conflictsWindow->addActions(actions);
+    connect(m_conflictsWindow, &ConflictsWindow::goTo, this, [this](MapCell cell) {
+        goToCell(cell);
+        activateWindow();
+        m_view.picB->setFocus(Qt::OtherFocusReason);
+    });
+    connect(&*m_merge, &MergeMode::changed, this, [this] {
+        updateCaption();
+        redrawView();
+    });
+    // The scroll bars reach every cell; the map's file keeps its own range.
+    previewTileZeroAndSetScrollMax();
+    updateCaption();
     redrawView();
+}
+
+std::function<QImage(std::int16_t)> Form1::tilePicture() const
+{
+    return [this](std::int16_t tile) {
+        const QPoint block = TileBlock(tile);
+        return m_view.picA->image().copy(block.x(), block.y(), TILE_PX, TILE_PX);
+    };
+}
+
+std::function<QString(std::int16_t)> Form1::tileNamer() const
+{
+    return [this](std::int16_t tile) { return QString::fromStdString(TileName(tile, m_view.namedTiles)); };
+}
+
+void Form1::updateCaption()
+{
+    // "Zelkara" until the map has a file; then its name, with Qt's mark of
+    // unsaved edits; in a merge, the conflicts left too.
+    QString caption = QStringLiteral("Zelkara");
+    if (m_merge)
+        caption = QStringLiteral("%1 (衝突 %2) — Zelkara[*]")
+                      .arg(QFile::decodeName(m_merge->mergedPath().fileName()))
+                      .arg(m_merge->openCount());
+    else if (!m_mapPath.isEmpty())
+        caption = QStringLiteral("%1 — Zelkara[*]").arg(QFile::decodeName(m_mapPath.fileName()));
+    if (caption != windowTitle())
+        setWindowTitle(caption);
 }
 
 void Form1::showFindings(bool shown)
 {
     if (shown && !m_findingsWindow) {
-        m_findingsWindow = new FindingsWindow(
-            m_rules,
-            [this](std::int16_t tile) {
-                const QPoint block = TileBlock(tile);
-                return m_view.picA->image().copy(block.x(), block.y(), TILE_PX, TILE_PX);
-            },
-            [this](std::int16_t tile) { return QString::fromStdString(TileName(tile, m_view.namedTiles)); }, this);
+        m_findingsWindow = new FindingsWindow(m_rules, tilePicture(), tileNamer(), this);
         // Undo and redo reach the editor from there too; the mends are in
         // the editor's menu as well.
         m_findingsWindow->addActions({m_undoAction, m_redoAction});
@@ -253,6 +322,13 @@ void Form1::restoreToolWindows()
 {
     if (Settings().value(kFindingsOpen, false).toBool())
         showFindings(true);
+    if (m_conflictsWindow) {
+        m_conflictsWindow->placeBeside(*this);
+        // Below the findings window where that one stands beside too.
+        if (m_findingsWindow && m_findingsWindow->isVisible())
+            m_conflictsWindow->move(m_conflictsWindow->x(), m_findingsWindow->frameGeometry().bottom() + 8);
+        m_conflictsWindow->show();
+    }
 }
 
 int Form1::mergeStatus() const
@@ -274,27 +350,14 @@ void Form1::takeSide(MergeMode::Side side, bool all)
 
 void Form1::nextConflict()
 {
-    // The view reaches the top-left (ScrollMax + 15) cells a side.
-    std::vector<MapCell> beyond;
-    const std::optional<MapCell> next = m_merge->nextConflict(CursorCell(m_state), m_state.ScrollMax + VIEW_CELLS, beyond);
-    if (next) {
+    if (const std::optional<MapCell> next = m_merge->nextConflict(CursorCell(m_state)))
         goToCell(*next);
-        return;
-    }
-    if (beyond.empty())
-        return;
-    QStringList cells;
-    for (const MapCell& c : beyond)
-        cells << QStringLiteral("(%1,%2)").arg(c.column).arg(c.row);
-    showFailure(QStringLiteral("画面で見られない場所に衝突があります。"),
-                QStringLiteral("%1: 「すべて自分の側を取る」か「すべて相手の側を取る」で決めてください。")
-                    .arg(cells.mid(0, 10).join(QStringLiteral(", "))));
 }
 
 void Form1::goToCell(MapCell cell)
 {
-    m_scrX->setValue(std::clamp(cell.column - VIEW_CELLS / 2, 0, int(m_state.ScrollMax)));
-    m_scrY->setValue(std::clamp(cell.row - VIEW_CELLS / 2, 0, int(m_state.ScrollMax)));
+    m_scrX->setValue(std::clamp(cell.column - VIEW_CELLS / 2, 0, m_scrX->maximum()));
+    m_scrY->setValue(std::clamp(cell.row - VIEW_CELLS / 2, 0, m_scrY->maximum()));
     m_state.CursorCol = std::int16_t(cell.column - m_state.ScrollX);
     m_state.CursorRow = std::int16_t(cell.row - m_state.ScrollY);
     m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
@@ -466,12 +529,31 @@ void Form1::nameTilesByNumber()
 void Form1::keepRecoveries(const QString& folder)
 {
     m_recovery = std::make_unique<Recovery>(m_document, folder);
+    // A run's recovery is of its map: the merged file in a merge.
+    if (m_merge)
+        m_recovery->nameMap(m_merge->mergedPath().text(), true);
+    else if (!m_mapPath.isEmpty())
+        m_recovery->nameMap(m_mapPath.text(), false);
 }
 
 void Form1::restoreEarlierRun()
 {
+    // One earlier run's edits come back at once; of several, the person
+    // chooses.
     MapGrid cells{};
-    if (!m_recovery || !m_recovery->takeNewest(cells)) {
+    std::vector<Recovery::Earlier> earlier;
+    if (m_recovery)
+        earlier = m_recovery->earlier();
+    bool taken = false;
+    if (earlier.size() == 1) {
+        taken = m_recovery->take(earlier.front().path, cells);
+    } else if (earlier.size() > 1) {
+        RecoveryChooser chooser(earlier, tilePicture(), this);
+        if (chooser.exec() != QDialog::Accepted)
+            return;
+        taken = m_recovery->take(chooser.chosen(), cells);
+    }
+    if (!taken) {
         QMessageBox box(QMessageBox::Information, windowTitle(), QStringLiteral("戻せる前回の編集はありません。"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("noRecovery"));
@@ -540,17 +622,58 @@ void Form1::Command2_Click()
 
 void Form1::com3_Click()
 {
-    // Ends the program at once: no question, nothing saved.
+    // Ends the program at once: no question, nothing saved. As git's merge
+    // tool, a merge git would be told is unresolved asks first.
+    if (!mayEndMerge())
+        return;
+    m_endAsked = true;
     hide();
     QCoreApplication::exit(0);
+}
+
+bool Form1::mayEndMerge()
+{
+    if (!m_merge || m_merge->status() == 0 || m_endAsked)
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Zelkara"),
+                    QStringLiteral("git にはマージが未解決と伝わり、git はファイルを元に戻します。"), QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("endUnresolved"));
+    box.setInformativeText(m_merge->resolved()
+                               ? QStringLiteral("解決していますが、まだセーブしていません。")
+                               : QStringLiteral("%1 のまま終えますか?").arg(m_merge->verdict()));
+    QPushButton* keepEditing = box.addButton(QStringLiteral("編集を続ける"), QMessageBox::RejectRole);
+    box.addButton(QStringLiteral("未解決のまま終える"), QMessageBox::AcceptRole);
+    box.setDefaultButton(keepEditing);
+    box.setEscapeButton(keepEditing);
+    box.exec();
+    return box.clickedButton() != keepEditing;
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!mayEndMerge()) {
+        event->ignore();
+        return;
+    }
+    m_endAsked = true;
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::SaveMap()
 {
     // As git's merge tool: the merged map goes where git said, no dialog.
     if (m_merge) {
-        if (const WriteOutcome saved = m_merge->save(); !saved)
+        if (const WriteOutcome saved = m_merge->save(); !saved) {
             showFailure(QStringLiteral("マップを保存できませんでした。"), saved.reason());
+            return;
+        }
+        m_document.undoStack().setClean();
+        // A saved merge is never offered back to a later run.
+        if (m_recovery)
+            m_recovery->notNeeded();
+        m_conflictsWindow->saved(m_merge->verdict());
+        m_conflictsWindow->show();
         return;
     }
     if (!m_common.ShowSave())
@@ -560,10 +683,22 @@ void Form1::SaveMap()
     FileSet kept;
     if (!m_sheetFile.isEmpty())
         kept.add(m_sheetFile);
-    if (const Result written = WriteMapFile(path, m_state, &kept); !written)
+    if (const Result written = WriteMapFile(path, m_state, &kept); !written) {
         showFailure(QStringLiteral("マップを保存できませんでした。"), written.message());
-    else if (m_recovery)
+        return;
+    }
+    if (m_recovery)
         m_recovery->notNeeded();
+    mapHasFile(path);
+}
+
+void Form1::mapHasFile(const FilePath& path)
+{
+    m_mapPath = path;
+    m_document.undoStack().setClean();
+    if (m_recovery)
+        m_recovery->nameMap(path.text(), false);
+    updateCaption();
 }
 
 void Form1::LoadMap()
@@ -659,6 +794,7 @@ Result Form1::loadMapFrom(const FilePath& path)
         m_common.FileName = path.text();
         if (m_recovery)
             m_recovery->notNeeded();
+        mapHasFile(path);
     }
     return loaded;
 }

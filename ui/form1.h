@@ -7,6 +7,7 @@
 #pragma once
 
 #include "commondialog.h"
+#include "conflictswindow.h"
 #include "findingswindow.h"
 #include "floodtool.h"
 #include "mapdocument.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,14 +85,18 @@ public:
     void keepRecoveries(const QString& folder);
     Recovery* recovery() { return m_recovery.get(); }
 
-    // Git's merge tool: the merged map of a three-way merge in the view, its
-    // conflicts (magenta) and new findings (yellow) marked; O and T take our
-    // or their side for the cell under the cursor (with a stamp held, for
-    // the stamp's rectangle there), Shift+O and Shift+T for
-    // every conflict, N goes to the next; セーブ writes mergedPath with no
-    // dialog. mergeStatus(): 0 once saved with no conflict left, else 1.
+    // Git's merge tool: the merged map of a three-way merge in the view,
+    // which then reaches every cell, its conflicts (magenta) and new
+    // findings (yellow) marked and listed in the conflicts window; O and T
+    // take our or their side for the cell under the cursor (with a stamp
+    // held, for the stamp's rectangle there), Shift+O and Shift+T for every
+    // conflict, as steps that undo opens again; N goes to the next;
+    // 指摘を残して解決 lets the findings stand; セーブ writes mergedPath with
+    // no dialog. mergeStatus(): 0 once saved resolved, else 1; ending
+    // unresolved asks first.
     void startMerge(const MergeResult& result, const FilePath& mergedPath);
     int mergeStatus() const;
+    ConflictsWindow* conflictsWindow() const { return m_conflictsWindow; }
 
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
@@ -113,6 +119,7 @@ protected:
     // A map file dropped on the window loads as the load command loads one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The layout, in form1layout.cpp.
@@ -125,6 +132,19 @@ private:
 
     void redrawView();
     void previewTileZeroAndSetScrollMax();
+    // The largest scroll offset the scroll bars allow.
+    int scrollReach() const;
+    // The caption: the map's name once it has a file, the unsaved mark, the
+    // merge's conflicts left.
+    void updateCaption();
+    // The map was saved to or loaded from path.
+    void mapHasFile(const FilePath& path);
+    // Whether the editor may end now: in a merge git would be told is
+    // unresolved, when the person says so.
+    bool mayEndMerge();
+    // A tile's picture as the palette shows it, and its name.
+    std::function<QImage(std::int16_t)> tilePicture() const;
+    std::function<QString(std::int16_t)> tileNamer() const;
     void sizePenFrame(int cells);
     void picA_MouseMove(int button, double x, double y);
     void picA_Click();
@@ -185,6 +205,9 @@ private:
     std::unique_ptr<Recovery> m_recovery;
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
     std::optional<MergeMode> m_merge;
+    QPointer<ConflictsWindow> m_conflictsWindow;
+    bool m_endAsked = false;  // the person said to end unresolved
+    FilePath m_mapPath;       // the map's file, once it has one
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

@@ -11,20 +11,26 @@
 // Steps of the same stroke merge into the first as they come.
 class CellsStep : public QUndoCommand {
 public:
-    CellsStep(MapDocument& document, const QString& name, std::vector<CellChange> changes, int stroke)
-        : QUndoCommand(name), m_document(document), m_changes(std::move(changes)), m_stroke(stroke)
+    CellsStep(MapDocument& document, const QString& name, std::vector<CellChange> changes, int stroke,
+              MapDocument::Companion companion = {})
+        : QUndoCommand(name), m_document(document), m_changes(std::move(changes)), m_stroke(stroke),
+          m_companion(std::move(companion))
     {
     }
 
     void redo() override
     {
         RestoreAfter(m_document.m_state.MapCells, m_changes);
+        if (m_companion)
+            m_companion(true);
         emit m_document.cellsChanged();
     }
 
     void undo() override
     {
         RestoreBefore(m_document.m_state.MapCells, m_changes);
+        if (m_companion)
+            m_companion(false);
         emit m_document.cellsChanged();
     }
 
@@ -56,6 +62,7 @@ private:
     MapDocument& m_document;
     std::vector<CellChange> m_changes;
     int m_stroke;
+    MapDocument::Companion m_companion;
     std::unordered_map<int, std::size_t> m_index;  // where each cell's change is, once merging starts
 };
 
@@ -72,6 +79,11 @@ bool MapDocument::push(const QString& name, const std::vector<CellWrite>& writes
     const bool inStroke = joining == Joining::Stroke && strokeOpen();
     m_undo.push(new CellsStep(*this, inStroke ? m_strokeName : name, std::move(changes), inStroke ? m_stroke : 0));
     return true;
+}
+
+void MapDocument::pushWith(const QString& name, const std::vector<CellWrite>& writes, Companion companion)
+{
+    m_undo.push(new CellsStep(*this, name, ChangesOf(m_state.MapCells, writes), 0, std::move(companion)));
 }
 
 void MapDocument::beginStroke(const QString& name)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <functional>
 #include <vector>
 
 class MapDocument : public QObject {
@@ -34,6 +35,14 @@ public:
     // name. True when a cell changed; writes that change nothing record no
     // step.
     bool push(const QString& name, const std::vector<CellWrite>& writes, Joining joining = Joining::Alone);
+
+    // What a step changes besides cells (a merge conflict given a side):
+    // told true as the step is made or redone, false as it is undone, each
+    // time before cellsChanged().
+    using Companion = std::function<void(bool made)>;
+    // Makes the writes and the companion's change as one undo step, which
+    // is recorded even when no cell changes. Never joins a stroke.
+    void pushWith(const QString& name, const std::vector<CellWrite>& writes, Companion companion);
 
     // One gesture of the pointer, the keys or a tool, from its press to its
     // release: however many writes join it, it is one undo step, and no

@@ -4,15 +4,38 @@
 #include "files/map_io.h"
 #include "files/tiled_map.h"
 #include "gui/cellframe.h"
+#include "model/tile_names.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <algorithm>
 
-MergeMode::MergeMode(MapDocument& document, const MergeResult& result, FilePath mergedPath)
-    : m_document(document), m_path(std::move(mergedPath)), m_open(result.conflicts), m_findings(result.newFindings)
+MergeMode::MergeMode(MapDocument& document, const MergeResult& result, FilePath mergedPath, QObject* parent)
+    : QObject(parent), m_document(document), m_path(std::move(mergedPath)), m_conflicts(result.conflicts),
+      m_open(result.conflicts.size(), true), m_oursFindings(result.oursFindings),
+      m_theirsFindings(result.theirsFindings)
 {
     m_document.state().MapCells = result.merged;
+    recheck();
+    connect(&m_document, &MapDocument::cellsChanged, this, [this] {
+        const std::vector<RuleFinding> before = m_findings;
+        recheck();
+        if (m_findings != before)
+            emit changed();
+    });
+}
+
+int MergeMode::openCount() const
+{
+    return int(std::count(m_open.begin(), m_open.end(), true));
+}
+
+void MergeMode::recheck()
+{
+    m_findings = NewFindings(
+        CheckPlacementRules(m_document.state().MapCells, DefaultFloorTiles(), RuleLanguage::Japanese),
+        m_oursFindings, m_theirsFindings);
 }
 
 void MergeMode::drawMarks(QImage& view, int scrollX, int scrollY) const
@@ -22,10 +45,24 @@ void MergeMode::drawMarks(QImage& view, int scrollX, int scrollY) const
         if (column >= 0 && row >= 0 && column < VIEW_CELLS && row < VIEW_CELLS)
             FrameCell(view, column, row, colour);
     };
-    for (const MergeConflict& c : m_open)
-        frame(c.x, c.y, kChangedFrame);
+    for (std::size_t k = 0; k < m_conflicts.size(); ++k)
+        if (m_open[k])
+            frame(m_conflicts[k].x, m_conflicts[k].y, kChangedFrame);
     for (const RuleFinding& f : m_findings)
         frame(f.x, f.y, kFindingFrame);
+}
+
+QString MergeMode::noteAt(MapCell cell, bool namedTiles) const
+{
+    for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
+        const MergeConflict& c = m_conflicts[k];
+        if (!m_open[k] || c.x != cell.column || c.y != cell.row)
+            continue;
+        const auto name = [namedTiles](std::int16_t tile) { return QString::fromStdString(TileName(tile, namedTiles)); };
+        return QStringLiteral("衝突: 元 %1, 自分 (LOCAL) %2, 相手 (REMOTE) %3")
+            .arg(c.base ? name(*c.base) : QStringLiteral("なし"), name(c.ours), name(c.theirs));
+    }
+    return {};
 }
 
 bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
@@ -36,37 +73,66 @@ bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
                 && c.y < area->row + area->height);
     };
     std::vector<CellWrite> writes;
-    std::erase_if(m_open, [&](const MergeConflict& c) {
-        if (!inArea(c))
-            return false;
+    std::vector<std::size_t> taken;
+    for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
+        const MergeConflict& c = m_conflicts[k];
+        if (!m_open[k] || !inArea(c))
+            continue;
+        taken.push_back(k);
         writes.push_back({std::int16_t(c.y), std::int16_t(c.x), side == Side::Theirs ? c.theirs : c.ours});
-        return true;
-    });
-    if (writes.empty())
+    }
+    if (taken.empty())
         return false;
-    // A side taken that the cell already holds changes no cell: still taken,
-    // and the view shows its mark gone.
-    if (!m_document.push(side == Side::Theirs ? QStringLiteral("相手の側を取る") : QStringLiteral("自分の側を取る"),
-                         writes))
-        emit m_document.cellsChanged();
+    // A step even where the cell already holds the side: its undo opens the
+    // conflict again.
+    m_document.pushWith(side == Side::Theirs ? QStringLiteral("相手の側を取る") : QStringLiteral("自分の側を取る"), writes,
+                        [this, taken](bool made) {
+                            for (const std::size_t k : taken)
+                                m_open[k] = !made;
+                            emit changed();
+                        });
     return true;
 }
 
-std::optional<MapCell> MergeMode::nextConflict(MapCell from, int reach, std::vector<MapCell>& beyondReach) const
+std::optional<MapCell> MergeMode::nextConflict(MapCell from) const
 {
     const int here = from.row * MAP_SIDE + from.column;
     std::optional<MapCell> first, next;
-    for (const MergeConflict& c : m_open) {
-        if (c.x >= reach || c.y >= reach) {
-            beyondReach.push_back({c.y, c.x});
+    for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
+        if (!m_open[k])
             continue;
-        }
+        const MergeConflict& c = m_conflicts[k];
         if (!first)
             first = MapCell{c.y, c.x};
         if (!next && c.y * MAP_SIDE + c.x > here)
             next = MapCell{c.y, c.x};
     }
     return next ? next : first;
+}
+
+void MergeMode::keepFindings(bool kept)
+{
+    if (kept != m_findingsKept) {
+        m_findingsKept = kept;
+        emit changed();
+    }
+}
+
+bool MergeMode::resolved() const
+{
+    return openCount() == 0 && (m_findings.empty() || m_findingsKept);
+}
+
+QString MergeMode::verdict() const
+{
+    if (resolved())
+        return QStringLiteral("解決しました");
+    QStringList left;
+    if (const int open = openCount())
+        left << QStringLiteral("衝突 %1 件").arg(open);
+    if (!m_findings.empty() && !m_findingsKept)
+        left << QStringLiteral("指摘 %1 件").arg(m_findings.size());
+    return QStringLiteral("未解決: %1").arg(left.join(QStringLiteral(", ")));
 }
 
 WriteOutcome MergeMode::save()
@@ -77,6 +143,7 @@ WriteOutcome MergeMode::save()
         return WriteOutcome::Refused(WriteOutcome::Kind::Failed, encoded.message());
     const WriteOutcome written = WriteWholeFile(m_path, bytes);
     if (written)
-        m_savedResolved = m_open.empty();
+        m_savedResolved = resolved();
+    emit changed();
     return written;
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <unistd.h>
 
@@ -20,6 +22,19 @@ const QString kPattern = QStringLiteral("run-*.dat");
 QString LockOf(const QString& recovery)
 {
     return recovery.chopped(4) + QStringLiteral(".lock");
+}
+
+// The file that names a recovery's map.
+QString NameOf(const QString& recovery)
+{
+    return recovery.chopped(4) + QStringLiteral(".json");
+}
+
+// A recovery and the file naming its map, removed together.
+void RemoveRecovery(const QString& recovery)
+{
+    QFile::remove(recovery);
+    QFile::remove(NameOf(recovery));
 }
 
 // Whether the run that wrote a recovery is over: its lock is free (or stale,
@@ -62,6 +77,9 @@ Recovery::Recovery(MapDocument& document, const QString& folder, QObject* parent
 Recovery::~Recovery()
 {
     (void)keepNow();
+    // Saved: nothing is left to name.
+    if (!QFileInfo::exists(m_path))
+        QFile::remove(NameOf(m_path));
 }
 
 QString Recovery::DefaultFolder()
@@ -92,21 +110,68 @@ void Recovery::notNeeded()
     QFile::remove(m_path);
 }
 
+void Recovery::nameMap(const QString& map, bool merge)
+{
+    const QJsonObject named{{QStringLiteral("map"), map}, {QStringLiteral("merge"), merge}};
+    (void)WriteWholeFile(FilePath::fromText(NameOf(m_path)), QJsonDocument(named).toJson(QJsonDocument::Compact));
+}
+
+QStringList Recovery::earlierFiles() const
+{
+    QStringList files;
+    for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files, QDir::Time))
+        if (file.absoluteFilePath() != m_path && RunIsOver(file.absoluteFilePath()))
+            files << file.absoluteFilePath();
+    return files;
+}
+
+int Recovery::earlierCount() const
+{
+    return int(earlierFiles().size());
+}
+
+std::vector<Recovery::Earlier> Recovery::earlier() const
+{
+    std::vector<Earlier> found;
+    for (const QString& path : earlierFiles()) {
+        if (int(found.size()) == MOST_SHOWN)
+            break;
+        EditorState read;
+        if (!ReadMapFile(FilePath::fromText(path), read))
+            continue;
+        Earlier one;
+        one.path = path;
+        one.kept = QFileInfo(path).lastModified();
+        one.cells = read.MapCells;
+        // A name file of any other shape names nothing.
+        QFile named(NameOf(path));
+        if (named.open(QIODevice::ReadOnly) && named.size() < 64 * 1024) {
+            const QJsonObject object = QJsonDocument::fromJson(named.readAll()).object();
+            one.map = object.value(QStringLiteral("map")).toString();
+            one.merge = object.value(QStringLiteral("merge")).toBool();
+        }
+        found.push_back(std::move(one));
+    }
+    return found;
+}
+
+bool Recovery::take(const QString& path, MapGrid& cells)
+{
+    if (!earlierFiles().contains(path))
+        return false;
+    EditorState read;
+    const bool readable = bool(ReadMapFile(FilePath::fromText(path), read));
+    RemoveRecovery(path);
+    if (readable)
+        cells = read.MapCells;
+    return readable;
+}
+
 bool Recovery::takeNewest(MapGrid& cells)
 {
-    const QFileInfoList found = QDir(m_folder).entryInfoList({kPattern}, QDir::Files, QDir::Time);
-    for (const QFileInfo& file : found) {
-        if (file.absoluteFilePath() == m_path || !RunIsOver(file.absoluteFilePath()))
-            continue;
-        EditorState read;
-        if (!ReadMapFile(FilePath::fromText(file.absoluteFilePath()), read)) {
-            QFile::remove(file.absoluteFilePath());
-            continue;
-        }
-        QFile::remove(file.absoluteFilePath());
-        cells = read.MapCells;
-        return true;
-    }
+    for (const QString& path : earlierFiles())
+        if (take(path, cells))
+            return true;
     return false;
 }
 
@@ -115,5 +180,11 @@ void Recovery::removeOld()
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-OLDEST_DAYS);
     for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files))
         if (file.lastModified() < weekAgo && RunIsOver(file.absoluteFilePath()))
+            RemoveRecovery(file.absoluteFilePath());
+    // Names left by runs that ended without a recovery.
+    for (const QFileInfo& file : QDir(m_folder).entryInfoList({QStringLiteral("run-*.json")}, QDir::Files)) {
+        const QString recovery = file.absoluteFilePath().chopped(5) + QStringLiteral(".dat");
+        if (!QFileInfo::exists(recovery) && RunIsOver(recovery))
             QFile::remove(file.absoluteFilePath());
+    }
 }

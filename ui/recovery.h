@@ -5,21 +5,26 @@
 // recovery of an earlier run back on request, never by itself.
 //
 // The files live in $XDG_STATE_HOME/zelkara (~/.local/state/zelkara): for
-// each run, run-ID.dat (a map file) and run-ID.lock, held while the run
-// lasts, so that a running editor's recovery is never taken by another.
-// Recoveries older than a week are removed.
+// each run, run-ID.dat (a map file), run-ID.lock, held while the run lasts,
+// so that a running editor's recovery is never taken by another, and, once
+// the map has a file, run-ID.json naming it (and whether it is a merge's
+// result, whose recovery goes once the merge is saved). Recoveries older
+// than a week are removed.
 #pragma once
 
 #include "mapdocument.h"
 
 #include "files/result.h"
+#include "model/editor_state.h"
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class Recovery : public QObject {
     Q_OBJECT
@@ -35,18 +40,39 @@ public:
     // The default folder: $XDG_STATE_HOME/zelkara, or ~/.local/state/zelkara.
     static QString DefaultFolder();
 
+    // An earlier run's recovery, as the chooser shows it.
+    struct Earlier {
+        QString path;     // its file
+        QDateTime kept;   // when it was last written
+        QString map;      // the map's file, if it had one
+        bool merge = false;  // the result of git's merge
+        MapGrid cells{};
+    };
+
     // Writes the map now, if it changed since it was last kept or saved.
     Result keepNow();
     // The map is saved or loaded: its recovery is no longer needed.
     void notNeeded();
-    // The newest recovery of an earlier run, taken: read into cells and
-    // removed. False when there is none.
+    // The map's file from now on, and whether it is a merge's result.
+    void nameMap(const QString& map, bool merge);
+
+    // How many earlier runs left a recovery: cheap, for the menu.
+    int earlierCount() const;
+    // The recoveries of earlier runs, newest first, at most MOST_SHOWN; one
+    // that cannot be read is left out.
+    static constexpr int MOST_SHOWN = 50;
+    std::vector<Earlier> earlier() const;
+    // Takes a recovery back: reads it into cells and removes it. False when
+    // it is gone or cannot be read.
+    bool take(const QString& path, MapGrid& cells);
+    // The newest recovery of an earlier run, taken. False when there is none.
     bool takeNewest(MapGrid& cells);
 
     QString filePath() const { return m_path; }
 
 private:
     void removeOld();
+    QStringList earlierFiles() const;
 
     MapDocument& m_document;
     QString m_folder;

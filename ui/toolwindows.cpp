@@ -1,0 +1,29 @@
+// What the editor's tool windows share.
+#include "toolwindows.h"
+
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+void PlaceBeside(QWidget& tool, const QWidget& owner)
+{
+    QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
+    if (const QScreen* shown = owner.screen()) {
+        const QRect room = shown->availableGeometry();
+        constexpr int kNarrowest = 240;
+        const int wide = std::max(kNarrowest, std::min(tool.width(), room.right() - at.x()));
+        tool.resize(wide, tool.height());
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() - wide)));
+    }
+    tool.move(at);
+}
+
+QIcon TileIcons::of(std::int16_t tile) const
+{
+    auto found = m_icons.constFind(tile);
+    if (found == m_icons.constEnd())
+        found = m_icons.insert(tile, QIcon(QPixmap::fromImage(m_tilePicture(tile))));
+    return *found;
+}

@@ -1,0 +1,30 @@
+// What the editor's tool windows (the findings, the conflicts) share: their
+// place beside the editor, and the tiles' pictures as icons.
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+// Moves the tool window beside the owner's window, narrowed to the room the
+// screen leaves there, so that it hides no part of the map; over the
+// window's right edge only where even a narrow one finds no room.
+void PlaceBeside(QWidget& tool, const QWidget& owner);
+
+// Each tile's 32 x 32 picture as an icon, made once.
+class TileIcons {
+public:
+    explicit TileIcons(std::function<QImage(std::int16_t)> tilePicture) : m_tilePicture(std::move(tilePicture)) {}
+    QIcon of(std::int16_t tile) const;
+    // The pictures taken again, from a new sheet.
+    void clear() { m_icons.clear(); }
+
+private:
+    std::function<QImage(std::int16_t)> m_tilePicture;
+    mutable QHash<std::int16_t, QIcon> m_icons;
+};
