@@ -80,18 +80,24 @@ void Batch::clearProgress()
 
 namespace {
 
-Result ReadMapFromStandardInput(MapFormat format, const MapGrid* base, MapGrid& cells)
+} // namespace
+
+Result ReadMapFromStandardInput(std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells)
 {
     QByteArray bytes;
-    // A map file is its first 20,402 bytes; a text map is read one byte
-    // past the limit, so that a larger one shows as larger.
-    const qint64 limit = format == MapFormat::Dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1;
+    // A map file is its first 20,402 bytes; a text map, or one whose format
+    // its content tells, is read one byte past the limit, so that a larger
+    // one shows as larger.
+    const qint64 limit = from == MapFormat::Dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1;
     if (Result read = ReadStandardInput(limit, bytes); !read)
         return read;
+    MapFormat format = MapFormat::Dat;
+    if (from)
+        format = *from;
+    else if (Result told = FormatOfContent(bytes, format); !told)
+        return told;
     return DecodeMap(bytes, format, base, cells);
 }
-
-} // namespace
 
 int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::optional<MapFormat> from, Batch& batch,
                const MapWork& work, const FailureNote& onFailure, Outputs* outputs)
@@ -115,10 +121,8 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
             MapGrid cells{};
             if (!input.isStandardInput())
                 result = ReadMap(input.path(), base, cells);
-            else if (from)
-                result = ReadMapFromStandardInput(*from, base, cells);
             else
-                result = Result::Failure(QStringLiteral("the map on standard input needs --from FORMAT"));
+                result = ReadMapFromStandardInput(from, base, cells);
             if (result)
                 result = work(input, cells);
         } catch (const std::bad_alloc&) {

@@ -61,8 +61,12 @@ using MapWork = std::function<Result(const MapInput& input, const MapGrid& cells
 
 class Outputs;
 
+// The map on standard input, in the format from, else in the one its
+// content tells.
+Result ReadMapFromStandardInput(std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells);
+
 // Reads each input in turn (base fills in what codes leave out; the input -
-// is standard input, in the format from) and gives its cells to work. A
+// is standard input, in the format from or its content's) and gives its cells to work. A
 // failure to read, a failed work and a failed allocation fail that input
 // and the batch goes on; an interruption (SIGINT, SIGTERM) stops it.
 // outputs, when the work writes through them, are flushed as their batch

@@ -205,12 +205,21 @@ Result FramedPng(const MapGrid& cells, bool whole, const std::vector<FramedCell>
     return drawing->framedPng(cells, whole, framed, png);
 }
 
+// How a report of --json names an input: its path as given, or "-".
+QString JsonName(const MapInput& input)
+{
+    return input.isStandardInput() ? QStringLiteral("-") : input.path().text();
+}
+
 // B as render draws it, each cell that differs from A framed.
 int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
 {
     Outputs outputs;
-    const MapInput newer(options.b);
-    if (Result planned = outputs.plan({options.render, false}, {newer}, {options.a}); !planned) {
+    const MapInput& newer = options.b;
+    std::vector<FilePath> kept;
+    if (!options.a.isStandardInput())
+        kept.push_back(options.a.path());
+    if (Result planned = outputs.plan({options.render, false}, {newer}, kept); !planned) {
         PrintError(planned.message());
         return kTrouble;
     }
@@ -234,14 +243,17 @@ int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)
 
 int RunDiff(const DiffOptions& options)
 {
-    const FilePath paths[2] = {options.a, options.b};
+    const MapInput* inputs[2] = {&options.a, &options.b};
     MapGrid maps[2]{};
     bool failed = false;
-    for (int k = 0; k < 2; ++k)
-        if (Result read = ReadMap(paths[k], nullptr, maps[k]); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(paths[k].shown(), read.message()));
+    for (int k = 0; k < 2; ++k) {
+        const Result read = inputs[k]->isStandardInput() ? ReadMapFromStandardInput(std::nullopt, nullptr, maps[k])
+                                                         : ReadMap(inputs[k]->path(), nullptr, maps[k]);
+        if (!read) {
+            PrintError(QStringLiteral("%1: %2").arg(inputs[k]->shown(), read.message()));
             failed = true;
         }
+    }
     if (failed)
         return kTrouble;
     if (options.render.kind != OutputTarget::Kind::Beside)
@@ -261,8 +273,8 @@ int RunDiff(const DiffOptions& options)
                 std::printf("%d,%d: %d -> %d\n", column, row, a, b);
         }
     if (options.json)
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0].text()},
-                                             {QStringLiteral("b"), paths[1].text()},
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("a"), JsonName(options.a)},
+                                             {QStringLiteral("b"), JsonName(options.b)},
                                              {QStringLiteral("differences"), differences}})
                        .toJson()
                        .constData(),
@@ -326,10 +338,16 @@ int RunMerge(const MergeOptions& options)
     const bool reportToError = options.output.kind == OutputTarget::Kind::StandardOutput
         || options.render.kind == OutputTarget::Kind::StandardOutput;
 
-    // The report.
-    const QString mapName = !options.name.isEmpty() ? options.name
+    // The report: each line names its map. The conflicts are of the path
+    // git named, else of the map written, else of OURS, which holds them;
+    // the findings are of the merged map, which without a path or an output
+    // is named as the merge of the two.
+    const QString writtenName = !options.name.isEmpty() ? options.name
         : options.output.kind == OutputTarget::Kind::Named ? options.output.path.shown()
-                                                           : options.ours.shown();
+                                                           : QString();
+    const QString conflictName = writtenName.isEmpty() ? options.ours.shown() : writtenName;
+    const QString mapName
+        = writtenName.isEmpty() ? options.ours.shown() + QLatin1Char('+') + options.theirs.shown() : writtenName;
     FILE* report = reportToError ? stderr : stdout;
     if (options.json) {
         QJsonArray conflictList, findingList;
@@ -345,7 +363,8 @@ int RunMerge(const MergeOptions& options)
                                            {QStringLiteral("rule"), QLatin1String(f.rule)},
                                            {QStringLiteral("tile"), f.tile},
                                            {QStringLiteral("message"), QString::fromStdString(f.message)}});
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("clean"), clean},
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("name"), mapName},
+                                             {QStringLiteral("clean"), clean},
                                              {QStringLiteral("conflicts"), conflictList},
                                              {QStringLiteral("findings"), findingList}})
                        .toJson()
@@ -353,7 +372,7 @@ int RunMerge(const MergeOptions& options)
                    report);
     } else {
         for (const MergeConflict& c : conflicts)
-            std::fprintf(report, "%d,%d: conflict: base %s, ours %d, theirs %d\n", c.x, c.y,
+            std::fprintf(report, "%s:%d:%d: conflict: base %s, ours %d, theirs %d\n", qUtf8Printable(conflictName), c.x, c.y,
                          c.base ? std::to_string(*c.base).c_str() : "none", int(c.ours), int(c.theirs));
         for (const RuleFinding& f : fresh)
             std::fprintf(report, "%s:%d:%d: %s: %s\n", qUtf8Printable(mapName), f.x, f.y, f.rule, f.message.c_str());

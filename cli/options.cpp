@@ -70,7 +70,8 @@ public:
     }
 
     // Parses a subcommand that reads maps, one or more, one of them perhaps
-    // standard input (-) in the format of --from, which goes with it.
+    // standard input (-) in the format of --from, which goes with it, or
+    // else in the one its content tells.
     std::optional<int> parseMaps(const QStringList& arguments, std::optional<MapFormat>& from)
     {
         if (const std::optional<int> status = parse(arguments, 1))
@@ -78,11 +79,8 @@ public:
         const qsizetype dashes = m_parser.positionalArguments().count(QStringLiteral("-"));
         if (dashes > 1)
             return usageError(QStringLiteral("standard input (-) can be read only once"));
-        if (!m_parser.isSet(QStringLiteral("from"))) {
-            if (dashes == 1)
-                return usageError(QStringLiteral("the map on standard input (-) needs --from FORMAT"));
+        if (!m_parser.isSet(QStringLiteral("from")))
             return std::nullopt;
-        }
         if (dashes == 0)
             return usageError(QStringLiteral("--from goes with the input - (standard input); a file's format "
                                              "is taken from its extension"));
@@ -165,7 +163,7 @@ const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one
 
 const QCommandLineOption kFrom(QStringLiteral("from"),
                                QStringLiteral("The format of the map on standard input (an INPUT of -): dat, "
-                                              "codes, tmx, tmj or csv."),
+                                              "codes, tmx, tmj or csv. Without it, the one its content tells."),
                                QStringLiteral("FORMAT"));
 
 // Where an option that names an output sends it: "-" for standard output.
@@ -345,8 +343,10 @@ std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options)
     if (parser.isSet(kJson) && parser.isSet(render))
         return p.usageError(QStringLiteral("--json and --render: choose one"));
     options.json = parser.isSet(kJson);
-    options.a = PathArgument(parser.positionalArguments().at(0));
-    options.b = PathArgument(parser.positionalArguments().at(1));
+    if (parser.positionalArguments().count(QStringLiteral("-")) > 1)
+        return p.usageError(QStringLiteral("standard input (-) can be read only once"));
+    options.a = MapInput::FromArgument(parser.positionalArguments().at(0));
+    options.b = MapInput::FromArgument(parser.positionalArguments().at(1));
     return std::nullopt;
 }
 

@@ -65,8 +65,8 @@ struct DiffOptions {
     // (Kind::Beside: no picture).
     OutputTarget render;
     bool whole = false;  // --whole: of the whole map, not the 15 x 15 block
-    FilePath a;
-    FilePath b;
+    MapInput a;  // either may be standard input, its format told by its content
+    MapInput b;
 };
 
 struct MergeOptions {

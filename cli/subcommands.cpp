@@ -36,7 +36,7 @@ const Subcommand kSubcommands[] = {
      "Convert maps to dat, codes, tmx, tmj or csv.", Convert},
     {"render", "[--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...",
      "Draw maps as PNG images, as the editor's view shows them.", Render},
-    {"check", "[--floor LIST] [--from FORMAT] [--json] INPUT...",
+    {"check", "[--floor LIST] [--from FORMAT] [--lang en|ja] [--json] INPUT...",
      "Check the game's placement rules on the exported 15 x 15 block.", Check},
     {"diff", "[--json] [--render OUT.png [--whole]] A B",
      "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
@@ -84,9 +84,11 @@ QString CommandHelp()
         "\n"
         "Formats, read by extension (case-insensitive): .dat the editor's map file; .txt the game's codes\n"
         "(15 lines); .tmx and .tmj (or .json) Tiled maps; .csv 101 lines of 101 tile numbers.\n"
-        "An INPUT of - is standard input, in the format --from names; its output goes to -o.\n"
+        "An INPUT of - is standard input, in the format --from names, else the one its content tells\n"
+        "(a map file by its size, XML, JSON, CSV, codes); its output goes to -o.\n"
         "\n"
-        "Exit status: 0 done and nothing found; 1 findings (check) or differences (diff);\n"
-        "2 anything failed; 130 or 143 interrupted (SIGINT, SIGTERM). A batch goes on past a failing input.\n"
+        "Exit status: 0 done and nothing found; 1 findings (check), differences (diff), or conflicts\n"
+        "or new findings (merge); 2 anything failed; 129, 130 or 143 interrupted (SIGHUP, SIGINT,\n"
+        "SIGTERM). A batch goes on past a failing input.\n"
         "A reader that closes the pipe early ends the command by SIGPIPE (141), as with most tools.\n");
 }

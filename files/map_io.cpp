@@ -82,6 +82,55 @@ Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, Ma
     return Result::Failure(MapIo::tr("unknown format"));
 }
 
+Result FormatOfContent(QByteArrayView bytes, MapFormat& format)
+{
+    const auto refused = [](const QString& why) {
+        return Result::Failure(MapIo::tr("%1; name its format with --from FORMAT (dat, codes, tmx, tmj or csv)").arg(why));
+    };
+    if (qsizetype(MAP_FILE_BYTES) == bytes.size()) {
+        const auto trailer
+            = std::int16_t(std::uint8_t(bytes[bytes.size() - 2]) | std::uint8_t(bytes[bytes.size() - 1]) << 8);
+        if (trailer == MAP_TRAILER) {
+            format = MapFormat::Dat;
+            return Result::Ok();
+        }
+    }
+    if (bytes.contains('\0'))
+        return refused(MapIo::tr("not text, and not a map file of %1 bytes").arg(MAP_FILE_BYTES));
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    text = text.trimmed();
+    if (text.isEmpty())
+        return refused(MapIo::tr("empty"));
+    if (text.front() == '<') {
+        format = MapFormat::Tmx;
+        return Result::Ok();
+    }
+    if (text.front() == '{') {
+        format = MapFormat::Tmj;
+        return Result::Ok();
+    }
+    const qsizetype lineEnd = text.indexOf('\n');
+    const QByteArrayView firstLine = text.first(lineEnd < 0 ? text.size() : lineEnd).trimmed();
+    const bool numbers = std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '-' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (!numbers)
+        return refused(MapIo::tr("not a map of a format known by its content"));
+    if (firstLine.contains(',')) {
+        format = MapFormat::Csv;
+        return Result::Ok();
+    }
+    // A line of 15 codes is 30 characters or more; a line of CSV without a
+    // comma is one number, six at most.
+    if (firstLine.size() >= 2 * VIEW_CELLS) {
+        format = MapFormat::Codes;
+        return Result::Ok();
+    }
+    return refused(MapIo::tr("one number a line reads as CSV or as codes alike"));
+}
+
 MapFormat MergeFormatOf(const FilePath& path, const QString& formatName)
 {
     return FormatOfPath(path.text()).value_or(FormatOfPath(formatName).value_or(MapFormat::Dat));

@@ -25,6 +25,12 @@ Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, Ma
 // larger input shows as larger), in the given format.
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells);
 
+// The format of a map's bytes that come with no name (standard input), from
+// their content: a map file by its size and trailer, XML and JSON by their
+// first characters, CSV by its commas, the game's codes by their 15 lines
+// of codes. What cannot be told apart is refused, naming --from.
+Result FormatOfContent(QByteArrayView bytes, MapFormat& format);
+
 // The three maps of a merge. Each is read in the format its name gives,
 // else in the one formatName gives (a merge tool's temporary files have
 // names that give none), else as a map file. A BASE of 0 bytes is no

@@ -359,6 +359,59 @@ private slots:
         QCOMPARE(fromFile.out, Cli({"convert", "--to", "csv", "-o", "-", "orig.dat"}, d.path()).out);
     }
 
+    // A map on standard input with no --from: its format told by its
+    // content, for check, convert and diff (git show :1:castle.dat | diff -
+    // castle.dat); what cannot be told apart is refused naming --from.
+    void standardInputByContent_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("extension");
+        for (const char* format : {"dat", "csv", "tmx", "tmj"})
+            QTest::newRow(format) << format << format;
+        QTest::newRow("codes") << "codes" << "txt";
+    }
+
+    void standardInputByContent()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = With({{1, 1, 2}, {5, 5, 19}, {7, 3, 27}});
+        QVERIFY(WriteMap(d.filePath("orig.dat"), cells));
+        QCOMPARE(Cli({"convert", "--to", format, "-o", "m." + extension, "orig.dat"}, d.path()).status, 0);
+        const QByteArray bytes = ReadAll(d.filePath("m." + extension));
+        const Ran checked = Cli({"check", "-"}, d.path(), {}, bytes);
+        QCOMPARE(checked.status, 1);
+        QVERIFY2(checked.out.startsWith("-:5:5: top-left-frame"), qPrintable(checked.out + checked.err));
+        const Ran same = Cli({"diff", "-", "orig.dat"}, d.path(), {}, bytes);
+        QVERIFY2(same.status == 0 && same.out.isEmpty(), qPrintable(same.out + same.err));
+        const Ran changed = Cli({"diff", "orig.dat", "-"}, d.path(), {}, EncodeMapFile(With({{1, 1, 2}})));
+        QCOMPARE(changed.status, 1);
+        QCOMPARE(changed.out, QByteArray("7,3: 27 -> 0\n5,5: 19 -> 0\n"));
+    }
+
+    void standardInputThatTellsNoFormat()
+    {
+        const struct {
+            QByteArray input;
+            const char* said;
+        } cases[] = {
+            {"5\n6\n7\n", "one number a line reads as CSV or as codes alike"},
+            {QByteArray(300, '\0'), "not text, and not a map file of 20404 bytes"},
+            {"hello, map\n", "not a map of a format known by its content"},
+            {EncodeMapFile(MapGrid{}, 3), "not text"},  // a map file's size, another trailer
+        };
+        for (const auto& c : cases) {
+            const Ran ran = Cli({"check", "-"}, {}, {}, c.input);
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.contains(c.said) && ran.err.contains("--from FORMAT"), qPrintable(ran.err));
+        }
+        const Ran twice = Cli({"diff", "-", "-"}, {}, {}, "");
+        QCOMPARE(twice.status, 2);
+        QVERIFY2(twice.err.contains("can be read only once"), qPrintable(twice.err));
+    }
+
     // What standard input is refused for, and a map on it that is bad.
     void standardInputRefused()
     {
@@ -371,7 +424,7 @@ private slots:
             int status;
             const char* said;
         } cases[] = {
-            {{"convert", "--to", "dat", "-o", "x.dat", "-"}, "", 2, "needs --from FORMAT"},
+            {{"convert", "--to", "dat", "-o", "x.dat", "-"}, "", 2, "-: empty; name its format with --from FORMAT"},
             {{"check", "--from", "csv", "m.dat"}, "", 2, "--from goes with the input -"},
             {{"convert", "--from", "png", "--to", "dat", "-o", "x.dat", "-"}, "", 2, "unknown format \"png\""},
             {{"convert", "--from", "csv", "--to", "dat", "-"}, "", 2, "name its output with -o FILE or -o -"},
@@ -1398,7 +1451,8 @@ private slots:
                                          << QByteArray() << With({{1, 1, 2}, {3, 3, 5}});
         QTest::newRow("a conflict, beyond the view too")
             << base << With({{1, 1, 2}, {3, 3, 5}, {90, 80, 4}}) << With({{1, 1, 2}, {3, 3, 6}, {90, 80, 7}}) << 1
-            << QByteArray("3,3: conflict: base 0, ours 5, theirs 6\n90,80: conflict: base 0, ours 4, theirs 7\n")
+            << QByteArray("merged.dat:3:3: conflict: base 0, ours 5, theirs 6\n"
+                          "merged.dat:90:80: conflict: base 0, ours 4, theirs 7\n")
             << With({{1, 1, 2}, {3, 3, 5}, {90, 80, 4}});
         // Three slimes each side adds to two: seven merged, two past the limit.
         const MapGrid slimes = With({{1, 1, 2}, {2, 2, 27}, {4, 2, 27}, {6, 2, 27}});
@@ -1431,9 +1485,15 @@ private slots:
         QCOMPARE(ran.status, status);
         QCOMPARE(ran.out, report);
         QCOMPARE(ReadDat(d.filePath("merged.dat")), merged);
+        // Without an output, a conflict is OURS's, which holds it; a finding
+        // is of the merge of the two, which neither input is.
+        QByteArray unnamed = report;
+        unnamed.replace("merged.dat:", report.contains("conflict") ? "ours.dat:" : "ours.dat+theirs.csv:");
+        QCOMPARE(Cli({"merge", "base.csv", "ours.dat", "theirs.csv"}, d.path()).out, unnamed);
         const Ran json = Cli({"merge", "--json", "base.csv", "ours.dat", "theirs.csv"}, d.path());
         const QJsonObject document = QJsonDocument::fromJson(json.out).object();
         QCOMPARE(document.value("clean").toBool(), status == 0);
+        QCOMPARE(document.value("name").toString(), "ours.dat+theirs.csv");
     }
 
     // No common ancestor (a 0-byte BASE, git's add/add): what both sides
@@ -1449,7 +1509,7 @@ private slots:
         const Ran added = Cli({"merge", "--name", "castle.csv", "-o", ".merge_file_a", "empty", ".merge_file_a",
                                ".merge_file_b"}, d.path());
         QCOMPARE(added.status, 1);
-        QCOMPARE(added.out, QByteArray("5,5: conflict: base none, ours 3, theirs 4\n"));
+        QCOMPARE(added.out, QByteArray("castle.csv:5:5: conflict: base none, ours 3, theirs 4\n"));
         QVERIFY(ReadAll(d.filePath(".merge_file_a")).startsWith("0,0,0"));  // CSV, as --name says
         QVERIFY(QFile::link(d.filePath(".merge_file_b"), d.filePath("link.csv")));
         for (const char* out : {"empty", "link.csv"}) {
@@ -1503,7 +1563,7 @@ private slots:
         QCOMPARE(git({"checkout", "-q", "left"}).status, 0);
         const Ran conflict = git({"merge", "-q", "--no-edit", "painted"});
         QVERIFY(conflict.status != 0);
-        QVERIFY2(conflict.printed().contains("5,1: conflict: base 0, ours 4, theirs 8"), conflict.out.constData());
+        QVERIFY2(conflict.printed().contains("castle.dat:5:1: conflict: base 0, ours 4, theirs 8"), conflict.out.constData());
         QCOMPARE(git({"merge", "--abort"}).status, 0);
 
         branch("crowd", {{8, 12, 27}, {10, 12, 27}, {12, 12, 27}});

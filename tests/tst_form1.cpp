@@ -1910,6 +1910,10 @@ private slots:
         QVERIFY(!marked());
         QCOMPARE(w.form.undoStack().undoText(), step);
         QCOMPARE(list->topLevelItemCount(), left);
+        // Heard at the cell: the side it took, and how many are left.
+        const QString heard = w.view()->accessibleName();
+        QVERIFY2(heard.contains(QString("衝突は%1の側に決まりました (残り %2 件)").arg(key == Qt::Key_T ? "相手" : "自分").arg(left)),
+                 qPrintable(heard));
         QCOMPARE(w.form.windowTitle(), QString("castle.dat (衝突 %1) — Zelkara[*]").arg(left));
 
         QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
@@ -1953,7 +1957,8 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_N);
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
         QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
-        QVERIFY2(w.view()->accessibleName().contains("衝突: 元 "), qPrintable(w.view()->accessibleName()));
+        QVERIFY2(w.view()->accessibleName().contains("衝突 (残り 1 件): 元 草, 自分 (LOCAL) "),
+                 qPrintable(w.view()->accessibleName()));
         // A 2 x 2 stamp from the cell left of and above the conflict.
         const QList<Qt::Key> stampAndTake{Qt::Key_Left, Qt::Key_Up,   Qt::Key_R,    Qt::Key_Right, Qt::Key_Down,
                                           Qt::Key_R,    Qt::Key_Left, Qt::Key_Up, Qt::Key_T};

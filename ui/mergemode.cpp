@@ -54,13 +54,22 @@ void MergeMode::drawMarks(QImage& view, int scrollX, int scrollY) const
 
 QString MergeMode::noteAt(MapCell cell, bool namedTiles) const
 {
+    // A conflict's cell tells its three sides while it is open, and which
+    // side it took once given one; either way how many are left.
     for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
         const MergeConflict& c = m_conflicts[k];
-        if (!m_open[k] || c.x != cell.column || c.y != cell.row)
+        if (c.x != cell.column || c.y != cell.row)
             continue;
+        const QString left = QStringLiteral("残り %1 件").arg(openCount());
+        if (!m_open[k]) {
+            const std::int16_t now = m_document.state().MapCells[c.y][c.x];
+            const QString side = now == c.theirs ? QStringLiteral("相手の側") : now == c.ours ? QStringLiteral("自分の側")
+                                                                                             : QStringLiteral("別のタイル");
+            return QStringLiteral("衝突は%1に決まりました (%2)").arg(side, left);
+        }
         const auto name = [namedTiles](std::int16_t tile) { return QString::fromStdString(TileName(tile, namedTiles)); };
-        return QStringLiteral("衝突: 元 %1, 自分 (LOCAL) %2, 相手 (REMOTE) %3")
-            .arg(c.base ? name(*c.base) : QStringLiteral("なし"), name(c.ours), name(c.theirs));
+        return QStringLiteral("衝突 (%1): 元 %2, 自分 (LOCAL) %3, 相手 (REMOTE) %4")
+            .arg(left, c.base ? name(*c.base) : QStringLiteral("なし"), name(c.ours), name(c.theirs));
     }
     return {};
 }

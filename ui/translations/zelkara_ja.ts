@@ -152,6 +152,26 @@
         <source>unknown format</source>
         <translation>不明な形式です</translation>
     </message>
+    <message>
+        <source>%1; name its format with --from FORMAT (dat, codes, tmx, tmj or csv)</source>
+        <translation>%1。形式を --from FORMAT (dat, codes, tmx, tmj, csv のどれか) で指定してください</translation>
+    </message>
+    <message>
+        <source>not text, and not a map file of %1 bytes</source>
+        <translation>テキストでも、%1 バイトのマップファイルでもありません</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>空です</translation>
+    </message>
+    <message>
+        <source>not a map of a format known by its content</source>
+        <translation>中身から分かる形式のマップではありません</translation>
+    </message>
+    <message>
+        <source>one number a line reads as CSV or as codes alike</source>
+        <translation>1 行に数が一つだけなので、CSV ともコードとも読めます</translation>
+    </message>
 </context>
 <context>
     <name>RegularFile</name>
