@@ -641,7 +641,8 @@ private slots:
 
     // As git's merge tool, in a real window: Shift+T takes their side for
     // every conflict, セーブ writes the merged map with no dialog, and 終了
-    // ends with the status that tells git the merge is resolved.
+    // ends with the status that tells git the merge is resolved. Its
+    // recovery is the merged file's, and goes with the save.
     void mergeToolResolves()
     {
         XSession x;
@@ -658,11 +659,22 @@ private slots:
         const Hands hands(x, window);
         x.xdotool({"windowfocus", "--sync", window});
         hands.key("shift+t");
+        // The run's recovery, kept as the editor keeps one once its first
+        // frame is up, is of the merged file; a save of the merge removes it.
+        const QDir state(x.environment().value("XDG_STATE_HOME") + "/zelkara");
+        auto recoveries = [&] { return state.entryList({"run-*.dat"}, QDir::Files); };
+        QTRY_COMPARE_WITH_TIMEOUT(recoveries().size(), 1, 5000);
+        const QStringList names = state.entryList({"run-*.json"}, QDir::Files);
+        QCOMPARE(names.size(), 1);
+        const QJsonObject named = QJsonDocument::fromJson(ReadAll(state.filePath(names[0]))).object();
+        QCOMPARE(named.value("map").toString(), d.filePath("castle.dat"));
+        QVERIFY(named.value("merge").toBool());
         hands.key("ctrl+s");
         QElapsedTimer waited;
         waited.start();
         while (QFileInfo(d.filePath("castle.dat")).size() != 20404 && waited.elapsed() < 10000)
             QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(recoveries().size(), 0, 5000);
         hands.click(8 + 28, 576 + 12);  // 終了
         QVERIFY(zelkara.waitForFinished(10000));
         QCOMPARE(zelkara.exitCode(), 0);
@@ -730,7 +742,14 @@ private slots:
         const QString window = mergetool(tool);
         QVERIFY2(!window.isEmpty(), "git's mergetool showed no window");
         const Hands hands(x, window);
-        for (const char* key : {"n", "t", "n", "t", "ctrl+s"})
+        // Each side taken is a step whose undo opens the conflict again.
+        hands.key("n");
+        hands.key("t");
+        // (The star is the mark of unsaved edits.)
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 1\\) — Zelkara\\*").isEmpty(), "T took no side");
+        hands.key("ctrl+z");
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 2\\) — Zelkara\\*?").isEmpty(), "the undo left the conflict taken");
+        for (const char* key : {"ctrl+y", "n", "t", "ctrl+s"})
             hands.key(key);
         QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 0\\) — Zelkara").isEmpty(), "the conflicts were not taken");
         QTest::qWait(300);
