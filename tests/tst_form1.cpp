@@ -1976,6 +1976,34 @@ private slots:
         QCOMPARE(ReadAll(merged).mid(2 * (16 + 101 * 12), 2), QByteArray("\x08\x00", 2));
     }
 
+    // From the conflicts window: a row chosen there puts the map's cursor on
+    // its conflict, and T pressed there takes its side; Enter goes to it
+    // with the focus on the map.
+    void conflictsWindowActsOnItsRow()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
+        w.form.restoreToolWindows();
+        ConflictsWindow* conflicts = w.form.conflictsWindow();
+        QVERIFY(conflicts->isVisible());
+        QCOMPARE(conflicts->windowTitle(), "衝突 — 残り 2 件");
+        auto* list = conflicts->findChild<QTreeWidget*>("conflictList");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
+        QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
+        QTest::keyClick(list, Qt::Key_T);
+        QCOMPARE(w.state.MapCells[16][12], 8);
+        QCOMPARE(w.state.MapCells[1][2], 5);
+        QCOMPARE(conflicts->windowTitle(), "衝突 — 残り 1 件");
+        QCOMPARE(list->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+                 "X 2, Y 1: 衝突: 元 草, 自分 (LOCAL) 木箱, 相手 (REMOTE) 木");
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(w.state.CursorCol + w.state.ScrollX, 2);
+        QCOMPARE(QApplication::focusWidget(), w.view());
+    }
+
     // A conflict far beyond the design's scroll range, at (50,50): the view
     // reaches it, N visits it, T takes it; the saved map keeps its trailer.
     void mergeReachesTheWholeMap()

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +59,13 @@ ConflictsWindow::ConflictsWindow(MergeMode& merge, std::function<QImage(std::int
             const int cell = item->data(0, kCellRole).toInt();
             emit goTo({cell / MAP_SIDE, cell % MAP_SIDE});
         });
+    for (QTreeWidget* list : {m_conflicts, m_findings})
+        connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (item && !m_refilling) {
+                const int cell = item->data(0, kCellRole).toInt();
+                emit chosen({cell / MAP_SIDE, cell % MAP_SIDE});
+            }
+        });
     connect(&m_merge, &MergeMode::changed, this, &ConflictsWindow::refill);
     refill();
 }
@@ -70,7 +78,8 @@ void ConflictsWindow::placeBeside(const QWidget& owner)
 void ConflictsWindow::refill()
 {
     // A conflict's sides or a finding change only at a step, not at every
-    // move: the rows are made again.
+    // move: the rows are made again, which chooses no row for the person.
+    const QScopedValueRollback refilling(m_refilling, true);
     const int current = m_conflicts->currentItem() ? m_conflicts->indexOfTopLevelItem(m_conflicts->currentItem()) : 0;
     m_conflicts->clear();
     const auto sideText = [this](std::int16_t tile) { return m_tileName(tile); };

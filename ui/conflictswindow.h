@@ -43,7 +43,11 @@ public:
     void saved(const QString& verdict);
 
 signals:
+    // Enter or a double-click on a row: the cell, with the focus on the map.
     void goTo(MapCell cell);
+    // A row chosen by the person: the map's cursor goes to its cell, so
+    // that the merge's keys pressed here act on it.
+    void chosen(MapCell cell);
 
 private:
     MergeMode& m_merge;
@@ -54,4 +58,5 @@ private:
     QLabel* m_findingsTitle = nullptr;
     QLabel* m_verdict = nullptr;
     int m_toldCount = -1;
+    bool m_refilling = false;
 };

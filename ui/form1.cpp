@@ -251,6 +251,7 @@ void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
         activateWindow();
         m_view.picB->setFocus(Qt::OtherFocusReason);
     });
+    connect(m_conflictsWindow, &ConflictsWindow::chosen, this, &Form1::goToCell);
     connect(&*m_merge, &MergeMode::changed, this, [this] {
         updateCaption();
         redrawView();
