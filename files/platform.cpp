@@ -246,9 +246,16 @@ int MoveInto(const FilePath& from, const FilePath& to, bool replace)
 
 int CreateHeldLock(const FilePath& path, QString& failure)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
         const int fd = ::open(path.native().constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
+            // The name is this batch's alone: it stands there only while a
+            // sweep that took it in the moment before it was locked removes
+            // it. Made again once that sweep is done.
+            if (errno == EEXIST && attempt > 0) {
+                ::usleep(1000);
+                continue;
+            }
             failure = SystemReason(errno);
             return -1;
         }
@@ -268,15 +275,26 @@ void ReleaseLock(int fd, const FilePath& path)
     ::close(fd);
 }
 
-LockState LockStateOf(const FilePath& path)
+LeftoverLock TakeLeftoverLock(const FilePath& path, int& fd)
 {
-    const int fd = ::open(path.native().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.native().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return LockState::None;
+        return errno == ENOENT ? LeftoverLock::Missing : LeftoverLock::Held;
     struct stat st {};
-    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LeftoverLock::Taken;
     ::close(fd);
-    return free ? LockState::Free : LockState::Held;
+    fd = -1;
+    return LeftoverLock::Held;
+}
+
+void RemoveTakenLock(int fd, const FilePath& path)
+{
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(path.native().constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino)
+        ::unlink(path.native().constData());
+    ::close(fd);
 }
 
 std::vector<QByteArray> NamesStartingWith(const FilePath& folder, const QByteArray& prefix)

@@ -105,10 +105,15 @@ int MoveInto(const FilePath& from, const FilePath& to, bool replace);
 // between its making and its locking leaves none, and it is made again.
 int CreateHeldLock(const FilePath& path, QString& failure);
 void ReleaseLock(int fd, const FilePath& path);
-// What stands at path as a lock: nothing openable, a regular file that no
-// process holds, or one that some process holds (or no regular file).
-enum class LockState { None, Free, Held };
-LockState LockStateOf(const FilePath& path);
+// A lock file left by a batch that no longer runs, taken: when no process
+// holds the lock at path, this one takes it (fd) and keeps it while it
+// removes what the dead batch left, so that no batch can take it meanwhile;
+// RemoveTakenLock then removes it. Held: a live batch's (or no regular
+// file); Missing: nothing there.
+enum class LeftoverLock { Missing, Held, Taken };
+LeftoverLock TakeLeftoverLock(const FilePath& path, int& fd);
+// Removes a lock taken so, if path still names it, and lets it go.
+void RemoveTakenLock(int fd, const FilePath& path);
 // The names in the folder that start with prefix.
 std::vector<QByteArray> NamesStartingWith(const FilePath& folder, const QByteArray& prefix);
 // Removes the file at path if it is a regular file; a link stays.

@@ -150,34 +150,53 @@ namespace {
 
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".zelkara-part-");
 
-// The batch a name of ours belongs to (the prefix is the files' name on
-// disk): ".zelkara-part-ID" is its lock in that folder, ".zelkara-part-ID-N"
-// its temporaries.
-QByteArray BatchOfTemporary(const QByteArray& name)
+// The batch a name of ours belongs to, for a name of exactly our form:
+// ".zelkara-part-ID" is a batch's lock in that folder, ".zelkara-part-ID-N"
+// its temporaries, ID sixteen hexadecimal digits and N a number. Any other
+// name, however it starts, is no one's leftover.
+std::optional<QByteArray> BatchOfName(const QByteArray& name)
 {
-    const QByteArray rest = name.mid(kTemporaryPrefix.size());
-    const qsizetype dash = rest.indexOf('-');
-    return dash < 0 ? rest : rest.left(dash);
+    constexpr qsizetype kIdDigits = 16;
+    if (!name.startsWith(kTemporaryPrefix) || name.size() < kTemporaryPrefix.size() + kIdDigits)
+        return std::nullopt;
+    const QByteArray id = name.mid(kTemporaryPrefix.size(), kIdDigits);
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (!std::all_of(id.begin(), id.end(), hex))
+        return std::nullopt;
+    const QByteArray rest = name.mid(kTemporaryPrefix.size() + kIdDigits);
+    if (rest.isEmpty())
+        return id;
+    if (rest.size() < 2 || rest[0] != '-' || rest.size() > 12
+        || !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return id;
 }
 
 // Removes what batches that no longer run left in the folder: the
 // temporaries of each batch whose lock no process holds, or that has none,
-// then the lock.
+// then the lock. A dead batch's lock is held while its leftovers go, and a
+// batch whose lock a live process holds keeps its own, whatever the order
+// the folder lists its names in.
 void RemoveLeftovers(const FilePath& folder)
 {
-    std::vector<QByteArray> names = NamesStartingWith(folder, kTemporaryPrefix);
-    QSet<QByteArray> live;
-    for (const QByteArray& name : names) {
-        const QByteArray batch = BatchOfTemporary(name);
-        if (name == kTemporaryPrefix + batch && LockStateOf(folder.child(name)) == LockState::Held)
-            live.insert(batch);
-    }
-    // The temporaries first, so that a lock stays as long as any of its own.
-    std::stable_partition(names.begin(), names.end(),
-                          [](const QByteArray& name) { return name.indexOf('-', kTemporaryPrefix.size()) >= 0; });
-    for (const QByteArray& name : names)
-        if (!live.contains(BatchOfTemporary(name)))
+    QHash<QByteArray, std::vector<QByteArray>> temporaries;  // a batch's, by its ID
+    for (const QByteArray& name : NamesStartingWith(folder, kTemporaryPrefix))
+        if (const std::optional<QByteArray> batch = BatchOfName(name))
+            if (name != kTemporaryPrefix + *batch)
+                temporaries[*batch].push_back(name);
+            else
+                temporaries[*batch];
+    for (auto it = temporaries.cbegin(); it != temporaries.cend(); ++it) {
+        const FilePath lock = folder.child(kTemporaryPrefix + it.key());
+        int fd = -1;
+        const LeftoverLock state = TakeLeftoverLock(lock, fd);
+        if (state == LeftoverLock::Held)
+            continue;
+        for (const QByteArray& name : it.value())
             RemoveRegularFile(folder.child(name));
+        if (state == LeftoverLock::Taken)
+            RemoveTakenLock(fd, lock);
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 // "fsync". With ZELKARA_TEST_SIGNAL_AT_TEMPORARY set to a signal's number,
 // the program also sends itself that signal as soon as it has made its first
 // such file, as a Ctrl+C or a closed terminal in the middle of a save would.
+// With ZELKARA_TEST_SLOW_LOCKS set, each flock waits a few milliseconds
+// first, as on a busy machine: what one batch does between making a lock and
+// locking it, another batch's sweep then meets.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -101,4 +104,13 @@ extern "C" int fsync(int fd)
     Logged("fsync");
     using Sync = int (*)(int);
     return reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+extern "C" int flock(int fd, int operation)
+{
+    if (std::getenv("ZELKARA_TEST_SLOW_LOCKS"))
+        ::usleep(useconds_t(1000 + (::getpid() * 7919 + fd * 104729) % 3000));
+    using Flock = int (*)(int, int);
+    static const auto real = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
 }

@@ -969,7 +969,8 @@ private slots:
     // synced once, not one flush a file; where the file system refuses
     // syncfs, each temporary is synced instead. Either way every output is
     // whole and no temporary is left. A leftover no batch holds is swept
-    // away; one a live batch holds stays.
+    // away; one a live batch holds stays, and so does a person's file whose
+    // name only starts as ours do.
     void batchFlushesOnce()
     {
         QTemporaryDir dir;
@@ -982,8 +983,12 @@ private slots:
             arguments << name;
         }
         QVERIFY(d.mkdir("out"));
-        QVERIFY(WriteAll(d.filePath("out/.zelkara-part-0123abcd"), "left by a killed batch"));
-        QFile held(d.filePath("out/.zelkara-part-4567ef01"));
+        QVERIFY(WriteAll(d.filePath("out/.zelkara-part-0123abcd0123abcd"), "left by a killed batch"));
+        QVERIFY(WriteAll(d.filePath("out/.zelkara-part-0123abcd0123abcd-7"), "its temporary"));
+        const QStringList theirs{".zelkara-part-notes", ".zelkara-part-my-notes.txt", ".zelkara-part-0123abcd0123abcd-notes"};
+        for (const QString& name : theirs)
+            QVERIFY(WriteAll(d.filePath("out/" + name), "a person's notes"));
+        QFile held(d.filePath("out/.zelkara-part-4567ef014567ef01"));
         QVERIFY(held.open(QIODevice::WriteOnly));
         QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);  // as a live batch holds its own
 
@@ -1006,11 +1011,57 @@ private slots:
             // The folder once; and each of the 40 where syncfs is refused.
             QCOMPARE(calls.count("fsync\n"), refused ? 41 : 1);
             QStringList outputs = QDir(d.filePath("out")).entryList(QDir::Files | QDir::Hidden);
-            QVERIFY2(outputs.removeAll(".zelkara-part-4567ef01") == 1, qPrintable(outputs.join(' ')));
+            QVERIFY2(outputs.removeAll(".zelkara-part-4567ef014567ef01") == 1, qPrintable(outputs.join(' ')));
+            for (const QString& name : theirs)
+                QVERIFY2(outputs.removeAll(name) == 1, qPrintable(name));
             QCOMPARE(outputs.size(), 40);
             for (const QString& output : outputs)
                 QVERIFY2(output.endsWith(".txt") && ReadAll(d.filePath("out/" + output)) == codes, qPrintable(output));
         }
+    }
+
+    // Many batches into one folder at once, as make -j runs conversions,
+    // each lock taken a moment after it is made, as on a busy machine: each
+    // batch keeps its own temporaries whatever the others sweep, and every
+    // call writes its outputs whole.
+    void batchesIntoOneFolderAtOnce()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("x.dat"), Varied()));
+        QVERIFY(WriteMap(d.filePath("y.dat"), With({{3, 3, 5}})));
+        QVERIFY(d.mkdir("out"));
+        constexpr int kAtOnce = 8, kCalls = 40;
+        std::vector<std::unique_ptr<QProcess>> running;
+        QStringList failures;
+        int started = 0;
+        for (int k = 0; k < kAtOnce * kCalls || !running.empty();) {
+            while (k < kAtOnce * kCalls && int(running.size()) < kAtOnce) {
+                auto process = std::make_unique<QProcess>();
+                process->setWorkingDirectory(d.path());
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
+                env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+                env.insert("ZELKARA_TEST_SLOW_LOCKS", "1");
+                process->setProcessEnvironment(env);
+                process->setProcessChannelMode(QProcess::MergedChannels);
+                const QString x = QStringLiteral("m%1x.dat").arg(k), y = QStringLiteral("m%1y.dat").arg(k);
+                QVERIFY(QFile::link(d.filePath("x.dat"), d.filePath(x)) && QFile::link(d.filePath("y.dat"), d.filePath(y)));
+                process->start(kCli, {"convert", "--to", "csv", "-o", "out/", x, y});
+                running.push_back(std::move(process));
+                ++k;
+                ++started;
+            }
+            running.front()->waitForFinished(30000);
+            if (running.front()->exitCode() != 0)
+                failures << running.front()->readAll();
+            running.erase(running.begin());
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QStringList outputs = QDir(d.filePath("out")).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(outputs.size(), 2 * started);
+        for (const QString& output : outputs)
+            QVERIFY2(output.endsWith(".csv"), qPrintable(output));
     }
 
     // Outputs beside inputs in many folders, under a low limit of open
