@@ -1636,6 +1636,29 @@ private slots:
         QTRY_COMPARE(messages.texts.size(), 2);  // taken once only
     }
 
+    // The recovery folder, made by the editor, is the person's alone; one
+    // that stands there already, or a link to a folder of theirs, keeps its
+    // permissions.
+    void recoveryFolderKeepsItsPermissions()
+    {
+        QTemporaryDir home;
+        const QDir h(home.path());
+        QVERIFY(h.mkdir("shared"));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(h.filePath("shared"), open));
+        QVERIFY(QFile::link(h.filePath("shared"), h.filePath("linked")));
+        {
+            Window w;
+            w.form.keepRecoveries(h.filePath("linked"));
+            w.form.keepRecoveries(h.filePath("made/zelkara"));
+        }
+        QCOMPARE(QFileInfo(h.filePath("shared")).permissions() & open, open);
+        QCOMPARE(QFileInfo(h.filePath("made/zelkara")).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+    }
+
     // Two earlier runs left their edits: the menu says so, and the chooser
     // shows each with its map's name and how many cells differ from that
     // file (or from a blank map); the one chosen comes back as one step and

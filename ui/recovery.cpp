@@ -53,8 +53,10 @@ bool RunIsOver(const QString& recovery)
 Recovery::Recovery(MapDocument& document, const QString& folder, QObject* parent)
     : QObject(parent), m_document(document), m_folder(folder)
 {
-    QDir().mkpath(m_folder);
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A folder made here is the person's alone; one that stands there
+    // already (or a link to a folder of theirs) keeps the permissions it has.
+    if (!QFileInfo::exists(m_folder) && QDir().mkpath(m_folder))
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString run = QStringLiteral("run-%1-%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
     m_path = QDir(m_folder).filePath(run + QStringLiteral(".dat"));
     m_lock = std::make_unique<QLockFile>(LockOf(m_path));
