@@ -1636,6 +1636,40 @@ private slots:
         QTRY_COMPARE(messages.texts.size(), 2);  // taken once only
     }
 
+    // Edits that cannot be kept (the recovery's folder cannot be made: a
+    // file stands in its way) are said at once, once, in a message that
+    // leaves the painting going; once they can be kept, that is said too.
+    void recoveryThatCannotBeWrittenIsSaid()
+    {
+        QTemporaryDir home;
+        const QDir h(home.path());
+        QVERIFY(WriteAll(h.filePath("state"), "a file where the folder would be"));
+        Window w;
+        w.form.keepRecoveries(h.filePath("state/zelkara"));
+        w.selectTile(6);
+        w.pointAt(2, 2);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(2, 2));
+        QMessageBox* said = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((said = w.form.findChild<QMessageBox*>("recoveryMessage")) && said->isVisible(), 3000);
+        QVERIFY(!said->isModal());
+        QVERIFY2(said->text().startsWith("編集の控えを書けません。"), qPrintable(said->text()));
+        QVERIFY(said->informativeText().contains(h.filePath("state")));
+        said->close();
+        QTRY_VERIFY(!w.form.findChild<QMessageBox*>("recoveryMessage"));
+        w.pointAt(3, 2);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 2));
+        QCOMPARE(w.state.MapCells[2][3], 6);  // painting goes on
+        QVERIFY(!w.form.recovery()->keepNow());
+        QVERIFY(!w.form.findChild<QMessageBox*>("recoveryMessage"));  // said once
+
+        QVERIFY(QFile::remove(h.filePath("state")) && h.mkpath("state/zelkara"));
+        QVERIFY(w.form.recovery()->keepNow());
+        said = w.form.findChild<QMessageBox*>("recoveryMessage");
+        QVERIFY(said && said->isVisible());
+        QCOMPARE(said->text(), "編集の控えをまた書けるようになりました。");
+        QCOMPARE(QFileInfo(w.form.recovery()->filePath()).size(), 20404);
+    }
+
     // The recovery folder, made by the editor, is the person's alone; one
     // that stands there already, or a link to a folder of theirs, keeps its
     // permissions.

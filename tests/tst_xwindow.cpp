@@ -553,6 +553,46 @@ private slots:
         QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
     }
 
+    // Edits that cannot be kept are said at once, and a screen reader hears
+    // it: with the state folder's place taken by a file, a cell painted by
+    // keys brings the message, which the accessibility bus carries.
+    void recoveryFailureHeard()
+    {
+        XSession x({"-noreset"});
+        const AccessibilityBus bus(x);
+        QVERIFY(bus.ready());
+        QProcessEnvironment env = bus.environment();
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath("state"), "a file where the folder would be"));
+        env.insert("XDG_STATE_HOME", dir.filePath("state"));
+        QProcess zelkara;
+        zelkara.setProcessEnvironment(env);
+        zelkara.setWorkingDirectory(dir.path());
+        zelkara.start(kBuild + "/ui/Zelkara", {});
+        const QString window = x.waitForWindow("Zelkara");
+        QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "30"});
+        QVERIFY(reader.waitForReadyRead(15000));
+        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        x.xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"key", "--delay", "30", "Right", "Return", "Tab", "Right", "space"});
+        QByteArray heard;
+        QElapsedTimer waited;
+        waited.start();
+        while (!heard.contains("編集の控えを書けません") && waited.elapsed() < 15000) {
+            reader.waitForReadyRead(200);
+            heard += reader.readAll();
+        }
+        QVERIFY2(heard.contains("name: 編集の控えを書けません。このまま終わると、保存していない編集は失われます。\n"),
+                 heard.constData());
+        reader.kill();
+        reader.waitForFinished(5000);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     // The findings window with real keys, heard on the accessibility bus:
     // over a map of five slimes, a sixth painted by keys; Ctrl+K opens the
     // window, titled with the count, and the cell shows its cross; the map's

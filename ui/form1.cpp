@@ -530,11 +530,36 @@ void Form1::nameTilesByNumber()
 void Form1::keepRecoveries(const QString& folder)
 {
     m_recovery = std::make_unique<Recovery>(m_document, folder);
+    // Edits that cannot be kept are said at once, not found lost after a
+    // crash; said again once they can.
+    connect(m_recovery.get(), &Recovery::keepingFailed, this, [this](const QString& reason) {
+        tellRecovery(QMessageBox::Warning,
+                     QStringLiteral("編集の控えを書けません。このまま終わると、保存していない編集は失われます。"),
+                     QStringLiteral("%1\n控えの場所: %2").arg(reason, QFileInfo(m_recovery->filePath()).absolutePath()));
+    });
+    connect(m_recovery.get(), &Recovery::keepingWorksAgain, this, [this] {
+        tellRecovery(QMessageBox::Information, QStringLiteral("編集の控えをまた書けるようになりました。"), QString());
+    });
     // A run's recovery is of its map: the merged file in a merge.
     if (m_merge)
         m_recovery->nameMap(m_merge->mergedPath().text(), true);
     else if (!m_mapPath.isEmpty())
         m_recovery->nameMap(m_mapPath.text(), false);
+}
+
+void Form1::tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason)
+{
+    // One message, not modal: the painting goes on.
+    if (!m_recoveryMessage) {
+        m_recoveryMessage = new QMessageBox(icon, QStringLiteral("Zelkara"), text, QMessageBox::Ok, this);
+        m_recoveryMessage->setObjectName(QStringLiteral("recoveryMessage"));
+        m_recoveryMessage->setAttribute(Qt::WA_DeleteOnClose);
+        m_recoveryMessage->setModal(false);
+    }
+    m_recoveryMessage->setIcon(icon);
+    m_recoveryMessage->setText(text);
+    m_recoveryMessage->setInformativeText(reason);
+    m_recoveryMessage->show();
 }
 
 void Form1::restoreEarlierRun()

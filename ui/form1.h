@@ -177,6 +177,8 @@ private:
     void copyStamp();
     void pasteStamp();
     void restoreEarlierRun();
+    // Says how the keeping of the edits goes, in one message that is not modal.
+    void tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason);
     void setTool(MapTool* tool);
     // Puts the cursor on the map cell, scrolling the view as far as it
     // takes to show it.
@@ -204,6 +206,7 @@ private:
     std::optional<MapCell> m_rightFrom;  // the map cell the right button went down on
     std::unique_ptr<Recovery> m_recovery;
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
+    QPointer<QMessageBox> m_recoveryMessage;  // what is said of the recovery, while it shows
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved

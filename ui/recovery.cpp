@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 const QString kPattern = QStringLiteral("run-*.dat");
@@ -70,7 +72,7 @@ Recovery::Recovery(MapDocument& document, const QString& folder, QObject* parent
     connect(&m_document, &MapDocument::cellsChanged, this, [this] {
         m_changed = true;
         if (!m_timer.isActive())
-            m_timer.start();
+            m_timer.start(KEEP_AFTER_MS);
     });
     connect(&m_timer, &QTimer::timeout, this, [this] { (void)keepNow(); });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { (void)keepNow(); });
@@ -100,8 +102,16 @@ Result Recovery::keepNow()
     m_changed = false;
     const WriteOutcome written
         = WriteWholeFile(FilePath::fromText(m_path), EncodeMapFile(m_document.state()));
-    if (!written)
+    if (!written) {
+        // Kept again at the next change, and said once until then.
+        m_changed = true;
+        m_timer.start(RETRY_MS);
+        if (!std::exchange(m_failing, true))
+            emit keepingFailed(written.reason());
         return Result::Failure(written.reason());
+    }
+    if (std::exchange(m_failing, false))
+        emit keepingWorksAgain();
     return Result::Ok();
 }
 

@@ -31,6 +31,7 @@ class Recovery : public QObject {
 
 public:
     static constexpr int KEEP_AFTER_MS = 1000;
+    static constexpr int RETRY_MS = 5000;  // after a failure, even with no change
     static constexpr int OLDEST_DAYS = 7;
 
     // Keeps the document's map in folder (made if missing), for this run.
@@ -69,6 +70,15 @@ public:
     bool takeNewest(MapGrid& cells);
 
     QString filePath() const { return m_path; }
+    // Whether the last attempt to keep the map failed.
+    bool failing() const { return m_failing; }
+
+signals:
+    // The map could not be kept: the first failure after a success (or
+    // from the start), with the system's reason; and the first success
+    // after failures. Told once each, not at every attempt.
+    void keepingFailed(const QString& reason);
+    void keepingWorksAgain();
 
 private:
     void removeOld();
@@ -80,4 +90,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QTimer m_timer;
     bool m_changed = false;
+    bool m_failing = false;
 };
