@@ -1399,7 +1399,16 @@ private slots:
         QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0755), 0);
         QVERIFY(WriteAll(d.filePath("src.csv"), EncodeCsv(Varied())));  // one byte a cell and more: past the limit
         QCOMPARE(chmod(QFile::encodeName(d.filePath("src.csv")).constData(), 0644), 0);
-        const Ran inPlace = Cli({"convert", "--to", "csv", "-o", "locked/m.dat", "src.csv"}, d.path(), limited(true));
+        // The command as nobody runs it: a copy in a folder nobody can
+        // reach, wherever the build lies (a checkout under /root, or in a
+        // folder of mode 700, is out of nobody's reach).
+        QVERIFY(d.mkdir("bin"));
+        const QString command = d.filePath("bin/zelkara-cli");
+        QVERIFY(QFile::copy(kCli, command));
+        QCOMPARE(chmod(QFile::encodeName(d.filePath("bin")).constData(), 0755), 0);
+        QCOMPARE(chmod(QFile::encodeName(command).constData(), 0755), 0);
+        const Ran inPlace
+            = RunProgram(command, {"convert", "--to", "csv", "-o", "locked/m.dat", "src.csv"}, d.path(), limited(true));
         QCOMPARE(inPlace.status, 2);
         QVERIFY2(inPlace.err.contains("File too large; the file was written in place and is back as it was"),
                  qPrintable(inPlace.err));
