@@ -238,6 +238,31 @@ int main(int argc, char** argv)
             folder, runs * 2, gitConflicts);
     std::printf("  (git merge-file: %d conflicting hunks, where merge finds no conflict)\n", gitConflicts);
 
+    // A .tmx whose one element carries 100,000 attributes against a plain
+    // map of the same size, taken in turns: reading stays linear in the
+    // size, whatever the text holds.
+    {
+        std::ofstream attributes(folder / "attributes.tmx");
+        attributes << "<map width=\"3\" height=\"3\"";
+        for (int k = 0; k < 100000; ++k)
+            attributes << " a" << k << "=\"1\"";
+        attributes << "/>\n";
+    }
+    {
+        const auto size = fs::file_size(folder / "attributes.tmx");
+        fs::copy_file(folder / "maps/m0.tmx", folder / "plain.tmx", fs::copy_options::overwrite_existing);
+        const auto plainSize = fs::file_size(folder / "plain.tmx");
+        std::ofstream padding(folder / "plain.tmx", std::ios::app);
+        padding << std::string(size > plainSize ? size - plainSize : 0, '\n');
+    }
+    std::vector<double> attributesMs, plainTmxMs;
+    for (int k = 0; k < runs * 2; ++k) {
+        attributesMs.push_back(RunOnce({cli, "check", "attributes.tmx"}, folder).ms);
+        plainTmxMs.push_back(RunOnce({cli, "check", "plain.tmx"}, folder).ms);
+    }
+    std::printf("  %-58s %9.1f ms, a plain map as large %.1f ms\n", "check of 100,000 attributes on one element",
+                Median(attributesMs), Median(plainTmxMs));
+
     // Batches against their floors: 10,000 maps in one call against the
     // same read, encode and write with one flush and nothing else, taken
     // in turns, the outputs removed between runs.
@@ -315,6 +340,8 @@ int main(int argc, char** argv)
                       target::BatchMemoryPerTwoMaps);
     std::printf("  (%.2f KiB more an input: its name and identity; a map is 20 KiB and none is kept)\n",
                 double(peakMany - peakOne) / (kMany - 2));
+    ok &= PrintFigure("check of a .tmx of 100,000 attributes / of a plain .tmx as large",
+                      Median(attributesMs) / Median(plainTmxMs), target::HostileTmxPerPlainTmx);
     PrintFiguresHeading("zelkara-cli calls that draw nothing / a bare Qt Core program (taken in turns)");
     for (std::size_t c = 1; c < plainCalls.size(); ++c)
         ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0],

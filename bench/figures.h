@@ -34,6 +34,9 @@ constexpr double PlainCallPerBareCoreProgram = 1.2;
 // grows is the operands themselves.
 constexpr double BatchPerFloor = 1.5;
 constexpr double BatchMemoryPerTwoMaps = 1.3;
+// A .tmx of 100,000 attributes on one element (1.1 MB) checked, against a
+// plain map of the same size: read in time linear in its size.
+constexpr double HostileTmxPerPlainTmx = 1.5;
 } // namespace target
 
 // The heading over the figures.

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -382,6 +383,82 @@ Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
 
 namespace {
 
+// Far more attributes on one element than a Tiled map puts on any (a few
+// dozen at most): refused before the XML reader sees them, as it takes time
+// growing with the square of their number.
+constexpr int kMostAttributes = 256;
+// The longest comment, processing instruction, CDATA section or document
+// type declaration a map is read with: none of them holds cells, and the
+// XML reader keeps each whole in memory.
+constexpr qsizetype kLongestAside = 1024 * 1024;
+
+// A look at the whole text before it is parsed, in one pass: an element of
+// too many attributes, or an aside too long, is refused, so that reading a
+// map takes time and memory in proportion to its size.
+Result XmlInProportion(QByteArrayView bytes)
+{
+    const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+    const auto tooLong = [&](const QString& what, std::size_t at, std::size_t end) -> std::optional<Result> {
+        if (end - at <= std::size_t(kLongestAside))
+            return std::nullopt;
+        return Result::Failure(TiledMap::tr("offset %1: %2 of more than %3 bytes, which no map needs")
+                                   .arg(qulonglong(at))
+                                   .arg(what)
+                                   .arg(kLongestAside));
+    };
+    std::size_t k = 0;
+    while ((k = text.find('<', k)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(k);
+        const auto aside = [&](std::string_view close, const QString& what) -> std::optional<Result> {
+            const std::size_t end = text.find(close, k + 2);
+            const std::size_t stop = end == std::string_view::npos ? text.size() : end + close.size();
+            if (std::optional<Result> refused = tooLong(what, k, stop))
+                return refused;
+            k = stop;
+            return std::nullopt;
+        };
+        std::optional<Result> refused;
+        if (rest.starts_with("<!--")) {
+            refused = aside("-->", TiledMap::tr("a comment"));
+        } else if (rest.starts_with("<![CDATA[")) {
+            refused = aside("]]>", TiledMap::tr("a CDATA section"));
+        } else if (rest.starts_with("<?")) {
+            refused = aside("?>", TiledMap::tr("a processing instruction"));
+        } else if (rest.starts_with("<!")) {
+            // A document type declaration, its internal subset in brackets.
+            const std::size_t open = text.find_first_of("[>", k);
+            refused = aside(open != std::string_view::npos && text[open] == '[' ? "]>" : ">",
+                            TiledMap::tr("a document type declaration"));
+        } else {
+            // A tag: its attributes counted by their equals signs outside
+            // quoted values.
+            int attributes = 0;
+            char quote = 0;
+            std::size_t at = k + 1;
+            for (; at < text.size(); ++at) {
+                const char c = text[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                } else if (c == '=' && ++attributes > kMostAttributes) {
+                    return Result::Failure(TiledMap::tr("offset %1: an element of more than %2 attributes, far more "
+                                                        "than a Tiled map has")
+                                               .arg(qulonglong(k))
+                                               .arg(kMostAttributes));
+                }
+            }
+            k = at;
+        }
+        if (refused)
+            return *refused;
+    }
+    return Result::Ok();
+}
+
 // Reads a TMX map an element at a time, each element by a function of its
 // own, as Tiled's own reader does; what the editor has no use for (object
 // groups, image layers, properties) is read past. Nothing nests deeper than
@@ -416,6 +493,8 @@ private:
     // size.
     Result readWholeLayer()
     {
+        if (Result r = XmlInProportion(m_bytes); !r)
+            return r;
         Result result = readDocument();
         if (m_xml.hasError())
             return Result::Failure(TiledMap::tr("line %1, column %2: %3")

@@ -812,6 +812,25 @@ private slots:
                    "<data encoding=\"" + encoding + "\">" + data + "</data></layer></map>";
         };
         QTest::newRow("16 MB base64 layer") << "a.tmx" << tmx("base64", QByteArray("AAAA").repeated(4000000)) << false;
+        // XML that holds no cells, far beyond what a map needs: refused
+        // before it is parsed, and so are 100,000 attributes on one element.
+        const QByteArray head = "<?xml version=\"1.0\"?>";
+        const QByteArray tail = "<map width=\"3\" height=\"3\"></map>";
+        QTest::newRow("16 MB comment") << "a.tmx" << head + "<!--" + QByteArray(16 << 20, 'x') + "-->" + tail << false;
+        QTest::newRow("16 MB processing instruction")
+            << "a.tmx" << head + "<?pi " + QByteArray(16 << 20, 'x') + "?>" + tail << false;
+        QTest::newRow("16 MB CDATA") << "a.tmx"
+                                     << head + "<map width=\"3\" height=\"3\"><![CDATA[" + QByteArray(16 << 20, 'x')
+                                            + "]]></map>"
+                                     << false;
+        QByteArray entities;
+        for (int k = 0; entities.size() < (4 << 20); ++k)
+            entities += "<!ENTITY e" + QByteArray::number(k) + " \"value\">";
+        QTest::newRow("4 MB of entity declarations") << "a.tmx" << head + "<!DOCTYPE map [" + entities + "]>" + tail << false;
+        QByteArray attributes = "<map width=\"3\" height=\"3\"";
+        for (int k = 0; k < 100000; ++k)
+            attributes += " a" + QByteArray::number(k) + "=\"1\"";
+        QTest::newRow("100,000 attributes") << "a.tmx" << attributes + "/>" << false;
         QTest::newRow("16 MB valid layer, blanks after its commas")
             << "a.tmx" << tmx("csv", QByteArray("1").repeated(101 * 101).replace("1", "1," + QByteArray(1500, ' ')).chopped(1501))
             << true;

@@ -448,6 +448,30 @@
         <source>%1: the tileset &quot;%2&quot; is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
         <translation>%1: タイルセット「%2」は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
     </message>
+    <message>
+        <source>offset %1: %2 of more than %3 bytes, which no map needs</source>
+        <translation>%1 バイト目: %3 バイトを超える%2があります。マップには要らないものです</translation>
+    </message>
+    <message>
+        <source>a comment</source>
+        <translation>コメント</translation>
+    </message>
+    <message>
+        <source>a CDATA section</source>
+        <translation>CDATA セクション</translation>
+    </message>
+    <message>
+        <source>a processing instruction</source>
+        <translation>処理命令</translation>
+    </message>
+    <message>
+        <source>a document type declaration</source>
+        <translation>文書型宣言</translation>
+    </message>
+    <message>
+        <source>offset %1: an element of more than %2 attributes, far more than a Tiled map has</source>
+        <translation>%1 バイト目: 属性が %2 を超える要素があります。Tiled のマップにはそれほどありません</translation>
+    </message>
 </context>
 <context>
     <name>WholeFile</name>
