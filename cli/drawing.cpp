@@ -2,7 +2,10 @@
 #include "drawing.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <memory>
@@ -13,6 +16,29 @@ QString& ChosenModule()
 {
     static QString file;
     return file;
+}
+
+QByteArray& ExpectedDigest()
+{
+    static QByteArray digest;
+    return digest;
+}
+
+// Whether the file is the module the command was built with: read whole
+// (a module is some hundred KiB; anything past a few MiB is not it) and
+// compared by its digest, before it is mapped.
+bool IsTheBuiltModule(const QString& file)
+{
+    if (ExpectedDigest().isEmpty())
+        return true;
+    constexpr qint64 kLargest = 64 * 1024 * 1024;
+    QFile module(file);
+    if (!module.open(QIODevice::ReadOnly) || module.size() > kLargest)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&module))
+        return false;
+    return hash.result().toHex() == ExpectedDigest();
 }
 
 std::unique_ptr<MapDrawing>& Loaded()
@@ -47,6 +73,11 @@ void UseDrawingModule(const QString& file)
     ChosenModule() = file;
 }
 
+void ExpectDrawingModule(const QByteArray& sha256)
+{
+    ExpectedDigest() = sha256.toLower();
+}
+
 MapDrawing* Drawing(QString& why)
 {
     std::unique_ptr<MapDrawing>& drawing = Loaded();
@@ -58,6 +89,10 @@ MapDrawing* Drawing(QString& why)
             tried << file;
             continue;
         }
+        if (!IsTheBuiltModule(file)) {
+            tried << QStringLiteral("%1, which is not the module this command was built with").arg(file);
+            continue;
+        }
         // Kept loaded to the end: the drawing's code lives there.
         QLibrary module(file);
         const auto make = reinterpret_cast<MakeDrawing>(module.resolve(ZELKARA_DRAWING_ENTRY));
@@ -66,6 +101,10 @@ MapDrawing* Drawing(QString& why)
             return nullptr;
         }
         drawing.reset(make());
+        if (!drawing) {
+            why = QStringLiteral("the drawing module %1 made no drawing").arg(file);
+            return nullptr;
+        }
         qAddPostRoutine(ReleaseDrawing);
         return drawing.get();
     }

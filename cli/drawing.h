@@ -51,6 +51,9 @@ MapDrawing* Drawing(QString& why);
 // Where the module is looked for in place of the installed one: for
 // programs that run the subcommands in-process, from another folder.
 void UseDrawingModule(const QString& file);
+// The SHA-256 (in hexadecimal) of the module the command was built with: a
+// module found that is not that one is refused, as a missing one is.
+void ExpectDrawingModule(const QByteArray& sha256);
 
 // The module's one entry: a new drawing, owned by the caller.
 #define ZELKARA_DRAWING_ENTRY "zelkara_make_drawing"

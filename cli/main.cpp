@@ -1,6 +1,7 @@
 // zelkara-cli: the editor's maps through the game's pipeline, without a
 // display. A thin dispatch on the subcommand.
 #include "arguments.h"
+#include "drawing.h"
 #include "messages.h"
 #include "options.h"
 #include "platform.h"
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+// The drawing module's digest, taken when the command was built.
+extern const char kDrawingModuleSha256[];
 
 namespace {
 
@@ -61,6 +65,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelkara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
+    ExpectDrawingModule(QByteArray(kDrawingModuleSha256));
     const int status = Delivered(Dispatch(ArgumentsOf(argc, argv)));
     EndNow(status);
     return status;

@@ -166,6 +166,16 @@ private slots:
             QVERIFY2(ran.err.contains("the drawing module is not installed"), qPrintable(ran.err));
         }
         QVERIFY(!QFile::exists(dir.filePath("m.tmx")) && !QFile::exists(dir.filePath("d.png")));
+        // Beside it, a truncated copy of the module (a full disk at install,
+        // a copy cut short): refused as no module, not loaded to crash.
+        const QByteArray built = ReadAll(ZELKARA_DRAWING_MODULE);
+        QVERIFY(!built.isEmpty());
+        QVERIFY(WriteAll(dir.filePath(QFileInfo(ZELKARA_DRAWING_MODULE).fileName()), built.left(built.size() / 2)));
+        const Ran truncated = RunProgram(alone, {"render", "-f", "m.dat"}, dir.path());
+        QCOMPARE(truncated.status, 2);
+        QVERIFY2(truncated.err.contains("the drawing module is not installed")
+                     && truncated.err.contains("which is not the module this command was built with"),
+                 qPrintable(truncated.err));
         QCOMPARE(RunProgram(alone, {"convert", "--to", "csv", "m.dat"}, dir.path()).status, 0);
         const Ran checked = RunProgram(alone, {"check", "m.dat"}, dir.path());
         QVERIFY2(checked.status == 0 || checked.status == 1, qPrintable(checked.err));
