@@ -57,7 +57,7 @@ public:
     std::optional<int> parse(const QStringList& arguments, qsizetype minInputs, qsizetype maxInputs = -1)
     {
         if (!m_parser.parse(arguments))
-            return usageError(parserError());
+            return usageError(parserError(arguments));
         if (m_parser.isSet(QStringLiteral("help"))) {
             std::fputs(qUtf8Printable(help()), stdout);
             return 0;
@@ -93,12 +93,24 @@ public:
 
     // What the parser found wrong, in the command's words: lower case, the
     // option with its dashes.
-    QString parserError() const
+    QString parserError(const QStringList& arguments) const
     {
         const QStringList unknown = m_parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            return QStringLiteral("unknown option %1%2")
-                .arg(QLatin1String(unknown.first().size() == 1 ? "-" : "--"), unknown.first());
+        if (!unknown.isEmpty()) {
+            // Named as typed: -lead.dat is a file's name with one dash
+            // before it, not --lead.dat.
+            const QString& name = unknown.first();
+            const QString oneDash = QLatin1Char('-') + name;
+            const bool typedWithOne = name.size() == 1 || arguments.contains(oneDash)
+                || std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) {
+                       return a.startsWith(oneDash + QLatin1Char('='));
+                   });
+            const QString typed = typedWithOne ? oneDash : QLatin1String("--") + name;
+            QString said = QStringLiteral("unknown option %1").arg(typed);
+            if (typedWithOne && name.size() > 1)
+                said += QStringLiteral(" (a file whose name starts with a dash: ./%1)").arg(typed);
+            return said;
+        }
         static const QRegularExpression missing(QStringLiteral("^Missing value after '(.+)'\\.$"));
         QString text = m_parser.errorText();
         if (const QRegularExpressionMatch found = missing.match(text); found.hasMatch())

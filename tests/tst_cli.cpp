@@ -115,6 +115,8 @@ private slots:
             {{"help", "rendr"}, "did you mean 'render'?"},
             {{"convert", "--ot", "csv", "x.dat"}, "zelkara-cli: unknown option --ot; did you mean '--to'?"},
             {{"render", "-x", "x.dat"}, "zelkara-cli: unknown option -x\n"},
+            {{"diff", "-lead.dat", "x.dat"},
+             "zelkara-cli: unknown option -lead.dat (a file whose name starts with a dash: ./-lead.dat)\n"},
             {{"convert", "x.dat", "--to"}, "zelkara-cli: --to needs a value\n"},
             {{"check", "--jsno", "x.dat"}, "did you mean '--json'?"},
             {{"diff", "--whol", "a.dat", "b.dat"}, "did you mean '--whole'?"},

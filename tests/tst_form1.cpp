@@ -42,6 +42,7 @@
 #include <QDropEvent>
 #include <QTextDocument>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -1691,6 +1692,35 @@ private slots:
         QCOMPARE(QFileInfo(h.filePath("made/zelkara")).permissions()
                      & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
                  QFileDevice::Permissions());
+    }
+
+    // What dead runs leave goes at the next start: the lock of a run killed
+    // with no edits at once; a week-old recovery only once the person has
+    // been told of it (the menu showed how many there are).
+    void oldRecoveriesGoOnceTold()
+    {
+        QTemporaryDir folder;
+        const QDir f(folder.path());
+        // A lock of a process that is gone, as QLockFile writes one.
+        QVERIFY(WriteAll(f.filePath("run-999999-1.lock"),
+                         "999999\nZelkara\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        QVERIFY(WriteAll(f.filePath("run-999998-2.dat"), EncodeMapFile(MapGrid{})));
+        QFile old(f.filePath("run-999998-2.dat"));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-8), QFileDevice::FileModificationTime));
+        old.close();
+        {
+            Window first;
+            first.form.keepRecoveries(folder.path());
+            QVERIFY(!QFile::exists(f.filePath("run-999999-1.lock")));
+            QVERIFY(QFile::exists(f.filePath("run-999998-2.dat")));  // not told yet
+            emit first.find<QMenu>("m1")->aboutToShow();
+            QCOMPARE(first.find<QAction>("restore")->text(), "前回の編集を戻す (1)");
+        }
+        Window later;
+        later.form.keepRecoveries(folder.path());
+        QVERIFY(!QFile::exists(f.filePath("run-999998-2.dat")));
+        QVERIFY(!QFile::exists(f.filePath("run-999998-2.json")));
     }
 
     // Two earlier runs left their edits: the menu says so, and the chooser

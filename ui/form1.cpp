@@ -143,6 +143,8 @@ void Form1::connectHandlers()
         const int earlier = m_recovery ? m_recovery->earlierCount() : 0;
         m_restoreAction->setText(earlier > 0 ? QStringLiteral("前回の編集を戻す (%1)").arg(earlier)
                                              : QStringLiteral("前回の編集を戻す"));
+        if (earlier > 0)
+            m_recovery->told();
     });
     connect(m_copyAction, &QAction::triggered, this, &Form1::copyStamp);
     connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);

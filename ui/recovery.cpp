@@ -32,6 +32,15 @@ QString NameOf(const QString& recovery)
     return recovery.chopped(4) + QStringLiteral(".json");
 }
 
+// Whether the person has been told of a recovery: the menu has shown it.
+bool Told(const QString& recovery)
+{
+    QFile named(NameOf(recovery));
+    if (!named.open(QIODevice::ReadOnly) || named.size() >= 64 * 1024)
+        return false;
+    return QJsonDocument::fromJson(named.readAll()).object().value(QStringLiteral("told")).toBool();
+}
+
 // A recovery and the file naming its map, removed together.
 void RemoveRecovery(const QString& recovery)
 {
@@ -189,14 +198,33 @@ bool Recovery::takeNewest(MapGrid& cells)
 
 void Recovery::removeOld()
 {
+    // A week-old recovery goes only once the person has been told of it
+    // (the menu has shown how many there are): none goes unsaid.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-OLDEST_DAYS);
     for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files))
-        if (file.lastModified() < weekAgo && RunIsOver(file.absoluteFilePath()))
+        if (file.lastModified() < weekAgo && Told(file.absoluteFilePath()) && RunIsOver(file.absoluteFilePath()))
             RemoveRecovery(file.absoluteFilePath());
-    // Names left by runs that ended without a recovery.
-    for (const QFileInfo& file : QDir(m_folder).entryInfoList({QStringLiteral("run-*.json")}, QDir::Files)) {
-        const QString recovery = file.absoluteFilePath().chopped(5) + QStringLiteral(".dat");
-        if (!QFileInfo::exists(recovery) && RunIsOver(recovery))
-            QFile::remove(file.absoluteFilePath());
+    // Names, and locks, left by runs that ended without a recovery.
+    for (const QString& pattern : {QStringLiteral("run-*.json"), QStringLiteral("run-*.lock")})
+        for (const QFileInfo& file : QDir(m_folder).entryInfoList({pattern}, QDir::Files)) {
+            const QString recovery = file.absoluteFilePath().section(QLatin1Char('.'), 0, -2) + QStringLiteral(".dat");
+            if (recovery == m_path || QFileInfo::exists(recovery) || !RunIsOver(recovery))
+                continue;
+            QFile::remove(NameOf(recovery));
+        }
+}
+
+void Recovery::told()
+{
+    for (const QString& path : earlierFiles()) {
+        QJsonObject named;
+        QFile file(NameOf(path));
+        if (file.open(QIODevice::ReadOnly) && file.size() < 64 * 1024)
+            named = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        if (named.value(QStringLiteral("told")).toBool())
+            continue;
+        named.insert(QStringLiteral("told"), true);
+        (void)WriteWholeFile(FilePath::fromText(NameOf(path)), QJsonDocument(named).toJson(QJsonDocument::Compact));
     }
 }

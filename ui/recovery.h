@@ -9,7 +9,7 @@
 // so that a running editor's recovery is never taken by another, and, once
 // the map has a file, run-ID.json naming it (and whether it is a merge's
 // result, whose recovery goes once the merge is saved). Recoveries older
-// than a week are removed.
+// than a week are removed once the person has been told of them.
 #pragma once
 
 #include "mapdocument.h"
@@ -59,6 +59,9 @@ public:
 
     // How many earlier runs left a recovery: cheap, for the menu.
     int earlierCount() const;
+    // The person has been told of the earlier runs' recoveries (the menu
+    // showed how many): those a week old may go from the next start on.
+    void told();
     // The recoveries of earlier runs, newest first, at most MOST_SHOWN; one
     // that cannot be read is left out.
     static constexpr int MOST_SHOWN = 50;
