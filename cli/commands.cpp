@@ -146,6 +146,30 @@ int RunRender(const RenderOptions& options)
     }, {}, &outputs);
 }
 
+namespace {
+
+// How a report of --json or --format github names an input: its path as given, or "-".
+QString JsonName(const MapInput& input)
+{
+    return input.isStandardInput() ? QStringLiteral("-") : input.path().text();
+}
+
+// Text in a GitHub Actions workflow command, escaped as the runner reads
+// it: a message, and (with its separators) a property's value.
+QString WorkflowData(QString text)
+{
+    return text.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+}
+
+QString WorkflowProperty(const QString& text)
+{
+    return WorkflowData(text).replace(QLatin1Char(':'), QLatin1String("%3A")).replace(QLatin1Char(','), QLatin1String("%2C"));
+}
+
+} // namespace
+
 int RunCheck(const CheckOptions& options)
 {
     Batch batch(qsizetype(options.inputs.size()), Batch::Tally::Checked);
@@ -167,12 +191,18 @@ int RunCheck(const CheckOptions& options)
                                             {QStringLiteral("rule"), QLatin1String(f.rule)},
                                             {QStringLiteral("tile"), f.tile},
                                             {QStringLiteral("message"), message}});
+            else if (options.github)
+                // Joined, not through arg(): the escapes hold % signs.
+                batch.print((QStringLiteral("::error file=") + WorkflowProperty(JsonName(input))
+                             + QStringLiteral(",title=") + QLatin1String(f.rule) + QStringLiteral("::")
+                             + QString::number(f.x) + QLatin1Char(',') + QString::number(f.y) + QStringLiteral(": ")
+                             + WorkflowData(message) + QLatin1Char('\n'))
+                                .toUtf8());
             else
+                // All at once: a name may hold a % sign and a digit.
                 batch.print(QStringLiteral("%1:%2:%3: %4: %5\n")
-                                .arg(input.shown())
-                                .arg(f.x)
-                                .arg(f.y)
-                                .arg(QLatin1String(f.rule), message)
+                                .arg(input.shown(), QString::number(f.x), QString::number(f.y), QLatin1String(f.rule),
+                                     message)
                                 .toUtf8());
         }
         if (options.json)
@@ -183,6 +213,10 @@ int RunCheck(const CheckOptions& options)
     }, [&](const MapInput& input, const QString& reason) {
         if (options.json)
             report(QJsonObject{{QStringLiteral("path"), input.path().text()}, {QStringLiteral("error"), reason}});
+        else if (options.github)
+            batch.print((QStringLiteral("::error file=") + WorkflowProperty(JsonName(input))
+                         + QStringLiteral(",title=unreadable::") + WorkflowData(reason) + QLatin1Char('\n'))
+                            .toUtf8());
     });
     if (options.json) {
         if (reported == 0)
@@ -205,11 +239,6 @@ Result FramedPng(const MapGrid& cells, bool whole, const std::vector<FramedCell>
     return drawing->framedPng(cells, whole, framed, png);
 }
 
-// How a report of --json names an input: its path as given, or "-".
-QString JsonName(const MapInput& input)
-{
-    return input.isStandardInput() ? QStringLiteral("-") : input.path().text();
-}
 
 // B as render draws it, each cell that differs from A framed.
 int RenderDiff(const DiffOptions& options, const MapGrid& a, const MapGrid& b)

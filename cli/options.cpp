@@ -304,7 +304,12 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
                                       QStringLiteral("The language of the messages: en (the default) or ja, "
                                                      "the editor's."),
                                       QStringLiteral("LANG"));
-    p.addOptions({floor, kFrom, kJson, language});
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("How findings are printed: text (the default, PATH:X:Y: RULE: "
+                                                   "MESSAGE) or github (::error file=PATH,title=RULE::X,Y: MESSAGE, "
+                                                   "GitHub Actions' annotations)."),
+                                    QStringLiteral("FORMAT"));
+    p.addOptions({floor, kFrom, kJson, language, format});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The maps to check."),
                                  QStringLiteral("INPUT..."));
     if (const std::optional<int> status = p.parseMaps(arguments, options.from))
@@ -328,6 +333,14 @@ std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& option
             return p.usageError(QStringLiteral("--lang: \"%1\" is not en or ja").arg(chosen));
     }
     options.json = parser.isSet(kJson);
+    if (parser.isSet(format)) {
+        const QString chosen = parser.value(format);
+        if (chosen != QLatin1String("text") && chosen != QLatin1String("github"))
+            return p.usageError(QStringLiteral("--format: \"%1\" is not text or github").arg(chosen));
+        options.github = chosen == QLatin1String("github");
+        if (options.github && options.json)
+            return p.usageError(QStringLiteral("--json and --format github: choose one"));
+    }
     options.inputs = InputsOf(parser);
     return std::nullopt;
 }

@@ -56,6 +56,7 @@ struct CheckOptions {
     std::vector<std::int16_t> floorTiles;
     RuleLanguage language = RuleLanguage::English;
     bool json = false;
+    bool github = false;  // --format github: GitHub Actions' workflow commands
     std::vector<MapInput> inputs;
 };
 

@@ -36,7 +36,7 @@ const Subcommand kSubcommands[] = {
      "Convert maps to dat, codes, tmx, tmj or csv.", Convert},
     {"render", "[--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...",
      "Draw maps as PNG images, as the editor's view shows them.", Render},
-    {"check", "[--floor LIST] [--from FORMAT] [--lang en|ja] [--json] INPUT...",
+    {"check", "[--floor LIST] [--from FORMAT] [--lang en|ja] [--json | --format github] INPUT...",
      "Check the game's placement rules on the exported 15 x 15 block.", Check},
     {"diff", "[--json] [--render OUT.png [--whole]] A B",
      "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},

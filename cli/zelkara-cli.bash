@@ -40,13 +40,17 @@ _zelkara_cli()
             mapfile -t COMPREPLY < <(compgen -W 'en ja' -- "$cur")
             return
             ;;
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W 'text github' -- "$cur")
+            return
+            ;;
     esac
 
     local options
     case ${words[1]} in
         convert) options='--to --from --output --force --base --sheet --help' ;;
         render) options='--from --output --force --sheet --whole --help' ;;
-        check) options='--floor --from --json --lang --help' ;;
+        check) options='--floor --from --json --format --lang --help' ;;
         diff) options='--json --render --whole --help' ;;
         merge) options='--output --name --json --render --whole --help' ;;
         help)

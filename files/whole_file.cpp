@@ -180,12 +180,14 @@ std::optional<QByteArray> BatchOfName(const QByteArray& name)
 void RemoveLeftovers(const FilePath& folder)
 {
     QHash<QByteArray, std::vector<QByteArray>> temporaries;  // a batch's, by its ID
-    for (const QByteArray& name : NamesStartingWith(folder, kTemporaryPrefix))
-        if (const std::optional<QByteArray> batch = BatchOfName(name))
-            if (name != kTemporaryPrefix + *batch)
-                temporaries[*batch].push_back(name);
-            else
-                temporaries[*batch];
+    for (const QByteArray& name : NamesStartingWith(folder, kTemporaryPrefix)) {
+        const std::optional<QByteArray> batch = BatchOfName(name);
+        if (!batch)
+            continue;
+        std::vector<QByteArray>& its = temporaries[*batch];
+        if (name != kTemporaryPrefix + *batch)
+            its.push_back(name);
+    }
     for (auto it = temporaries.cbegin(); it != temporaries.cend(); ++it) {
         const FilePath lock = folder.child(kTemporaryPrefix + it.key());
         int fd = -1;

@@ -1613,6 +1613,69 @@ private slots:
         }
     }
 
+    // check --format github: each finding as GitHub Actions' annotation,
+    // the path as given and the text escaped as the runner reads it; a map
+    // that cannot be read is one too. The status is check's.
+    void checkForGitHub()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir("a,b:c"));
+        QVERIFY(WriteMap(d.filePath("a,b:c/m.dat"), With({{5, 5, 19}})));
+        QVERIFY(WriteAll(d.filePath("bad.tmx"), "<map>"));
+        const Ran ran = Cli({"check", "--format", "github", "a,b:c/m.dat", "bad.tmx"}, d.path());
+        QCOMPARE(ran.status, 2);
+        const QList<QByteArray> lines = ran.out.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("::error file=a%2Cb%3Ac/m.dat,title=top-left-frame::5,5: tile 19 is a frame "
+                                            "of the player; place its top-left frame, tile 15"));
+        QVERIFY2(lines.value(1).startsWith("::error file=bad.tmx,title=unreadable::"), lines.value(1).constData());
+        QCOMPARE(Cli({"check", "--format", "github", "--json", "bad.tmx"}, d.path()).status, 2);
+        // As text, a name with a % sign and a digit is printed as it is.
+        QVERIFY(QFile::copy(d.filePath("a,b:c/m.dat"), d.filePath("%2.dat")));
+        QVERIFY2(Cli({"check", "%2.dat"}, d.path()).out.startsWith("%2.dat:5:5: top-left-frame:"),
+                 Cli({"check", "%2.dat"}, d.path()).out.constData());
+        QCOMPARE(Cli({"check", "--format", "xml", "bad.tmx"}, d.path()).status, 2);
+    }
+
+    // The CI recipe of docs/git-and-tiled.md, its script run as a workflow
+    // runs it, on a branch that changes one map (a sixth slime), adds one
+    // and leaves one alone: the finding as an annotation, a picture of each
+    // changed map, and check's status.
+    void ciRecipeChecksTheChangedMaps()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        auto git = [&](const QStringList& arguments) {
+            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
+                                         + arguments,
+                              dir.path());
+        };
+        QCOMPARE(git({"init", "-q"}).status, 0);
+        MapGrid five{};
+        for (int x = 0; x < 5; ++x)
+            five[3][x] = 27;
+        QVERIFY(WriteMap(d.filePath("castle.dat"), five));
+        QVERIFY(WriteMap(d.filePath("cave.dat"), With({{2, 2, 4}})));
+        QCOMPARE(git({"add", "."}).status, 0);
+        QCOMPARE(git({"commit", "-qm", "maps"}).status, 0);
+        QCOMPARE(git({"checkout", "-qb", "slimes"}).status, 0);
+        five[3][5] = 27;
+        QVERIFY(WriteMap(d.filePath("castle.dat"), five));
+        QVERIFY(WriteAll(d.filePath("new.csv"), EncodeCsv(With({{1, 1, 1}}))));
+        QCOMPARE(git({"add", "."}).status, 0);
+        QCOMPARE(git({"commit", "-qm", "a sixth slime"}).status, 0);
+
+        const Ran ran = RunProgram(ZELKARA_SOURCE_DIR "/docs/ci/check-maps", {"main", "pictures"}, dir.path(),
+                                   [](QProcess&, QProcessEnvironment& env) {
+                                       env.insert("PATH", ZELKARA_BUILD_DIR "/cli:" + env.value("PATH"));
+                                   });
+        QVERIFY2(ran.status == 1, qPrintable(ran.out + ran.err));
+        QVERIFY2(ran.out.contains("::error file=castle.dat,title=enemy-limit::5,3: enemy 6 of at most 5\n"),
+                 ran.out.constData());
+        QCOMPARE(QDir(d.filePath("pictures")).entryList(QDir::Files), (QStringList{"castle.dat.png", "new.csv.png"}));
+        QVERIFY(!QImage(d.filePath("pictures/castle.dat.png")).isNull());
+    }
+
     // As git's merge driver, the recipe of docs/git-and-tiled.md: two people's edits of one
     // map in different cells merge; the same cell painted two ways stops the
     // merge; six slimes from two branches stop it naming the rule.

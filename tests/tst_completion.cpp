@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered");
         QTest::newRow("a subcommand begun") << "zelkara-cli co" << "convert";
-        QTest::newRow("check's options begun") << "zelkara-cli check --f" << "--floor\n--from";
+        QTest::newRow("check's options begun") << "zelkara-cli check --f" << "--floor\n--format\n--from";
         QTest::newRow("formats") << "zelkara-cli convert --to " << "codes\ncsv\ndat\ntmj\ntmx";
         QTest::newRow("formats begun") << "zelkara-cli render --from c" << "codes\ncsv";
         QTest::newRow("maps, any case") << "zelkara-cli convert --to csv "
