@@ -204,6 +204,26 @@ int main(int argc, char** argv)
     const std::string bare = fs::absolute(fs::path(argv[1]) / "bench/barecore");
     RunOnce({cli, "convert", "--to", "dat", "-o", "a.dat", "base.csv"}, folder);
     RunOnce({cli, "convert", "--to", "dat", "-o", "b.dat", "ours-m.csv"}, folder);
+    // The game's source files of 2,000 lines: one with the block of a.dat,
+    // one with the blocks of 100 maps.
+    {
+        std::ofstream one(folder / "game.bas"), hundred(folder / "game100.bas");
+        for (int line = 0; line < 2000; ++line) {
+            one << line * 10 << " REM a line of the game\r\n";
+            hundred << line * 10 << " REM a line of the game\r\n";
+            if (line == 1000)
+                one << "' zelkara:begin a DATA \"{codes}\"\r\n' zelkara:end a\r\n";
+            if (line % 20 == 0) {
+                hundred << "' zelkara:begin " << Numbered("h", line / 20, "") << " DATA \"{codes}\"\r\n";
+                hundred << "' zelkara:end " << Numbered("h", line / 20, "") << "\r\n";
+            }
+        }
+    }
+    std::vector<std::string> exportHundred = {cli, "export", "--into", "game100.bas"};
+    for (int k = 0; k < 100; ++k) {
+        fs::create_hard_link(folder / "a.dat", folder / Numbered("h", k, ".dat"));
+        exportHundred.push_back(Numbered("h", k, ".dat"));
+    }
     // Calls that draw nothing, each beside a bare Qt Core program, taken
     // in turns so that the machine's drift falls on all alike.
     const std::vector<std::pair<const char*, std::vector<std::string>>> plainCalls = {
@@ -213,6 +233,9 @@ int main(int argc, char** argv)
         {"zelkara-cli check (one map)", {cli, "check", "a.dat"}},
         {"zelkara-cli diff (two maps)", {cli, "diff", "a.dat", "b.dat"}},
         {"zelkara-cli convert --to codes (one map, to standard output)", {cli, "convert", "--to", "codes", "-o", "-", "a.dat"}},
+        {"zelkara-cli export --into (one map, a file of 2,000 lines)", {cli, "export", "--into", "game.bas", "a.dat"}},
+        {"zelkara-cli import (a block of a file of 2,000 lines)",
+         {cli, "import", "--from", "game.bas", "--block", "a", "-o", "imported.dat"}},
         // To standard output, as git merge-file -p below writes.
         {"zelkara-cli merge (101 x 101, two sides, to standard output)",
          {cli, "merge", "-o", "-", "base.csv", "ours-m.csv", "theirs-m.csv"}},
@@ -227,6 +250,9 @@ int main(int argc, char** argv)
             }
             plainMs[c].push_back(m.ms);
         }
+    std::vector<double> hundredMs;
+    for (int k = 0; k < runs * 2; ++k)
+        hundredMs.push_back(RunOnce(exportHundred, folder).ms);
     std::vector<double> plainMedians;
     for (std::size_t c = 0; c < plainCalls.size(); ++c) {
         plainMedians.push_back(Median(plainMs[c]));
@@ -346,6 +372,11 @@ int main(int argc, char** argv)
     for (std::size_t c = 1; c < plainCalls.size(); ++c)
         ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0],
                           c + 1 == plainCalls.size() ? target::MergePerBareCoreProgram : target::PlainCallPerBareCoreProgram);
+    const auto exportOne = std::find_if(plainCalls.begin(), plainCalls.end(), [](const auto& call) {
+        return std::string(call.first).starts_with("zelkara-cli export");
+    });
+    ok &= PrintFigure("export --into of 100 maps into one file / of one map", Median(hundredMs) /
+                      plainMedians[std::size_t(exportOne - plainCalls.begin())], target::ExportHundredPerOne);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

@@ -37,6 +37,8 @@ constexpr double BatchMemoryPerTwoMaps = 1.3;
 // A .tmx of 100,000 attributes on one element (1.1 MB) checked, against a
 // plain map of the same size: read in time linear in its size.
 constexpr double HostileTmxPerPlainTmx = 1.5;
+// 100 maps into one game source file in one call, against one map.
+constexpr double ExportHundredPerOne = 3.0;
 } // namespace target
 
 // The heading over the figures.

@@ -7,6 +7,8 @@
 #include "outputs.h"
 #include "platform.h"
 
+#include "files/game_blocks.h"
+#include "files/map_formats.h"
 #include "files/map_io.h"
 #include "files/platform.h"
 #include "gui/cellframe.h"
@@ -14,6 +16,7 @@
 #include "model/map_merge.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -411,6 +414,142 @@ int RunMerge(const MergeOptions& options)
 
 namespace {
 
+// The game's source file, read whole: a regular file, of a size a source
+// file has.
+Result ReadGameFile(const FilePath& path, QByteArray& bytes)
+{
+    constexpr qint64 kLargest = 64 * 1024 * 1024;
+    QFile file;
+    if (Result opened = OpenRegularFile(file, path); !opened)
+        return opened;
+    if (file.size() > kLargest)
+        return Result::Failure(QStringLiteral("%1 bytes is far too large for a game's source file (at most %2)")
+                                   .arg(file.size())
+                                   .arg(kLargest));
+    bytes = file.read(kLargest + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Result::Failure(file.errorString());
+    return Result::Ok();
+}
+
+// The block a map goes into by default: its file's name without the
+// extension.
+QString BlockOfFile(const FilePath& path)
+{
+    return QFileInfo(QFile::decodeName(path.fileName())).completeBaseName();
+}
+
+} // namespace
+
+int RunExport(const ExportOptions& options)
+{
+    std::vector<BlockWrite> writes;
+    FileSet maps;
+    bool failed = false, broken = false;
+    for (const FilePath& path : options.maps) {
+        BlockWrite write;
+        if (Result read = ReadMap(path, nullptr, write.cells); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(path.shown(), read.message()));
+            failed = true;
+            continue;
+        }
+        const QString name = options.block.isEmpty() ? BlockOfFile(path) : options.block;
+        if (!IsBlockName(name)) {
+            PrintError(QStringLiteral("%1: \"%2\" is no block's name (letters, digits, - and _); name the block "
+                                      "with --block")
+                           .arg(path.shown(), name));
+            failed = true;
+            continue;
+        }
+        write.name = name.toLatin1();
+        write.lineTemplate = options.lineTemplate;
+        if (options.strict)
+            for (const RuleFinding& f : CheckPlacementRules(write.cells, DefaultFloorTiles())) {
+                std::printf("%s:%d:%d: %s: %s\n", qUtf8Printable(path.shown()), f.x, f.y, f.rule, f.message.c_str());
+                broken = true;
+            }
+        writes.push_back(std::move(write));
+        maps.add(path);
+    }
+    if (failed)
+        return kTrouble;
+    if (broken) {
+        PrintError(QStringLiteral("%1: nothing written: the maps break the game's rules (--strict)")
+                       .arg(options.gameFile.shown()));
+        return kFound;
+    }
+    QByteArray bytes, written;
+    std::vector<std::pair<int, int>> lines;
+    Result made = ReadGameFile(options.gameFile, bytes);
+    if (made)
+        made = WriteGameBlocks(bytes, writes, written, &lines);
+    if (!made) {
+        PrintError(QStringLiteral("%1: %2; nothing written").arg(options.gameFile.shown(), made.message()));
+        return kTrouble;
+    }
+    // The whole file at once, or the old one as it was; never over a map.
+    WriteRules rules;
+    rules.inputs = &maps;
+    if (const WriteOutcome outcome = WriteWholeFile(options.gameFile, written, rules); !outcome) {
+        PrintError(WriteFailure(options.gameFile, outcome));
+        return kTrouble;
+    }
+    for (std::size_t k = 0; k < writes.size(); ++k)
+        std::printf("%s: block %s, lines %d-%d\n", qUtf8Printable(options.gameFile.shown()), writes[k].name.constData(),
+                    lines[k].first, lines[k].second);
+    return kDone;
+}
+
+int RunImport(const ImportOptions& options)
+{
+    const QString name = options.block.isEmpty() ? BlockOfFile(options.output) : options.block;
+    if (!IsBlockName(name)) {
+        PrintError(QStringLiteral("%1: \"%2\" is no block's name (letters, digits, - and _); name the block with "
+                                  "--block")
+                       .arg(options.output.shown(), name));
+        return kTrouble;
+    }
+    std::optional<MapGrid> base;
+    if (!options.base.isEmpty()) {
+        base.emplace();
+        if (Result read = ReadMap(options.base, nullptr, *base); !read) {
+            PrintError(QStringLiteral("%1: %2").arg(options.base.shown(), read.message()));
+            return kTrouble;
+        }
+    }
+    QByteArray bytes, codes;
+    MapGrid cells{};
+    Result read = ReadGameFile(options.gameFile, bytes);
+    if (read)
+        read = ReadGameBlock(bytes, name.toLatin1(), options.lineTemplate, codes);
+    if (read)
+        read = DecodeCodes(codes, base ? &*base : nullptr, cells);
+    if (!read) {
+        PrintError(QStringLiteral("%1: %2").arg(options.gameFile.shown(), read.message()));
+        return kTrouble;
+    }
+    const MapFormat format = MergeFormatOf(options.output, {});
+    QByteArray out;
+    Result made = EncodeMap(format, cells, TiledTileset(), out);
+    if (!made) {
+        PrintError(QStringLiteral("%1: %2").arg(options.output.shown(), made.message()));
+        return kTrouble;
+    }
+    FileSet inputs;
+    inputs.add(options.gameFile);
+    if (!options.base.isEmpty())
+        inputs.add(options.base);
+    WriteRules rules;
+    rules.inputs = &inputs;
+    if (const WriteOutcome outcome = WriteWholeFile(options.output, out, rules); !outcome) {
+        PrintError(WriteFailure(options.output, outcome));
+        return kTrouble;
+    }
+    return kDone;
+}
+
+namespace {
+
 // Parses a subcommand's arguments and runs its work.
 template <typename Options>
 int ParseAndRun(QStringList arguments, std::optional<int> (*parse)(const QStringList&, Options&),
@@ -445,6 +584,16 @@ int Check(QStringList arguments)
 int Diff(QStringList arguments)
 {
     return ParseAndRun(std::move(arguments), ParseDiff, RunDiff);
+}
+
+int Export(QStringList arguments)
+{
+    return ParseAndRun(std::move(arguments), ParseExport, RunExport);
+}
+
+int Import(QStringList arguments)
+{
+    return ParseAndRun(std::move(arguments), ParseImport, RunImport);
 }
 
 int Merge(QStringList arguments)

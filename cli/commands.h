@@ -1,4 +1,5 @@
-// The subcommands of zelkara-cli: convert, render, check, diff, merge. Each Run
+// The subcommands of zelkara-cli: convert, render, check, diff, merge,
+// export, import. Each Run
 // function does the work of parsed options and returns the exit status: 0
 // done and nothing found, 1 findings or differences, 2 anything failed,
 // 128 + the signal when interrupted. Each plain one parses the subcommand's
@@ -14,9 +15,13 @@ int RunRender(const RenderOptions& options);
 int RunCheck(const CheckOptions& options);
 int RunDiff(const DiffOptions& options);
 int RunMerge(const MergeOptions& options);
+int RunExport(const ExportOptions& options);
+int RunImport(const ImportOptions& options);
 
 int Convert(QStringList arguments);
 int Render(QStringList arguments);
 int Check(QStringList arguments);
 int Diff(QStringList arguments);
 int Merge(QStringList arguments);
+int Export(QStringList arguments);
+int Import(QStringList arguments);

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "subcommands.h"
 
+#include "files/game_blocks.h"
 #include "model/game_rules.h"
 
 #include <QCommandLineParser>
@@ -265,6 +266,100 @@ std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& op
     options.base = PathArgument(parser.value(base));
     options.sheet = PathArgument(parser.value(kSheet));
     options.inputs = InputsOf(parser);
+    return std::nullopt;
+}
+
+namespace {
+
+const QCommandLineOption kBlock(QStringLiteral("block"),
+                                QStringLiteral("The block's NAME, as its markers name it: \"zelkara:begin NAME\" and "
+                                               "\"zelkara:end NAME\" (default: the map's file name without its "
+                                               "extension)."),
+                                QStringLiteral("NAME"));
+const QCommandLineOption kLine(QStringLiteral("line"),
+                               QStringLiteral("Each row's line, {codes} standing for its 30 characters, e.g. "
+                                              "'DATA \"{codes}\"' (default: the begin marker's own, after NAME, "
+                                              "else the bare codes)."),
+                               QStringLiteral("TEMPLATE"));
+
+// --block and --line, checked.
+std::optional<int> BlockAndLine(Parser& p, QString& block, QByteArray& lineTemplate)
+{
+    QCommandLineParser& parser = p.parser();
+    block = parser.value(kBlock);
+    if (parser.isSet(kBlock) && !IsBlockName(block))
+        return p.usageError(QStringLiteral("--block: \"%1\" is not a block's name (letters, digits, - and _)").arg(block));
+    lineTemplate = parser.value(kLine).toUtf8();
+    if (parser.isSet(kLine) && lineTemplate.count("{codes}") != 1)
+        return p.usageError(QStringLiteral("--line: \"%1\" must hold {codes} once").arg(parser.value(kLine)));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& options)
+{
+    Parser p(QStringLiteral("export"),
+             QStringLiteral("Writes each map's 15 rows of codes, as the editor's export gives them, into its block "
+                            "of the game's own source file, between a line holding \"zelkara:begin NAME\" and one "
+                            "holding \"zelkara:end NAME\". Every other byte of the file stays as it was (its "
+                            "encoding, its line endings); the rows end as the begin marker's line does. All the "
+                            "maps go in in one write, or none."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption into(QStringLiteral("into"), QStringLiteral("The game's source file."),
+                                  QStringLiteral("GAMEFILE"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Write nothing (status 1) while a map breaks the game's rules, "
+                                                   "naming its findings as check does."));
+    p.addOptions({into, kBlock, kLine, strict});
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The maps to write."), QStringLiteral("MAP..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&into, &kBlock, &kLine}))
+        return status;
+    if (!parser.isSet(into))
+        return p.usageError(QStringLiteral("--into GAMEFILE is required"));
+    if (const std::optional<int> status = BlockAndLine(p, options.block, options.lineTemplate))
+        return status;
+    if (parser.isSet(kBlock) && parser.positionalArguments().size() > 1)
+        return p.usageError(QStringLiteral("--block names the block of one map; several go each into its own"));
+    options.gameFile = PathArgument(parser.value(into));
+    options.strict = parser.isSet(strict);
+    for (const QString& map : parser.positionalArguments()) {
+        if (map == QLatin1String("-"))
+            return p.usageError(QStringLiteral("export reads its maps from files, whose names name their blocks"));
+        options.maps.push_back(PathArgument(map));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options)
+{
+    Parser p(QStringLiteral("import"),
+             QStringLiteral("Reads a map back from its block of the game's source file (as export wrote it), "
+                            "the template's text around the codes taken off each row, and writes it to -o in the "
+                            "format its extension names."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The game's source file."),
+                                  QStringLiteral("GAMEFILE"));
+    const QCommandLineOption base(QStringLiteral("base"),
+                                  QStringLiteral("The map whose cells fill the rest of the map, and whose tiles stay "
+                                                 "where a shared code stands for them."),
+                                  QStringLiteral("MAP"));
+    p.addOptions({from, kBlock, kLine, base, kOutput});
+    if (const std::optional<int> status = p.parse(arguments, 0, 0))
+        return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&from, &kBlock, &kLine, &base, &kOutput}))
+        return status;
+    if (!parser.isSet(from))
+        return p.usageError(QStringLiteral("--from GAMEFILE is required"));
+    if (!parser.isSet(kOutput) || parser.value(kOutput) == QLatin1String("-") || parser.value(kOutput).endsWith('/'))
+        return p.usageError(QStringLiteral("-o MAP names the map to write"));
+    if (const std::optional<int> status = BlockAndLine(p, options.block, options.lineTemplate))
+        return status;
+    options.gameFile = PathArgument(parser.value(from));
+    options.base = PathArgument(parser.value(base));
+    options.output = PathArgument(parser.value(kOutput));
     return std::nullopt;
 }
 

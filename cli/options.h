@@ -81,10 +81,28 @@ struct MergeOptions {
     FilePath theirs;
 };
 
+struct ExportOptions {
+    FilePath gameFile;       // --into
+    QString block;           // --block: the one map's block; empty: each map's file name
+    QByteArray lineTemplate; // --line: each row's line, {codes} for the row
+    bool strict = false;     // --strict: no write while a map breaks the game's rules
+    std::vector<FilePath> maps;
+};
+
+struct ImportOptions {
+    FilePath gameFile;       // --from
+    QString block;           // --block; empty: the output's file name
+    QByteArray lineTemplate; // --line
+    FilePath base;           // --base, as for codes
+    FilePath output;         // -o
+};
+
 // The format named by --to and --from: exactly dat, codes, tmx, tmj or csv.
 std::optional<MapFormat> FormatNamed(const QString& name);
 
 std::optional<int> ParseConvert(const QStringList& arguments, ConvertOptions& options);
+std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& options);
+std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options);
 std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& options);
 std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options);
 std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options);

@@ -42,6 +42,10 @@ const Subcommand kSubcommands[] = {
      "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
     {"merge", "[-o OUT] [--name NAME] [--json] [--render PNG [--whole]] BASE OURS THEIRS",
      "Merge two maps from one cell by cell, with the game's rules (git's merge driver).", Merge},
+    {"export", "--into GAMEFILE [--block NAME] [--line TEMPLATE] [--strict] MAP...",
+     "Write maps' codes into their blocks of the game's own source file.", Export},
+    {"import", "--from GAMEFILE [--block NAME] [--line TEMPLATE] [--base MAP] -o MAP",
+     "Read a map back from its block of the game's source file.", Import},
     {"help", "[SUBCOMMAND]", "Show this help, or a subcommand's.", Help},
 };
 
@@ -87,8 +91,8 @@ QString CommandHelp()
         "An INPUT of - is standard input, in the format --from names, else the one its content tells\n"
         "(a map file by its size, XML, JSON, CSV, codes); its output goes to -o.\n"
         "\n"
-        "Exit status: 0 done and nothing found; 1 findings (check), differences (diff), or conflicts\n"
-        "or new findings (merge); 2 anything failed; 129, 130 or 143 interrupted (SIGHUP, SIGINT,\n"
+        "Exit status: 0 done and nothing found; 1 findings (check, export --strict), differences (diff),\n"
+        "or conflicts or new findings (merge); 2 anything failed; 129, 130 or 143 interrupted (SIGHUP, SIGINT,\n"
         "SIGTERM). A batch goes on past a failing input.\n"
         "A reader that closes the pipe early ends the command by SIGPIPE (141), as with most tools.\n");
 }

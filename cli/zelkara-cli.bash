@@ -8,12 +8,25 @@ _zelkara_cli()
 
     local maps='@(dat|txt|tmx|tmj|json|csv)'
     if ((cword == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge help --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import help --help --version' -- "$cur")
         return
     fi
 
     case $prev in
-        --to | --from)
+        --into)
+            _filedir
+            return
+            ;;
+        --from)
+            # import's is the game's source file; the others' a format.
+            if [[ ${words[1]} == import ]]; then
+                _filedir
+            else
+                mapfile -t COMPREPLY < <(compgen -W 'dat codes tmx tmj csv' -- "$cur")
+            fi
+            return
+            ;;
+        --to)
             mapfile -t COMPREPLY < <(compgen -W 'dat codes tmx tmj csv' -- "$cur")
             return
             ;;
@@ -33,7 +46,7 @@ _zelkara_cli()
             _filedir png
             return
             ;;
-        --floor | --name)
+        --floor | --name | --block | --line)
             return
             ;;
         --lang)
@@ -53,8 +66,10 @@ _zelkara_cli()
         check) options='--floor --from --json --format --lang --help' ;;
         diff) options='--json --render --whole --help' ;;
         merge) options='--output --name --json --render --whole --help' ;;
+        export) options='--into --block --line --strict --help' ;;
+        import) options='--from --block --line --base --output --help' ;;
         help)
-            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge' -- "$cur")
+            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import' -- "$cur")
             return
             ;;
         *) return ;;

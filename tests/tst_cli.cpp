@@ -1613,6 +1613,122 @@ private slots:
         }
     }
 
+    // export --into: the map's 15 rows of codes between its markers, every
+    // other byte of the game's file as it was; refusals name the lines and
+    // write nothing. Each case: the file before, and after (empty: refused,
+    // the file unchanged, with what the message says).
+    void exportIntoGameFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("said");
+        const QByteArray rows = QByteArray::fromStdString(ExportMapText(With({{1, 1, 2}, {3, 2, 7}})));
+        const auto each = [&](const QByteArray& head, const QByteArray& tail, const QByteArray& end) {
+            QByteArray out;
+            for (QByteArray row : rows.split('\n'))
+                if (!(row = row.trimmed()).isEmpty())
+                    out += head + row + tail + end;
+            return out;
+        };
+        QTest::newRow("CR LF, the marker's template")
+            << QByteArray("10 REM\r\n20 ' zelkara:begin castle DATA \"{codes}\"\r\nold\r\n30 ' zelkara:end castle\r\n40 END")
+            << QStringList{} 
+            << "10 REM\r\n20 ' zelkara:begin castle DATA \"{codes}\"\r\n" + each("DATA \"", "\"", "\r\n")
+                   + "30 ' zelkara:end castle\r\n40 END"
+            << "";
+        const QByteArray sjis = "\x83\x5c\x81\x5b\x83\x58";  // Shift_JIS bytes, one of them a backslash
+        QTest::newRow("LF, Shift_JIS around, a C comment, --line")
+            << "\xEF\xBB\xBF// " + sjis + "\n/* zelkara:begin castle */\n\"old\",\n/* zelkara:end castle */\n" + sjis
+            << QStringList{"--line", "\"{codes}\","}
+            << "\xEF\xBB\xBF// " + sjis + "\n/* zelkara:begin castle */\n" + each("\"", "\",", "\n")
+                   + "/* zelkara:end castle */\n" + sjis
+            << "";
+        QTest::newRow("bare codes, an empty block, # comments")
+            << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n") << QStringList{}
+            << "# zelkara:begin castle\n" + each("", "", "\n") + "# zelkara:end castle\n" << "";
+        QTest::newRow("no block of the map's name")
+            << QByteArray("# zelkara:begin cave\n# zelkara:end cave\n") << QStringList{} << QByteArray()
+            << "no block castle: add a line holding \"zelkara:begin castle\"";
+        QTest::newRow("begins twice") << QByteArray("# zelkara:begin castle\n# zelkara:begin castle\n# zelkara:end castle\n")
+                                      << QStringList{} << QByteArray() << "block castle begins more than once, at lines 1, 2";
+        QTest::newRow("ends before it begins") << QByteArray("# zelkara:end castle\nx\n# zelkara:begin castle\n")
+                                               << QStringList{} << QByteArray()
+                                               << "block castle ends at line 1, before it begins at line 3";
+        QTest::newRow("never ends") << QByteArray("x\n# zelkara:begin castle\n") << QStringList{} << QByteArray()
+                                    << "block castle begins at line 2 and ends nowhere";
+        QTest::newRow("a template without {codes}") << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n")
+                                                    << QStringList{"--line", "DATA"} << QByteArray() << "must hold {codes} once";
+        QTest::newRow("its own file as the game's") << QByteArray() << QStringList{"--into", "castle.dat"} << QByteArray()
+                                                    << "";
+    }
+
+    void exportIntoGameFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = With({{1, 1, 2}, {3, 2, 7}});
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        QVERIFY(WriteAll(d.filePath("game.src"), before));
+        QStringList arguments{"export"};
+        if (!options.contains("--into"))
+            arguments << "--into" << "game.src";
+        const Ran ran = Cli(arguments + options + QStringList{"castle.dat"}, d.path());
+        if (after.isEmpty()) {
+            QCOMPARE(ran.status, 2);
+            QVERIFY2(ran.err.contains(said), qPrintable(ran.err));
+            QCOMPARE(ReadAll(d.filePath("game.src")), before);
+            QCOMPARE(ReadDat(d.filePath("castle.dat")), cells);
+            return;
+        }
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        QCOMPARE(ReadAll(d.filePath("game.src")), after);
+        // And back: the block's cells, the template found as export finds it.
+        const QStringList line = options.mid(options.indexOf("--line"), options.contains("--line") ? 2 : 0);
+        const Ran back = Cli(QStringList{"import", "--from", "game.src", "--block", "castle", "-o", "back.dat"} + line, d.path());
+        QVERIFY2(back.status == 0, qPrintable(back.err));
+        QCOMPARE(ReadDat(d.filePath("back.dat")), cells);
+    }
+
+    // Several maps go into one file in one write; --strict writes nothing
+    // while a map breaks a rule; a kill in the middle of the write leaves
+    // the old file whole.
+    void exportSeveralStrictAndKilled()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
+        QVERIFY(WriteMap(d.filePath("cave.dat"), With({{5, 5, 19}})));
+        const QByteArray game = "a\r\n' zelkara:begin cave\r\n' zelkara:end cave\r\nb\r\n' zelkara:begin castle\r\n"
+                                "' zelkara:end castle\r\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        const Ran strict = Cli({"export", "--into", "game.bas", "--strict", "castle.dat", "cave.dat"}, d.path());
+        QCOMPARE(strict.status, 1);
+        QVERIFY2(strict.out.contains("cave.dat:5:5: top-left-frame"), strict.out.constData());
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);
+
+        const Ran killed = Cli({"export", "--into", "game.bas", "castle.dat", "cave.dat"}, d.path(),
+                               [](QProcess&, QProcessEnvironment& env) {
+                                   env.insert("LD_PRELOAD", ZELKARA_BUILD_DIR "/tests/libnotmpfile.so");
+                                   env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+                                   env.insert("ZELKARA_TEST_SIGNAL_AT_TEMPORARY", QString::number(SIGKILL));
+                               });
+        QVERIFY(killed.status != 0);
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);
+
+        const Ran both = Cli({"export", "--into", "game.bas", "castle.dat", "cave.dat"}, d.path());
+        QVERIFY2(both.status == 0, qPrintable(both.err));
+        QCOMPARE(both.out, QByteArray("game.bas: block castle, lines 21-35\ngame.bas: block cave, lines 3-17\n"));
+        const QList<QByteArray> lines = ReadAll(d.filePath("game.bas")).split('\n');
+        QCOMPARE(lines.size(), 2 + 15 + 2 + 15 + 2 + 1);
+        QCOMPARE(lines[2], QByteArray("010101010101010101010101010101\r"));
+        QCOMPARE(lines[7], QByteArray("010101010120010101010101010101\r").replace("20", QByteArray::fromStdString(TextExportCode(19))));
+    }
+
     // check --format github: each finding as GitHub Actions' annotation,
     // the path as given and the text escaped as the runner reads it; a map
     // that cannot be read is one too. The status is check's.

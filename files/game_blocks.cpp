@@ -1,0 +1,243 @@
+// The blocks of a game's source file that hold its maps.
+#include "game_blocks.h"
+
+#include "text_export.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kBegin = QByteArrayLiteral("zelkara:begin ");
+const QByteArray kEnd = QByteArrayLiteral("zelkara:end ");
+const QByteArray kCodes = QByteArrayLiteral("{codes}");
+
+bool NameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The file's lines, each with where it starts, where its text ends and
+// where its line ending ends.
+struct Line {
+    qsizetype start = 0;
+    qsizetype textEnd = 0;
+    qsizetype end = 0;
+};
+
+std::vector<Line> LinesOf(const QByteArray& file)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    while (start < file.size()) {
+        const qsizetype newline = file.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? file.size() : newline + 1;
+        qsizetype textEnd = newline < 0 ? file.size() : newline;
+        if (textEnd > start && file[textEnd - 1] == '\r')
+            --textEnd;
+        lines.push_back({start, textEnd, end});
+        start = end;
+    }
+    return lines;
+}
+
+// The name after a marker on a line, and what follows it: none when the
+// line holds no such marker.
+bool MarkerOn(QByteArrayView text, const QByteArray& marker, QByteArray& name, QByteArray& after)
+{
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return false;
+    qsizetype k = at + marker.size();
+    const qsizetype from = k;
+    while (k < text.size() && NameCharacter(text[k]))
+        ++k;
+    if (k == from)
+        return false;
+    name = text.sliced(from, k - from).toByteArray();
+    after = text.sliced(k).trimmed().toByteArray();
+    return true;
+}
+
+QString LineList(const std::vector<int>& lines)
+{
+    QStringList said;
+    for (const int line : lines)
+        said << QString::number(line);
+    return said.join(QStringLiteral(", "));
+}
+
+// The template a write uses: the one given, else the block's, else none.
+Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& used)
+{
+    used = !given.isEmpty() ? given : block.lineTemplate;
+    if (used.isEmpty())
+        used = kCodes;
+    if (used.count(kCodes) != 1)
+        return Result::Failure(QStringLiteral("the line template \"%1\" must hold {codes} once")
+                                   .arg(QString::fromUtf8(used)));
+    return Result::Ok();
+}
+
+} // namespace
+
+bool IsBlockName(const QString& name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 128 && NameCharacter(char(c.unicode()));
+    });
+}
+
+Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
+{
+    blocks.clear();
+    const std::vector<Line> lines = LinesOf(file);
+    QHash<QByteArray, std::vector<int>> begins, ends;
+    QHash<QByteArray, GameBlock> found;
+    std::vector<QByteArray> order;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const QByteArrayView text(file.constData() + lines[k].start, lines[k].textEnd - lines[k].start);
+        const int number = int(k) + 1;
+        QByteArray name, after;
+        if (MarkerOn(text, kBegin, name, after)) {
+            if (!begins.contains(name))
+                order.push_back(name);
+            begins[name].push_back(number);
+            GameBlock& block = found[name];
+            block.name = name;
+            block.beginLine = number;
+            block.lineTemplate = after.contains(kCodes) ? after : QByteArray();
+            block.lineEnd = file.mid(lines[k].textEnd, lines[k].end - lines[k].textEnd);
+            if (block.lineEnd.isEmpty())
+                block.lineEnd = QByteArrayLiteral("\n");
+        } else if (MarkerOn(text, kEnd, name, after)) {
+            if (!begins.contains(name) && !ends.contains(name))
+                order.push_back(name);
+            ends[name].push_back(number);
+            found[name].endLine = number;
+        }
+    }
+    for (const QByteArray& name : order) {
+        const std::vector<int> b = begins.value(name), e = ends.value(name);
+        const QString shown = QString::fromLatin1(name);
+        if (b.size() > 1)
+            return Result::Failure(QStringLiteral("block %1 begins more than once, at lines %2").arg(shown, LineList(b)));
+        if (e.size() > 1)
+            return Result::Failure(QStringLiteral("block %1 ends more than once, at lines %2").arg(shown, LineList(e)));
+        if (b.empty())
+            return Result::Failure(
+                QStringLiteral("block %1 ends at line %2 and begins nowhere").arg(shown).arg(e.front()));
+        if (e.empty())
+            return Result::Failure(
+                QStringLiteral("block %1 begins at line %2 and ends nowhere").arg(shown).arg(b.front()));
+        if (e.front() < b.front())
+            return Result::Failure(QStringLiteral("block %1 ends at line %2, before it begins at line %3")
+                                       .arg(shown)
+                                       .arg(e.front())
+                                       .arg(b.front()));
+        blocks.push_back(found.value(name));
+    }
+    // Blocks inside one another, or crossing, are no blocks of rows.
+    std::sort(blocks.begin(), blocks.end(), [](const GameBlock& a, const GameBlock& b) { return a.beginLine < b.beginLine; });
+    for (std::size_t k = 1; k < blocks.size(); ++k)
+        if (blocks[k].beginLine < blocks[k - 1].endLine)
+            return Result::Failure(QStringLiteral("block %1 (lines %2-%3) begins inside block %4 (lines %5-%6)")
+                                       .arg(QString::fromLatin1(blocks[k].name))
+                                       .arg(blocks[k].beginLine)
+                                       .arg(blocks[k].endLine)
+                                       .arg(QString::fromLatin1(blocks[k - 1].name))
+                                       .arg(blocks[k - 1].beginLine)
+                                       .arg(blocks[k - 1].endLine));
+    return Result::Ok();
+}
+
+Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& writes, QByteArray& out,
+                       std::vector<std::pair<int, int>>* lines)
+{
+    std::vector<GameBlock> blocks;
+    if (Result r = FindGameBlocks(file, blocks); !r)
+        return r;
+    QSet<QByteArray> named;
+    struct Replacement {
+        const GameBlock* block;
+        QByteArray rows;
+        std::size_t write;
+    };
+    std::vector<Replacement> replacements;
+    for (std::size_t w = 0; w < writes.size(); ++w) {
+        const BlockWrite& write = writes[w];
+        if (named.contains(write.name))
+            return Result::Failure(QStringLiteral("block %1 is named twice").arg(QString::fromLatin1(write.name)));
+        named.insert(write.name);
+        const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const GameBlock& b) { return b.name == write.name; });
+        if (block == blocks.end())
+            return Result::Failure(QStringLiteral("no block %1: add a line holding \"zelkara:begin %1\" and one holding "
+                                                  "\"zelkara:end %1\", each in a comment of the game's language")
+                                       .arg(QString::fromLatin1(write.name)));
+        QByteArray used;
+        if (Result r = TemplateOf(write.lineTemplate, *block, used); !r)
+            return r;
+        const QByteArray codes = QByteArray::fromStdString(ExportMapText(write.cells));
+        QByteArray rows;
+        for (const QByteArray& row : codes.split('\n')) {
+            const QByteArray text = row.endsWith('\r') ? row.chopped(1) : row;
+            if (text.isEmpty())
+                continue;
+            rows += QByteArray(used).replace(kCodes, text) + block->lineEnd;
+        }
+        replacements.push_back({&*block, rows, w});
+    }
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.block->beginLine < b.block->beginLine; });
+    const std::vector<Line> all = LinesOf(file);
+    if (lines)
+        lines->assign(writes.size(), {0, 0});
+    out.clear();
+    out.reserve(file.size() + 64 * qsizetype(writes.size()));
+    qsizetype copied = 0;
+    int shift = 0;  // lines the rows written so far add or take away
+    for (const Replacement& r : replacements) {
+        const qsizetype from = all[std::size_t(r.block->beginLine) - 1].end;  // after the begin line
+        const qsizetype to = all[std::size_t(r.block->endLine) - 1].start;    // the end line
+        out += QByteArrayView(file.constData() + copied, from - copied);
+        out += r.rows;
+        copied = to;
+        const int first = r.block->beginLine + 1 + shift;
+        const int rowCount = VIEW_CELLS;
+        if (lines)
+            (*lines)[r.write] = {first, first + rowCount - 1};
+        shift += rowCount - (r.block->endLine - r.block->beginLine - 1);
+    }
+    out += QByteArrayView(file.constData() + copied, file.size() - copied);
+    return Result::Ok();
+}
+
+Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByteArray& lineTemplate, QByteArray& codes)
+{
+    std::vector<GameBlock> blocks;
+    if (Result r = FindGameBlocks(file, blocks); !r)
+        return r;
+    const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const GameBlock& b) { return b.name == name; });
+    if (block == blocks.end())
+        return Result::Failure(QStringLiteral("no block %1").arg(QString::fromLatin1(name)));
+    QByteArray used;
+    if (Result r = TemplateOf(lineTemplate, *block, used); !r)
+        return r;
+    const qsizetype at = used.indexOf(kCodes);
+    const QByteArray before = used.left(at).trimmed(), after = used.mid(at + kCodes.size()).trimmed();
+    const std::vector<Line> lines = LinesOf(file);
+    codes.clear();
+    for (int k = block->beginLine; k < block->endLine - 1; ++k) {
+        const Line& line = lines[std::size_t(k)];
+        QByteArray text = file.mid(line.start, line.textEnd - line.start).trimmed();
+        if (!text.startsWith(before) || !text.endsWith(after) || text.size() < before.size() + after.size())
+            return Result::Failure(QStringLiteral("line %1 is not of the template \"%2\"")
+                                       .arg(k + 1)
+                                       .arg(QString::fromUtf8(used)));
+        codes += text.mid(before.size(), text.size() - before.size() - after.size()) + "\r\n";
+    }
+    return Result::Ok();
+}

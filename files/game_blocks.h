@@ -1,0 +1,53 @@
+// The blocks of a game's source file that hold its maps: a block begins at
+// a line holding "zelkara:begin NAME" and ends at one holding
+// "zelkara:end NAME", in whatever comment the game's language uses. Between
+// them are the map's 15 rows of codes, each inside a line template where
+// {codes} stands for the row ("DATA \"{codes}\""), the begin marker's own
+// when it carries one after NAME. Everything else in the file is bytes
+// left as they are: its encoding, its line endings, its byte-order mark.
+#pragma once
+
+#include "result.h"
+
+#include "model/editor_state.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// A block's name: letters, digits, '-' and '_'.
+bool IsBlockName(const QString& name);
+
+// A block found: its lines (1-based) and what its begin marker says.
+struct GameBlock {
+    QByteArray name;
+    int beginLine = 0;
+    int endLine = 0;
+    QByteArray lineTemplate;  // the begin marker's, if it carries one; else empty
+    QByteArray lineEnd;       // the begin marker's line ending: "\r\n" or "\n"
+};
+
+// The blocks of the file, each checked: a marker missing, repeated or out
+// of order, or an end before its begin, is refused naming the lines.
+Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks);
+
+// A map written into a block, with the template given (empty: the block's
+// own, else the bare codes).
+struct BlockWrite {
+    QByteArray name;
+    MapGrid cells{};
+    QByteArray lineTemplate;
+};
+
+// The file with each block's lines replaced by its map's 15 rows of codes,
+// every other byte as it was. Refused: a block named twice, a block the
+// file lacks, a template without {codes}. lines gets, per write, the first
+// and last line the rows now take.
+Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& writes, QByteArray& out,
+                       std::vector<std::pair<int, int>>* lines = nullptr);
+
+// The codes of a block read back, the template's text around {codes} taken
+// off each line, as the game's codes text (15 lines, CR LF).
+Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByteArray& lineTemplate,
+                     QByteArray& codes);
