@@ -414,24 +414,6 @@ int RunMerge(const MergeOptions& options)
 
 namespace {
 
-// The game's source file, read whole: a regular file, of a size a source
-// file has.
-Result ReadGameFile(const FilePath& path, QByteArray& bytes)
-{
-    constexpr qint64 kLargest = 64 * 1024 * 1024;
-    QFile file;
-    if (Result opened = OpenRegularFile(file, path); !opened)
-        return opened;
-    if (file.size() > kLargest)
-        return Result::Failure(QStringLiteral("%1 bytes is far too large for a game's source file (at most %2)")
-                                   .arg(file.size())
-                                   .arg(kLargest));
-    bytes = file.read(kLargest + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Result::Failure(file.errorString());
-    return Result::Ok();
-}
-
 // The block a map goes into by default: its file's name without the
 // extension.
 QString BlockOfFile(const FilePath& path)

@@ -1,13 +1,22 @@
 // The blocks of a game's source file that hold its maps.
 #include "game_blocks.h"
 
+#include "platform.h"
 #include "text_export.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+
+// The messages of the game's blocks, in the editor's language where it has
+// them.
+class GameBlocks {
+    Q_DECLARE_TR_FUNCTIONS(GameBlocks)
+};
 
 namespace {
 
@@ -77,12 +86,28 @@ Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& u
     if (used.isEmpty())
         used = kCodes;
     if (used.count(kCodes) != 1)
-        return Result::Failure(QStringLiteral("the line template \"%1\" must hold {codes} once")
+        return Result::Failure(GameBlocks::tr("the line template \"%1\" must hold {codes} once")
                                    .arg(QString::fromUtf8(used)));
     return Result::Ok();
 }
 
 } // namespace
+
+Result ReadGameFile(const FilePath& path, QByteArray& bytes)
+{
+    constexpr qint64 kLargest = 64 * 1024 * 1024;
+    QFile file;
+    if (Result opened = OpenRegularFile(file, path); !opened)
+        return opened;
+    if (file.size() > kLargest)
+        return Result::Failure(GameBlocks::tr("%1 bytes is far too large for a game's source file (at most %2)")
+                                   .arg(file.size())
+                                   .arg(kLargest));
+    bytes = file.read(kLargest + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Result::Failure(file.errorString());
+    return Result::Ok();
+}
 
 bool IsBlockName(const QString& name)
 {
@@ -124,17 +149,15 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
         const std::vector<int> b = begins.value(name), e = ends.value(name);
         const QString shown = QString::fromLatin1(name);
         if (b.size() > 1)
-            return Result::Failure(QStringLiteral("block %1 begins more than once, at lines %2").arg(shown, LineList(b)));
+            return Result::Failure(GameBlocks::tr("block %1 begins more than once, at lines %2").arg(shown, LineList(b)));
         if (e.size() > 1)
-            return Result::Failure(QStringLiteral("block %1 ends more than once, at lines %2").arg(shown, LineList(e)));
+            return Result::Failure(GameBlocks::tr("block %1 ends more than once, at lines %2").arg(shown, LineList(e)));
         if (b.empty())
-            return Result::Failure(
-                QStringLiteral("block %1 ends at line %2 and begins nowhere").arg(shown).arg(e.front()));
+            return Result::Failure(GameBlocks::tr("block %1 ends at line %2 and begins nowhere").arg(shown).arg(e.front()));
         if (e.empty())
-            return Result::Failure(
-                QStringLiteral("block %1 begins at line %2 and ends nowhere").arg(shown).arg(b.front()));
+            return Result::Failure(GameBlocks::tr("block %1 begins at line %2 and ends nowhere").arg(shown).arg(b.front()));
         if (e.front() < b.front())
-            return Result::Failure(QStringLiteral("block %1 ends at line %2, before it begins at line %3")
+            return Result::Failure(GameBlocks::tr("block %1 ends at line %2, before it begins at line %3")
                                        .arg(shown)
                                        .arg(e.front())
                                        .arg(b.front()));
@@ -144,7 +167,7 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
     std::sort(blocks.begin(), blocks.end(), [](const GameBlock& a, const GameBlock& b) { return a.beginLine < b.beginLine; });
     for (std::size_t k = 1; k < blocks.size(); ++k)
         if (blocks[k].beginLine < blocks[k - 1].endLine)
-            return Result::Failure(QStringLiteral("block %1 (lines %2-%3) begins inside block %4 (lines %5-%6)")
+            return Result::Failure(GameBlocks::tr("block %1 (lines %2-%3) begins inside block %4 (lines %5-%6)")
                                        .arg(QString::fromLatin1(blocks[k].name))
                                        .arg(blocks[k].beginLine)
                                        .arg(blocks[k].endLine)
@@ -170,11 +193,11 @@ Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& wr
     for (std::size_t w = 0; w < writes.size(); ++w) {
         const BlockWrite& write = writes[w];
         if (named.contains(write.name))
-            return Result::Failure(QStringLiteral("block %1 is named twice").arg(QString::fromLatin1(write.name)));
+            return Result::Failure(GameBlocks::tr("block %1 is named twice").arg(QString::fromLatin1(write.name)));
         named.insert(write.name);
         const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const GameBlock& b) { return b.name == write.name; });
         if (block == blocks.end())
-            return Result::Failure(QStringLiteral("no block %1: add a line holding \"zelkara:begin %1\" and one holding "
+            return Result::Failure(GameBlocks::tr("no block %1: add a line holding \"zelkara:begin %1\" and one holding "
                                                   "\"zelkara:end %1\", each in a comment of the game's language")
                                        .arg(QString::fromLatin1(write.name)));
         QByteArray used;
@@ -222,7 +245,7 @@ Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByte
         return r;
     const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const GameBlock& b) { return b.name == name; });
     if (block == blocks.end())
-        return Result::Failure(QStringLiteral("no block %1").arg(QString::fromLatin1(name)));
+        return Result::Failure(GameBlocks::tr("no block %1").arg(QString::fromLatin1(name)));
     QByteArray used;
     if (Result r = TemplateOf(lineTemplate, *block, used); !r)
         return r;
@@ -234,7 +257,7 @@ Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByte
         const Line& line = lines[std::size_t(k)];
         QByteArray text = file.mid(line.start, line.textEnd - line.start).trimmed();
         if (!text.startsWith(before) || !text.endsWith(after) || text.size() < before.size() + after.size())
-            return Result::Failure(QStringLiteral("line %1 is not of the template \"%2\"")
+            return Result::Failure(GameBlocks::tr("line %1 is not of the template \"%2\"")
                                        .arg(k + 1)
                                        .arg(QString::fromUtf8(used)));
         codes += text.mid(before.size(), text.size() - before.size() - after.size()) + "\r\n";

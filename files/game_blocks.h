@@ -7,6 +7,7 @@
 // left as they are: its encoding, its line endings, its byte-order mark.
 #pragma once
 
+#include "file_path.h"
 #include "result.h"
 
 #include "model/editor_state.h"
@@ -15,6 +16,10 @@
 #include <QString>
 
 #include <vector>
+
+// The game's source file, read whole: a regular file, of a size a source
+// file has (at most 64 MiB).
+Result ReadGameFile(const FilePath& path, QByteArray& bytes);
 
 // A block's name: letters, digits, '-' and '_'.
 bool IsBlockName(const QString& name);

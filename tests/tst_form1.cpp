@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(menu->title(), "メニュー");
         // The two commands first, then undo, redo and the earlier run's
         // edits, each showing its keys.
-        QCOMPARE(menu->actions().size(), 15);
+        QCOMPARE(menu->actions().size(), 18);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
         QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(menu->actions()[1]->text(), "ロード");
@@ -302,7 +303,8 @@ private slots:
         for (QAction* item : menu->actions().mid(6))
             tools << (item->isSeparator() ? QStringLiteral("--") : item->text() + " " + item->shortcut().toString());
         QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
-                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K"}));
+                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K", "--",
+                                     "ゲームへ書き出す Ctrl+E", "ゲームへ書き出す設定... "}));
     }
 
     void fontsAndWrapping()
@@ -2182,6 +2184,64 @@ private slots:
         answer = "未解決のまま終える";
         QVERIFY(w.form.close());
         QCOMPARE(asked.size(), 2);
+    }
+
+    // ゲームへ書き出す (Ctrl+E): the first time for a map file it asks for the
+    // game's file, the block and a command; the rows go between the
+    // markers, said in one line, and the command runs in the game file's
+    // folder; the next time it writes at once. A block the file lacks is
+    // explained, and the file stays as it was.
+    void exportToGameWithCtrlE()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const QByteArray game = "10 REM\r\n' zelkara:begin castle DATA \"{codes}\"\r\n' zelkara:end castle\r\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        Window w;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        w.selectTile(7);
+        w.pointAt(3, 2);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 2));
+
+        int asked = 0;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "gameExport")
+                return;
+            ++asked;
+            QCOMPARE(dialog->findChild<QLineEdit*>("block")->text(), "castle");
+            dialog->findChild<QLineEdit*>("gameFile")->setText(d.filePath("game.bas"));
+            dialog->findChild<QLineEdit*>("command")->setText("touch ran");
+            dialog->accept();
+        });
+        answering.start();
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        const QList<QByteArray> lines = ReadAll(d.filePath("game.bas")).split('\n');
+        QCOMPARE(lines.size(), 1 + 1 + 15 + 1 + 1);
+        QCOMPARE(lines[4], QByteArray("DATA \"010101080101010101010101010101\"\r"));
+        auto* done = w.form.findChild<QMessageBox*>("done");
+        QVERIFY(done && done->isVisible() && !done->isModal());
+        QCOMPARE(done->text(), "castle を game.bas の 3–17 行に書き出しました。");
+        QTRY_VERIFY(QFile::exists(d.filePath("ran")));
+
+        w.selectTile(5);
+        w.pointAt(3, 2);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 2));
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 1);  // remembered
+        QCOMPARE(ReadAll(d.filePath("game.bas")).split('\n')[4], QByteArray("DATA \"010101060101010101010101010101\"\r"));
+
+        const QByteArray other = "no markers here\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), other));
+        MessageBoxCatcher messages;
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains("zelkara:begin castle"), qPrintable(messages.texts[0]));
+        QCOMPARE(ReadAll(d.filePath("game.bas")), other);
     }
 
     // The caption: "Zelkara" until the map has a file, then its name, with

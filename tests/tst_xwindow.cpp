@@ -553,6 +553,44 @@ private slots:
         QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
     }
 
+    // ゲームへ書き出す with real keys: Ctrl+E asks once where the map goes,
+    // typed into its dialog with a harmless command to run after; the rows
+    // land between the game file's markers and the command runs.
+    void exportToGameWithRealKeys()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const QString map = WriteTestMap(d.filePath("castle.dat"), 1, 0);
+        QVERIFY(!map.isEmpty());
+        const QByteArray game = "10 REM\n' zelkara:begin castle\n' zelkara:end castle\n20 END\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        QProcess zelkara;
+        const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        x.xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"key", "ctrl+e"});
+        const QString dialog = x.waitForWindow("ゲームへ書き出す");
+        QVERIFY2(!dialog.isEmpty(), "Ctrl+E asked nothing");
+        x.xdotool({"windowfocus", "--sync", dialog});
+        x.xdotool({"type", "--delay", "10", d.filePath("game.bas")});
+        x.xdotool({"key", "--delay", "30", "Tab", "Tab", "Tab"});
+        x.xdotool({"type", "--delay", "10", "touch ran"});
+        x.xdotool({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(d.filePath("game.bas")) != game, 10000);
+        const QList<QByteArray> lines = ReadAll(d.filePath("game.bas")).split('\n');
+        QCOMPARE(lines.size(), 1 + 1 + 15 + 1 + 1 + 1);
+        // The rows as the command's codes give them, each ending as the
+        // begin marker's line does.
+        const QByteArray codes
+            = RunProgram(kBuild + "/cli/zelkara-cli", {"convert", "--to", "codes", "-o", "-", "castle.dat"}, dir.path()).out;
+        QCOMPARE(lines[2], codes.split('\r').value(0));
+        QCOMPARE(lines[3], codes.split('\n').value(1).chopped(1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(d.filePath("ran")), 10000);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     // Edits that cannot be kept are said at once, and a screen reader hears
     // it: with the state folder's place taken by a file, a cell painted by
     // keys brings the message, which the accessibility bus carries.

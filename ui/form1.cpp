@@ -4,6 +4,7 @@
 
 #include "conflictswindow.h"
 #include "findingswindow.h"
+#include "gameexport.h"
 #include "fonts.h"
 #include "mapclipboard.h"
 #include "picturebox.h"
@@ -138,6 +139,8 @@ void Form1::connectHandlers()
     connect(m_penAction, &QAction::triggered, this, &Form1::backToPen);
     connect(m_fillAction, &QAction::triggered, this, &Form1::toggleFill);
     connect(m_restoreAction, &QAction::triggered, this, &Form1::restoreEarlierRun);
+    connect(m_gameExportAction, &QAction::triggered, this, [this] { exportToGame(false); });
+    connect(m_gameExportSetupAction, &QAction::triggered, this, [this] { exportToGame(true); });
     // How many earlier runs left their edits, said as the menu opens.
     connect(m_m1, &QMenu::aboutToShow, this, [this] {
         const int earlier = m_recovery ? m_recovery->earlierCount() : 0;
@@ -562,6 +565,58 @@ void Form1::tellRecovery(QMessageBox::Icon icon, const QString& text, const QStr
     m_recoveryMessage->setText(text);
     m_recoveryMessage->setInformativeText(reason);
     m_recoveryMessage->show();
+    // Named by what it says once it is there, which a screen reader hears
+    // as the message's own name.
+    QTimer::singleShot(0, m_recoveryMessage, [box = m_recoveryMessage, text] {
+        if (box)
+            box->setAccessibleName(text);
+    });
+}
+
+void Form1::exportToGame(bool ask)
+{
+    // Where a map goes is remembered by its file.
+    if (m_mapPath.isEmpty()) {
+        showFailure(QStringLiteral("ゲームへ書き出せません。"),
+                    QStringLiteral("先にマップをセーブしてください。書き出す場所は、マップのファイルごとに覚えます。"));
+        return;
+    }
+    const QString map = m_mapPath.text();
+    std::optional<GameExportSetting> setting = RememberedGameExport(map);
+    if (!setting || ask) {
+        GameExportDialog dialog(setting.value_or(GameExportSetting{QString(), DefaultBlockOf(map), QString()}), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        setting = dialog.setting();
+        RememberGameExport(map, *setting);
+    }
+    std::pair<int, int> lines;
+    if (const Result written = WriteMapIntoGame(m_state.MapCells, *setting, lines); !written) {
+        showFailure(QStringLiteral("ゲームへ書き出せませんでした。"), written.message());
+        return;
+    }
+    tellDone(QStringLiteral("%1 を %2 の %3–%4 行に書き出しました。")
+                 .arg(setting->block, QFileInfo(setting->gameFile).fileName())
+                 .arg(lines.first)
+                 .arg(lines.second));
+    if (const Result started = StartAfterExport(*setting); !started)
+        showFailure(QStringLiteral("書き出したあとのコマンドを始められませんでした。"), started.message());
+}
+
+void Form1::tellDone(const QString& text)
+{
+    // One line, not modal: the painting goes on.
+    if (!m_doneMessage) {
+        m_doneMessage = new QMessageBox(QMessageBox::Information, QStringLiteral("Zelkara"), text, QMessageBox::Ok, this);
+        m_doneMessage->setObjectName(QStringLiteral("done"));
+        m_doneMessage->setAttribute(Qt::WA_DeleteOnClose);
+        // Shown, not given the keys: Ctrl+E again, or painting, goes on.
+        m_doneMessage->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_doneMessage->setModal(false);
+    }
+    m_doneMessage->setText(text);
+    m_doneMessage->show();
+    activateWindow();  // where the platform gave it the keys all the same
 }
 
 void Form1::restoreEarlierRun()

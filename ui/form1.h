@@ -177,6 +177,12 @@ private:
     void copyStamp();
     void pasteStamp();
     void restoreEarlierRun();
+    // ゲームへ書き出す: the map into its block of the game's file, asking
+    // first where when this map file has no place remembered (or when
+    // asked to).
+    void exportToGame(bool ask);
+    // Says what was done, in one message that is not modal.
+    void tellDone(const QString& text);
     // Says how the keeping of the edits goes, in one message that is not modal.
     void tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason);
     void setTool(MapTool* tool);
@@ -206,7 +212,8 @@ private:
     std::optional<MapCell> m_rightFrom;  // the map cell the right button went down on
     std::unique_ptr<Recovery> m_recovery;
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
-    QPointer<QMessageBox> m_recoveryMessage;  // what is said of the recovery, while it shows
+    QPointer<QMessageBox> m_recoveryMessage;
+    QPointer<QMessageBox> m_doneMessage;  // what was just done, while it shows  // what is said of the recovery, while it shows
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved
@@ -240,4 +247,6 @@ private:
     QAction* m_copyAction = nullptr;
     QAction* m_pasteAction = nullptr;
     QAction* m_findingsAction = nullptr;
+    QAction* m_gameExportAction = nullptr;
+    QAction* m_gameExportSetupAction = nullptr;
 };

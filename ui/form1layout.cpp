@@ -259,6 +259,16 @@ void Form1::buildMenu()
                                            "(Ctrl+K)"));
     m_findingsAction->setCheckable(true);
     m_findingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+
+    // The map straight into the game's own source file.
+    m_m1->addSeparator();
+    m_gameExportAction = tool("exportToGame", QStringLiteral("ゲームへ書き出す"),
+                              QStringLiteral("左上の 15 × 15 マスのコードを、ゲームのファイルの印の間に書きます。"
+                                             "はじめての時は、ゲームのファイルとブロックの名前を聞きます (Ctrl+E)"));
+    m_gameExportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_gameExportSetupAction = tool("exportToGameSetup", QStringLiteral("ゲームへ書き出す設定..."),
+                                   QStringLiteral("このマップを書き出すゲームのファイル、ブロックの名前、そのあとのコマンドを"
+                                                  "決め直します"));
 }
 
 void Form1::orderTabs()

@@ -116,7 +116,9 @@ StartRequest ReadArguments(int argc, char** argv, const ProgramRecord& program)
                     "game's placement rules find in the map (zelkara-cli check --lang ja) and\n"
                     "marks those cells on the map; Enter there goes to a finding's cell, Ctrl+M\n"
                     "mends it (直す) and Ctrl+Shift+M every finding with a plain mend (すべて直す),\n"
-                    "each one undo step. 'man %s' lists every key.\n"
+                    "each one undo step. ゲームへ書き出す (Ctrl+E) writes the map's codes into its\n"
+                    "block of the game's own source file (zelkara-cli export --into), asking the\n"
+                    "first time where. 'man %s' lists every key.\n"
                     "\n"
                     "Exit status: 0 when the editor ends, 1 when it cannot start (no display%s),\n"
                     "2 for arguments it does not take.\n",

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>GameBlocks</name>
+    <message>
+        <source>the line template &quot;%1&quot; must hold {codes} once</source>
+        <translation>行のひな形「%1」には {codes} が一つだけ要ります</translation>
+    </message>
+    <message>
+        <source>%1 bytes is far too large for a game&apos;s source file (at most %2)</source>
+        <translation>%1 バイトは、ゲームのファイルとしては大きすぎます (%2 バイトまで)</translation>
+    </message>
+    <message>
+        <source>block %1 begins more than once, at lines %2</source>
+        <translation>ブロック %1 の始まりが二つ以上あります (%2 行目)</translation>
+    </message>
+    <message>
+        <source>block %1 ends more than once, at lines %2</source>
+        <translation>ブロック %1 の終わりが二つ以上あります (%2 行目)</translation>
+    </message>
+    <message>
+        <source>block %1 ends at line %2 and begins nowhere</source>
+        <translation>ブロック %1 は %2 行目で終わっていますが、始まりがありません</translation>
+    </message>
+    <message>
+        <source>block %1 begins at line %2 and ends nowhere</source>
+        <translation>ブロック %1 は %2 行目で始まっていますが、終わりがありません</translation>
+    </message>
+    <message>
+        <source>block %1 ends at line %2, before it begins at line %3</source>
+        <translation>ブロック %1 の終わり (%2 行目) が、始まり (%3 行目) より前にあります</translation>
+    </message>
+    <message>
+        <source>block %1 (lines %2-%3) begins inside block %4 (lines %5-%6)</source>
+        <translation>ブロック %1 (%2–%3 行目) が、ブロック %4 (%5–%6 行目) の中で始まっています</translation>
+    </message>
+    <message>
+        <source>block %1 is named twice</source>
+        <translation>ブロック %1 が二度指定されています</translation>
+    </message>
+    <message>
+        <source>no block %1: add a line holding &quot;zelkara:begin %1&quot; and one holding &quot;zelkara:end %1&quot;, each in a comment of the game&apos;s language</source>
+        <translation>ブロック %1 がありません。ゲームのファイルの書き出したい場所に、ゲームの言語のコメントで「zelkara:begin %1」の行と「zelkara:end %1」の行を入れてください</translation>
+    </message>
+    <message>
+        <source>no block %1</source>
+        <translation>ブロック %1 がありません</translation>
+    </message>
+    <message>
+        <source>line %1 is not of the template &quot;%2&quot;</source>
+        <translation>%1 行目がひな形「%2」の形ではありません</translation>
+    </message>
+</context>
+<context>
     <name>LoadPicture</name>
     <message>
         <source>it does not exist; there is &quot;%1&quot;, but file names are case-sensitive: rename it to &quot;%2&quot;</source>

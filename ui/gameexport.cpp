@@ -1,0 +1,142 @@
+// The map written straight into the game's own source file.
+#include "gameexport.h"
+
+#include "files/game_blocks.h"
+#include "files/whole_file.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+QSettings Settings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelkara"), QStringLiteral("zelkara"));
+}
+
+// The settings' key of a map file: its absolute path, whole, as one key.
+QString KeyOf(const QString& mapPath)
+{
+    return QStringLiteral("export/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(mapPath).absoluteFilePath()));
+}
+
+} // namespace
+
+std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath)
+{
+    QSettings settings = Settings();
+    settings.beginGroup(KeyOf(mapPath));
+    GameExportSetting setting{settings.value(QStringLiteral("gameFile")).toString(),
+                              settings.value(QStringLiteral("block")).toString(),
+                              settings.value(QStringLiteral("command")).toString()};
+    if (setting.gameFile.isEmpty() || !IsBlockName(setting.block))
+        return std::nullopt;
+    return setting;
+}
+
+void RememberGameExport(const QString& mapPath, const GameExportSetting& setting)
+{
+    QSettings settings = Settings();
+    settings.beginGroup(KeyOf(mapPath));
+    settings.setValue(QStringLiteral("gameFile"), setting.gameFile);
+    settings.setValue(QStringLiteral("block"), setting.block);
+    settings.setValue(QStringLiteral("command"), setting.command);
+}
+
+QString DefaultBlockOf(const QString& mapPath)
+{
+    const QString name = QFileInfo(mapPath).completeBaseName();
+    return IsBlockName(name) ? name : QString();
+}
+
+Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines)
+{
+    const FilePath game = FilePath::fromText(setting.gameFile);
+    QByteArray bytes, written;
+    std::vector<std::pair<int, int>> where;
+    Result made = ReadGameFile(game, bytes);
+    if (made) {
+        BlockWrite write;
+        write.name = setting.block.toLatin1();
+        write.cells = cells;
+        made = WriteGameBlocks(bytes, {write}, written, &where);
+    }
+    if (!made)
+        return made;
+    if (const WriteOutcome outcome = WriteWholeFile(game, written); !outcome)
+        return Result::Failure(outcome.reason());
+    lines = where.front();
+    return Result::Ok();
+}
+
+Result StartAfterExport(const GameExportSetting& setting)
+{
+    const QStringList words = QProcess::splitCommand(setting.command);
+    if (words.isEmpty())
+        return Result::Ok();
+    QProcess process;
+    process.setProgram(words.front());
+    process.setArguments(words.mid(1));
+    process.setWorkingDirectory(QFileInfo(setting.gameFile).absolutePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return Result::Failure(QStringLiteral("「%1」: %2").arg(words.front(), process.errorString()));
+    return Result::Ok();
+}
+
+GameExportDialog::GameExportDialog(const GameExportSetting& start, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("gameExport"));
+    setWindowTitle(QStringLiteral("ゲームへ書き出す"));
+    auto* form = new QFormLayout(this);
+    m_gameFile = new QLineEdit(start.gameFile, this);
+    m_gameFile->setObjectName(QStringLiteral("gameFile"));
+    auto* choose = new QPushButton(QStringLiteral("参照..."), this);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("ゲームのファイル"), m_gameFile->text());
+        if (!chosen.isEmpty())
+            m_gameFile->setText(chosen);
+    });
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_gameFile);
+    fileRow->addWidget(choose);
+    form->addRow(QStringLiteral("ゲームのファイル:"), fileRow);
+    m_block = new QLineEdit(start.block, this);
+    m_block->setObjectName(QStringLiteral("block"));
+    m_block->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_-]+")), m_block));
+    m_block->setToolTip(QStringLiteral("ゲームのファイルの「zelkara:begin 名前」と「zelkara:end 名前」の行の間に書きます"));
+    form->addRow(QStringLiteral("ブロックの名前:"), m_block);
+    m_command = new QLineEdit(start.command, this);
+    m_command->setObjectName(QStringLiteral("command"));
+    m_command->setPlaceholderText(QStringLiteral("書き出したあとに動かすコマンド (なくてもかまいません)"));
+    form->addRow(QStringLiteral("そのあとのコマンド:"), m_command);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    form->addRow(buttons);
+    const auto ready = [this, buttons] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_gameFile->text().isEmpty() && !m_block->text().isEmpty());
+    };
+    connect(m_gameFile, &QLineEdit::textChanged, this, ready);
+    connect(m_block, &QLineEdit::textChanged, this, ready);
+    ready();
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(520, sizeHint().height());
+}
+
+GameExportSetting GameExportDialog::setting() const
+{
+    return {m_gameFile->text(), m_block->text(), m_command->text()};
+}

@@ -1,0 +1,53 @@
+// The map written straight into the game's own source file from the window
+// (ゲームへ書き出す): for each map file, the game's file, the block's name
+// and a command to run after writing (the game's build, or the game), asked
+// once and remembered in the person's settings.
+#pragma once
+
+#include "files/file_path.h"
+#include "files/result.h"
+#include "model/editor_state.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+class QLineEdit;
+
+struct GameExportSetting {
+    QString gameFile;
+    QString block;
+    QString command;  // may be empty
+};
+
+// What is remembered for the map file at mapPath, if anything.
+std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath);
+void RememberGameExport(const QString& mapPath, const GameExportSetting& setting);
+
+// The block a map file's map goes into unless the person says otherwise:
+// its name without the extension.
+QString DefaultBlockOf(const QString& mapPath);
+
+// Writes the cells into their block of the game's file, in one whole-file
+// write: lines gets the first and last line the rows now take.
+Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines);
+
+// Starts the command after a write, without a shell, in the game file's
+// folder, and does not wait for it.
+Result StartAfterExport(const GameExportSetting& setting);
+
+// Asks for the game's file, the block's name and the command.
+class GameExportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    GameExportDialog(const GameExportSetting& start, QWidget* parent);
+    GameExportSetting setting() const;
+
+private:
+    QLineEdit* m_gameFile = nullptr;
+    QLineEdit* m_block = nullptr;
+    QLineEdit* m_command = nullptr;
+};
