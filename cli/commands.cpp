@@ -54,6 +54,20 @@ MapDrawing* DrawingOrSay()
     return drawing;
 }
 
+// The --base map that codes are read over, if one is named: false, with
+// the reason said, where it cannot be read.
+bool ReadBaseMap(const FilePath& path, std::optional<MapGrid>& cells)
+{
+    if (path.isEmpty())
+        return true;
+    cells.emplace();
+    if (Result read = ReadMap(path, nullptr, *cells); !read) {
+        PrintError(QStringLiteral("%1: %2").arg(path.shown(), read.message()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunConvert(const ConvertOptions& options)
@@ -64,13 +78,8 @@ int RunConvert(const ConvertOptions& options)
         return kTrouble;
     }
     std::optional<MapGrid> baseCells;
-    if (!options.base.isEmpty()) {
-        baseCells.emplace();
-        if (Result read = ReadMap(options.base, nullptr, *baseCells); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(options.base.shown(), read.message()));
-            return kTrouble;
-        }
-    }
+    if (!ReadBaseMap(options.base, baseCells))
+        return kTrouble;
     const bool tiled = options.format == MapFormat::Tmx || options.format == MapFormat::Tmj;
     TiledTileset tileset;
     QString sheetPath;
@@ -492,13 +501,8 @@ int RunImport(const ImportOptions& options)
         return kTrouble;
     }
     std::optional<MapGrid> base;
-    if (!options.base.isEmpty()) {
-        base.emplace();
-        if (Result read = ReadMap(options.base, nullptr, *base); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(options.base.shown(), read.message()));
-            return kTrouble;
-        }
-    }
+    if (!ReadBaseMap(options.base, base))
+        return kTrouble;
     QByteArray bytes, codes;
     MapGrid cells{};
     Result read = ReadGameFile(options.gameFile, bytes);

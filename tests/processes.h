@@ -55,6 +55,18 @@ inline Ran RunProgram(const QString& program, const QStringList& arguments, cons
 }
 
 // Both channels as one, in the order they were written.
+// git in folder as a newcomer's would run: no system or personal
+// configuration, an author of its own, main as the first branch.
+inline Ran RunGit(const QString& folder, const QStringList& arguments)
+{
+    return RunProgram("git",
+                      QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"} + arguments,
+                      folder, [](QProcess&, QProcessEnvironment& env) {
+                          env.insert("GIT_CONFIG_NOSYSTEM", "1");
+                          env.insert("HOME", "/nonexistent");
+                      });
+}
+
 inline void MergeChannels(QProcess& process, QProcessEnvironment&)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);

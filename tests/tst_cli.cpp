@@ -1761,11 +1761,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QDir d(dir.path());
-        auto git = [&](const QStringList& arguments) {
-            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
-                                         + arguments,
-                              dir.path());
-        };
+        auto git = [&](const QStringList& arguments) { return RunGit(dir.path(), arguments); };
         QCOMPARE(git({"init", "-q"}).status, 0);
         MapGrid five{};
         for (int x = 0; x < 5; ++x)
@@ -1799,13 +1795,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QDir d(dir.path());
-        auto git = [&](const QStringList& arguments) {
-            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
-                                  + arguments, d.path(), [](QProcess&, QProcessEnvironment& env) {
-                env.insert("GIT_CONFIG_NOSYSTEM", "1");
-                env.insert("HOME", "/nonexistent");
-            });
-        };
+        auto git = [&](const QStringList& arguments) { return RunGit(d.path(), arguments); };
         QCOMPARE(git({"init", "-q"}).status, 0);
         QCOMPARE(git({"config", "merge.zelkara.driver", kCli + " merge --name %P -o %A %O %A %B"}).status, 0);
         QVERIFY(WriteAll(d.filePath(".gitattributes"), "*.dat merge=zelkara\n"));

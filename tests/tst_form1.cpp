@@ -1744,7 +1744,6 @@ private slots:
                 QTest::mouseClick(named.view(), Qt::LeftButton, {}, CellCentre(x, 1));
             }
         }
-        QTest::qWait(20);  // the two runs' files apart in time
         {
             Window blank;  // never saved: three cells
             blank.form.keepRecoveries(folder.path());
@@ -1764,6 +1763,14 @@ private slots:
             QCOMPARE(merging.form.mergeStatus(), 0);
         }
 
+        // The named run's edits the older, by a minute.
+        for (const QFileInfo& kept : QDir(folder.path()).entryInfoList({"run-*.dat"}, QDir::Files)) {
+            if (!QFile::exists(kept.absoluteFilePath().chopped(4) + ".json"))
+                continue;
+            QFile file(kept.absoluteFilePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(kept.lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+        }
         Window later;
         later.form.keepRecoveries(folder.path());
         auto* menu = later.find<QMenu>("m1");

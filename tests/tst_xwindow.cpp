@@ -21,6 +21,8 @@
 #include <array>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kBuild = QStringLiteral(ZELKARA_BUILD_DIR);
@@ -775,11 +777,7 @@ private slots:
         XSession x;
         QTemporaryDir dir;
         const QDir d(dir.path());
-        auto git = [&](const QStringList& arguments) {
-            return RunProgram("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "-c", "init.defaultBranch=main"}
-                                         + arguments,
-                              dir.path());
-        };
+        auto git = [&](const QStringList& arguments) { return RunGit(dir.path(), arguments); };
         QCOMPARE(git({"init", "-q"}).status, 0);
         const QString cli = kBuild + "/cli/zelkara-cli";
         QCOMPARE(git({"config", "merge.zelkara.driver", cli + " merge --name %P -o %A %O %A %B"}).status, 0);
@@ -829,8 +827,8 @@ private slots:
         QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 2\\) — Zelkara\\*?").isEmpty(), "the undo left the conflict taken");
         for (const char* key : {"ctrl+y", "n", "t", "ctrl+s"})
             hands.key(key);
+        // No star: saved.
         QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 0\\) — Zelkara").isEmpty(), "the conflicts were not taken");
-        QTest::qWait(300);
         hands.click(8 + 28, 576 + 12);  // 終了
         QVERIFY(tool.waitForFinished(20000));
         QCOMPARE(tool.exitCode(), 0);
@@ -849,19 +847,26 @@ private slots:
         const QString second = mergetool(refused);
         QVERIFY2(!second.isEmpty(), "git's mergetool showed no window for the findings");
         const Hands again(x, second);
+        // A save puts a new file in MERGED's place.
+        const auto fileOf = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(d.filePath("castle.dat")).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        ino_t before = fileOf();
         again.key("ctrl+s");
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(fileOf() != before, 10000);
         again.click(8 + 28, 576 + 12);  // 終了: asks
         const QString asked = x.waitForWindow("Zelkara");
         QVERIFY2(!asked.isEmpty(), "ending with a finding left asked nothing");
         x.xdotool({"windowfocus", "--sync", asked});
         x.xdotool({"key", "Escape"});  // 編集を続ける
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(x.xdotool({"search", "--onlyvisible", "--name", "^Zelkara$"}).isEmpty(), 10000);
         QCOMPARE(refused.state(), QProcess::Running);
         x.xdotool({"windowfocus", "--sync", second});
         again.key("ctrl+shift+k");
+        before = fileOf();
         again.key("ctrl+s");
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(fileOf() != before, 10000);
         again.click(8 + 28, 576 + 12);
         QVERIFY(refused.waitForFinished(20000));
         QCOMPARE(refused.exitCode(), 0);

@@ -10,6 +10,7 @@
 #include "picturebox.h"
 #include "recoverychooser.h"
 #include "rectshape.h"
+#include "settings.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,14 +45,8 @@ namespace {
 
 const QString kLoadFailed = QStringLiteral("マップを読み込めませんでした。");
 
-// The person's settings: which tool windows were open. Under the user's
-// configuration folder, zelkara/zelkara.ini.
+// In the person's settings: whether the findings window was open.
 const QString kFindingsOpen = QStringLiteral("windows/findings");
-
-QSettings Settings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelkara"), QStringLiteral("zelkara"));
-}
 
 } // namespace
 
@@ -153,7 +147,7 @@ void Form1::connectHandlers()
     connect(m_pasteAction, &QAction::triggered, this, &Form1::pasteStamp);
     connect(m_findingsAction, &QAction::triggered, this, [this](bool shown) {
         showFindings(shown);
-        Settings().setValue(kFindingsOpen, shown);
+        PersonSettings().setValue(kFindingsOpen, shown);
     });
 }
 
@@ -310,7 +304,7 @@ void Form1::showFindings(bool shown)
         });
         connect(m_findingsWindow, &FindingsWindow::closedByHand, this, [this] {
             showFindings(false);
-            Settings().setValue(kFindingsOpen, false);
+            PersonSettings().setValue(kFindingsOpen, false);
         });
         m_findingsWindow->placeBeside(*this);
     }
@@ -326,7 +320,7 @@ void Form1::showFindings(bool shown)
 
 void Form1::restoreToolWindows()
 {
-    if (Settings().value(kFindingsOpen, false).toBool())
+    if (PersonSettings().value(kFindingsOpen, false).toBool())
         showFindings(true);
     if (m_conflictsWindow) {
         m_conflictsWindow->placeBeside(*this);

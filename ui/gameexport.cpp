@@ -1,6 +1,8 @@
 // The map written straight into the game's own source file.
 #include "gameexport.h"
 
+#include "settings.h"
+
 #include "files/game_blocks.h"
 #include "files/whole_file.h"
 
@@ -13,15 +15,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
-
-QSettings Settings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelkara"), QStringLiteral("zelkara"));
-}
 
 // The settings' key of a map file: its absolute path, whole, as one key.
 QString KeyOf(const QString& mapPath)
@@ -34,7 +30,7 @@ QString KeyOf(const QString& mapPath)
 
 std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath)
 {
-    QSettings settings = Settings();
+    QSettings settings = PersonSettings();
     settings.beginGroup(KeyOf(mapPath));
     GameExportSetting setting{settings.value(QStringLiteral("gameFile")).toString(),
                               settings.value(QStringLiteral("block")).toString(),
@@ -46,7 +42,7 @@ std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath)
 
 void RememberGameExport(const QString& mapPath, const GameExportSetting& setting)
 {
-    QSettings settings = Settings();
+    QSettings settings = PersonSettings();
     settings.beginGroup(KeyOf(mapPath));
     settings.setValue(QStringLiteral("gameFile"), setting.gameFile);
     settings.setValue(QStringLiteral("block"), setting.block);
