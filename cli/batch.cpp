@@ -123,6 +123,10 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
                 result = ReadMap(input.path(), base, cells);
             else
                 result = ReadMapFromStandardInput(from, base, cells);
+            // How it was read, where that is worth knowing (a Tiled map with
+            // its sheet twice).
+            if (result && !result.message().isEmpty())
+                batch.warn(input, result.message());
             if (result)
                 result = work(input, cells);
         } catch (const std::bad_alloc&) {

@@ -138,6 +138,41 @@ std::optional<int> CodeValue(QByteArrayView code)
     return value;
 }
 
+// ways[i][k]: the number of ways (capped at 2) to split the first i
+// characters of a line into k codes, k up to most; a code is 2 to 6
+// characters long.
+using CodeWays = std::vector<std::vector<std::uint8_t>>;
+
+CodeWays WaysToSplit(QByteArrayView line, int most)
+{
+    const qsizetype n = line.size();
+    CodeWays ways(n + 1, std::vector<std::uint8_t>(std::size_t(most) + 1));
+    ways[0][0] = 1;
+    for (qsizetype i = 2; i <= n; ++i)
+        for (qsizetype len = 2; len <= 6 && len <= i; ++len)
+            if (CodeValue(line.sliced(i - len, len)))
+                for (int k = 1; k <= most; ++k)
+                    ways[i][k] = std::uint8_t(std::min(2, ways[i][k] + ways[i - len][k - 1]));
+    return ways;
+}
+
+// The values of the one way the line splits into count codes.
+template <typename Values>
+void WalkBack(QByteArrayView line, const CodeWays& ways, int count, Values& values)
+{
+    qsizetype i = line.size();
+    for (int k = count; k > 0; --k) {
+        for (qsizetype len = 2; len <= 6 && len <= i; ++len) {
+            const std::optional<int> value = CodeValue(line.sliced(i - len, len));
+            if (value && ways[i - len][k - 1] > 0) {
+                values[k - 1] = *value;
+                i -= len;
+                break;
+            }
+        }
+    }
+}
+
 // How a line splits into VIEW_CELLS codes: the codes, or how many splits
 // exist (0, or 2 for more than one).
 struct Split {
@@ -147,33 +182,22 @@ struct Split {
 
 Split SplitCodes(QByteArrayView line)
 {
-    // ways[i][k]: the number of ways (capped at 2) to split the first i
-    // characters into k codes; a code is 2 to 6 characters long.
-    const qsizetype n = line.size();
-    std::vector<std::array<int, VIEW_CELLS + 1>> ways(n + 1);
-    ways[0][0] = 1;
-    for (qsizetype i = 2; i <= n; ++i)
-        for (qsizetype len = 2; len <= 6 && len <= i; ++len)
-            if (CodeValue(line.sliced(i - len, len)))
-                for (int k = 1; k <= VIEW_CELLS; ++k)
-                    ways[i][k] = std::min(2, ways[i][k] + ways[i - len][k - 1]);
+    const CodeWays ways = WaysToSplit(line, VIEW_CELLS);
     Split split;
-    split.count = ways[n][VIEW_CELLS];
-    if (split.count != 1)
-        return split;
-    // Walk back along the one split.
-    qsizetype i = n;
-    for (int k = VIEW_CELLS; k > 0; --k) {
-        for (qsizetype len = 2; len <= 6 && len <= i; ++len) {
-            const std::optional<int> value = CodeValue(line.sliced(i - len, len));
-            if (value && ways[i - len][k - 1] > 0) {
-                split.values[k - 1] = *value;
-                i -= len;
-                break;
-            }
-        }
-    }
+    split.count = ways[line.size()][VIEW_CELLS];
+    if (split.count == 1)
+        WalkBack(line, ways, VIEW_CELLS, split.values);
     return split;
+}
+
+// The tile of a code read with nothing under it: two digits are a code of
+// the game's own where there is one.
+std::int16_t TileOfValue(int value)
+{
+    if (value >= 0 && value <= 99)
+        if (const std::optional<std::int16_t> own = TileOfCode(value))
+            return *own;
+    return std::int16_t(value);
 }
 
 // The longest code, "-32768", fifteen times.
@@ -238,13 +262,7 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
                         ? MapFormats::tr("cannot be read as %1 codes").arg(VIEW_CELLS)
                         : MapFormats::tr("splits into %1 codes in more than one way").arg(VIEW_CELLS)));
         for (int column = 0; column < VIEW_CELLS; ++column) {
-            const int value = split.values[column];
-            // Two digits are a code of the game's own where there is one.
-            const bool twoDigits = value >= 0 && value <= 99;
-            std::int16_t tile = std::int16_t(value);
-            if (twoDigits)
-                if (const std::optional<std::int16_t> own = TileOfCode(value))
-                    tile = *own;
+            std::int16_t tile = TileOfValue(split.values[column]);
             // Where the base holds the other tile of a shared code, it stays.
             if (base && CodeTwin(tile) == (*base)[row][column])
                 tile = (*base)[row][column];
@@ -252,6 +270,63 @@ Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells)
         }
     }
     cells = read;
+    return Result::Ok();
+}
+
+Result DecodeCodesPiece(QByteArrayView text, Stamp& piece)
+{
+    const QList<QByteArrayView> lines = Lines(text.trimmed(), MAP_SIDE);
+    if (lines.isEmpty())
+        return Result::Failure(MapFormats::tr("no codes"));
+    if (lines.size() > MAP_SIDE)
+        return Result::Failure(MapFormats::tr("more than %1 lines, where a map has %1 rows").arg(MAP_SIDE));
+    // The widths every line splits into in exactly one way.
+    std::vector<bool> widths(std::size_t(MAP_SIDE) + 1, true);
+    widths[0] = false;
+    std::vector<CodeWays> ways;
+    ways.reserve(std::size_t(lines.size()));
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const QByteArrayView line = lines[row];
+        if (line.size() > MAP_SIDE * 6)
+            return Result::Failure(MapFormats::tr("line %1: %2 characters, longer than any row of codes (at most %3)")
+                                       .arg(row + 1)
+                                       .arg(line.size())
+                                       .arg(MAP_SIDE * 6));
+        ways.push_back(WaysToSplit(line, MAP_SIDE));
+        bool any = false;
+        for (int k = 1; k <= MAP_SIDE; ++k) {
+            any = any || ways.back()[line.size()][k] > 0;
+            widths[k] = widths[k] && ways.back()[line.size()][k] == 1;
+        }
+        if (!any)
+            return Result::Failure(MapFormats::tr("line %1: cannot be read as codes").arg(row + 1));
+    }
+    std::vector<int> candidates;
+    for (int k = 1; k <= MAP_SIDE; ++k)
+        if (widths[k])
+            candidates.push_back(k);
+    // Where the lines read more than one way, the one of two characters a
+    // code is what the game's tiles are.
+    if (candidates.size() > 1) {
+        const auto twoEach = std::find_if(candidates.begin(), candidates.end(), [&](int k) {
+            return std::all_of(lines.begin(), lines.end(), [k](QByteArrayView line) { return line.size() == 2 * k; });
+        });
+        if (twoEach != candidates.end())
+            candidates = {*twoEach};
+    }
+    if (candidates.size() != 1)
+        return Result::Failure(candidates.empty()
+                                   ? MapFormats::tr("the lines do not read as rows of the same number of codes")
+                                   : MapFormats::tr("the lines read as rows of codes in more than one way"));
+    const int width = candidates.front();
+    Stamp read{int(lines.size()), width, std::vector<std::int16_t>(std::size_t(width) * std::size_t(lines.size())), {}};
+    std::vector<int> values(std::size_t(width), 0);
+    for (int row = 0; row < read.height; ++row) {
+        WalkBack(lines[row], ways[std::size_t(row)], width, values);
+        for (int column = 0; column < width; ++column)
+            read.tiles[read.index(row, column)] = TileOfValue(values[std::size_t(column)]);
+    }
+    piece = std::move(read);
     return Result::Ok();
 }
 

@@ -8,6 +8,7 @@
 #include "result.h"
 
 #include "model/editor_state.h"
+#include "model/map_edits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -40,6 +41,11 @@ QString DescribeCells(const std::vector<CellValue>& cells);
 // other cell comes from base, else 0. Codes shared by two tiles read as the
 // one the game places, unless base holds the other one there.
 Result DecodeCodes(QByteArrayView text, const MapGrid* base, MapGrid& cells);
+// The game's codes of a piece of any size: 1 to 101 lines of the same
+// number of codes, 1 to 101 each, as a piece of that size. Lines that read
+// as rows of more than one width are read as codes of two characters each
+// where that is one of them, else refused.
+Result DecodeCodesPiece(QByteArrayView text, Stamp& piece);
 
 // 101 lines of 101 comma-separated tile numbers, each line ending in LF.
 QByteArray EncodeCsv(const MapGrid& cells);

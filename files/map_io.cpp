@@ -30,7 +30,7 @@ Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& 
     const QByteArray bytes = file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
-    return DecodeMap(bytes, format, base, cells);
+    return DecodeMap(bytes, format, base, cells, QFileInfo(file.fileName()).absolutePath());
 }
 
 } // namespace
@@ -61,7 +61,7 @@ Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, Ma
     return ReadMapFrom(file, format, base, cells);
 }
 
-Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells)
+Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells, const QString& folder)
 {
     if (format == MapFormat::Dat) {
         if (!DecodeMapFile(bytes, cells))
@@ -76,7 +76,7 @@ Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, Ma
     case MapFormat::Dat: break;  // above
     case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
     case MapFormat::Csv: return DecodeCsv(bytes, cells);
-    case MapFormat::Tmx: return DecodeTmx(bytes, cells);
+    case MapFormat::Tmx: return DecodeTmx(bytes, cells, folder);
     case MapFormat::Tmj: return DecodeTmj(bytes, cells);
     }
     return Result::Failure(MapIo::tr("unknown format"));

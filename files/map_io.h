@@ -22,8 +22,11 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells);
 // driver's temporary file has a name that tells none.
 Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, MapGrid& cells);
 // The map in bytes read whole (up to one byte past the limit, so that a
-// larger input shows as larger), in the given format.
-Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells);
+// larger input shows as larger), in the given format; folder is where a
+// Tiled map's paths are relative to, none for standard input. A success may
+// carry a notice of how it was read (Result::message).
+Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells,
+                 const QString& folder = {});
 
 // The format of a map's bytes that come with no name (standard input), from
 // their content: a map file by its size and trailer, XML and JSON by their

@@ -29,8 +29,16 @@ class [[nodiscard]] Result {
 public:
     static Result Ok() { return Result(); }
     static Result Failure(QString message) { return Result(std::move(message)); }
+    // A success with something the person should know of how it was read.
+    static Result Noted(QString notice)
+    {
+        Result result;
+        result.m_message = std::move(notice);
+        return result;
+    }
 
     explicit operator bool() const { return m_ok; }
+    // The failure's message, or a success's notice (empty for most).
     const QString& message() const { return m_message; }
 
 private:

@@ -2,6 +2,9 @@
 #include "tiled_map.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -158,42 +161,51 @@ Result CheckSize(int width, int height, const QString& what)
     return Result::Ok();
 }
 
-// The tiles of the one layer, as a piece of its size.
-Result TilesFromGids(const Layer& layer, quint32 firstGid, Stamp& piece)
+// Where each tileset's gids begin: a gid is a tile of the tileset with the
+// greatest first gid not above it, as Tiled reads it.
+using FirstGids = std::vector<quint32>;
+
+// The tiles of the one layer, as a piece of its size. A gid 0 (nothing
+// there) is tile -1 in a whole map, which the map file holds as it is, and
+// a hole in a piece, which a stamp leaves as it is.
+Result TilesFromGids(const Layer& layer, const FirstGids& firstGids, bool holes, Stamp& piece)
 {
-    Stamp read{layer.height, layer.width, std::vector<std::int16_t>(std::size_t(layer.width) * std::size_t(layer.height))};
-    auto cell = [&](int row, int column) -> std::int16_t& {
-        return read.tiles[std::size_t(row) * std::size_t(layer.width) + std::size_t(column)];
-    };
+    Stamp read{layer.height, layer.width, std::vector<std::int16_t>(std::size_t(layer.width) * std::size_t(layer.height)), {}};
+    if (holes)
+        read.holes.assign(read.tiles.size(), false);
     std::vector<CellValue> flipped, noTileset, tooLarge;
     for (int row = 0; row < layer.height; ++row)
         for (int column = 0; column < layer.width; ++column) {
-            const quint32 gid = layer.gids[std::size_t(row) * layer.width + column];
+            const std::size_t k = read.index(row, column);
+            const quint32 gid = layer.gids[k];
             if (gid & kFlipBits) {
                 flipped.push_back({column, row, int(gid & ~kFlipBits)});
                 continue;
             }
             if (gid == 0) {
-                cell(row, column) = -1;
+                read.tiles[k] = -1;
+                if (holes)
+                    read.holes[k] = true;
                 continue;
             }
-            if (gid < firstGid) {
+            const auto after = std::upper_bound(firstGids.begin(), firstGids.end(), gid);
+            if (after == firstGids.begin()) {
                 noTileset.push_back({column, row, int(gid)});
                 continue;
             }
-            const quint32 tile = gid - firstGid;
+            const quint32 tile = gid - *(after - 1);
             if (tile > 32767) {
                 tooLarge.push_back({column, row, int(gid)});
                 continue;
             }
-            cell(row, column) = std::int16_t(tile);
+            read.tiles[k] = std::int16_t(tile);
         }
     if (!flipped.empty())
         return Result::Failure(TiledMap::tr("flipped or rotated tiles, which the editor cannot show, at %1")
                                    .arg(DescribeCells(flipped)));
     if (!noTileset.empty())
         return Result::Failure(TiledMap::tr("gids below the tileset's first gid %1 at %2")
-                                   .arg(firstGid)
+                                   .arg(firstGids.front())
                                    .arg(DescribeCells(noTileset)));
     if (!tooLarge.empty())
         return Result::Failure(TiledMap::tr("gids whose tile number leaves 16 bits at %1").arg(DescribeCells(tooLarge)));
@@ -202,10 +214,10 @@ Result TilesFromGids(const Layer& layer, quint32 firstGid, Stamp& piece)
 }
 
 // The gids of the one layer into the top-left corner of a grid of tile 0.
-Result FillFromGids(const Layer& layer, quint32 firstGid, MapGrid& cells)
+Result FillFromGids(const Layer& layer, const FirstGids& firstGids, MapGrid& cells)
 {
     Stamp piece;
-    if (Result r = TilesFromGids(layer, firstGid, piece); !r)
+    if (Result r = TilesFromGids(layer, firstGids, false, piece); !r)
         return r;
     cells = MapGrid{};
     for (int row = 0; row < piece.height; ++row)
@@ -332,8 +344,12 @@ Result EncodeTmx(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
 
 Result EncodeTmxPiece(const Stamp& piece, const TiledTileset& tileset, QByteArray& out)
 {
-    return EncodeTmxCells(piece.width, piece.height, [&](int row, int column) { return piece.at(row, column); },
-                          tileset, out);
+    // A hole is a cell of no tile, as Tiled's own copy of a selection that
+    // is no rectangle has.
+    return EncodeTmxCells(
+        piece.width, piece.height,
+        [&](int row, int column) { return piece.hole(row, column) ? std::int16_t(-1) : piece.at(row, column); }, tileset,
+        out);
 }
 
 Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& out)
@@ -459,31 +475,147 @@ Result XmlInProportion(QByteArrayView bytes)
     return Result::Ok();
 }
 
+// A tileset as a map names it: in the map, or in a tileset file of its own
+// (a .tsx), as Tiled keeps one shared by a project's maps.
+struct TilesetSeen {
+    quint32 firstGid = 0;
+    qint64 line = 0;
+    QString name;
+    QString file;        // the tileset file as the map names it; empty for one in the map
+    QString filePath;    // that file, found
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int columns = 0;
+    int spacing = 0;
+    int margin = 0;
+    QString image;       // the sheet as the tileset names it
+    QString imagePath;   // the sheet, found; empty where nothing tells where
+
+    void readAttributes(const QXmlStreamAttributes& attributes)
+    {
+        name = attributes.value(QLatin1String("name")).toString();
+        tileWidth = attributes.value(QLatin1String("tilewidth")).toInt();
+        tileHeight = attributes.value(QLatin1String("tileheight")).toInt();
+        columns = attributes.value(QLatin1String("columns")).toInt();
+        spacing = attributes.value(QLatin1String("spacing")).toInt();
+        margin = attributes.value(QLatin1String("margin")).toInt();
+    }
+    // Tiles of 32 x 32 three to a row, side by side: the editor's sheet.
+    bool gameGeometry() const
+    {
+        return tileWidth == TILE_PX && tileHeight == TILE_PX && columns == SHEET_COLUMNS && spacing == 0 && margin == 0;
+    }
+    // How a message names it: its name, and its file where it has one.
+    QString shown() const
+    {
+        return file.isEmpty() ? TiledMap::tr("the tileset \"%1\"").arg(name)
+                              : TiledMap::tr("the tileset \"%1\" (%2)").arg(name, file);
+    }
+};
+
+// A path a map names, found from the folder it is named relative to; empty
+// where it is relative and there is no such folder (a map on the
+// clipboard).
+QString Found(const QString& named, const QString& folder)
+{
+    if (QDir::isAbsolutePath(named))
+        return QDir::cleanPath(named);
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absoluteFilePath(named));
+}
+
+// The most tilesets a map is read with, and the largest tileset file or
+// sheet compared: one of the editor's is far smaller.
+constexpr int kMostTilesets = 16;
+constexpr qint64 kLargestTilesetFile = 1024 * 1024;
+constexpr qint64 kLargestSheet = 16 * 1024 * 1024;
+
+// Whether two tilesets are the one sheet: both of the editor's geometry
+// over the same picture, by its path or, where the two name it apart, by
+// its bytes.
+bool SameSheet(const TilesetSeen& a, const TilesetSeen& b)
+{
+    if (!a.gameGeometry() || !b.gameGeometry())
+        return false;
+    if (a.imagePath.isEmpty() || b.imagePath.isEmpty())
+        return !a.image.isEmpty() && a.image == b.image;
+    if (a.imagePath == b.imagePath)
+        return true;
+    const QFileInfo one(a.imagePath), other(b.imagePath);
+    if (!one.isFile() || !other.isFile() || one.size() != other.size() || one.size() > kLargestSheet)
+        return false;
+    if (one.canonicalFilePath() == other.canonicalFilePath())
+        return true;
+    QFile first(a.imagePath), second(b.imagePath);
+    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+}
+
 // Reads a TMX map an element at a time, each element by a function of its
 // own, as Tiled's own reader does; what the editor has no use for (object
 // groups, image layers, properties) is read past. Nothing nests deeper than
 // kDeepestElement, and no entity is ever expanded.
 class TmxReader {
 public:
-    explicit TmxReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    // folder: where the paths the map names are relative to; none for a
+    // map on the clipboard.
+    explicit TmxReader(QByteArrayView bytes, QString folder = {}) : m_bytes(bytes), m_folder(std::move(folder)) {}
 
     // A piece of a map (a copy of Tiled's): its tileset must be of the
-    // editor's geometry, tile numbers being all that is taken of it.
+    // editor's geometry, tile numbers being all that is taken of it; a
+    // cell of no tile is a hole.
     Result readPiece(Stamp& piece)
     {
         m_piece = true;
         if (Result r = readWholeLayer(); !r)
             return r;
-        if (m_tilesets == 0)
+        if (m_tilesets.empty())
             return Result::Failure(TiledMap::tr("the map has no tileset"));
-        return TilesFromGids(m_layer, m_firstGid, piece);
+        FirstGids firstGids;
+        QString notice;
+        if (Result r = oneSheet(firstGids, notice); !r)
+            return r;
+        if (Result r = TilesFromGids(m_layer, firstGids, true, piece); !r)
+            return r;
+        return Result::Noted(notice);
     }
 
     Result read(MapGrid& cells)
     {
         if (Result r = readWholeLayer(); !r)
             return r;
-        return FillFromGids(m_layer, m_firstGid, cells);
+        FirstGids firstGids{1};
+        QString notice;
+        if (!m_tilesets.empty())
+            if (Result r = oneSheet(firstGids, notice); !r)
+                return r;
+        if (Result r = FillFromGids(m_layer, firstGids, cells); !r)
+            return r;
+        return Result::Noted(notice);
+    }
+
+    // A tileset file (.tsx) into the tileset that names it.
+    Result readTilesetFile(TilesetSeen& tileset)
+    {
+        if (Result r = XmlInProportion(m_bytes); !r)
+            return r;
+        Result result = Result::Failure(TiledMap::tr("not a Tiled tileset: no <tileset> element"));
+        while (!m_xml.atEnd()) {
+            if (Result r = next(); !r)
+                return r;
+            if (m_xml.isStartElement()) {
+                if (m_xml.name() != QLatin1String("tileset"))
+                    return Result::Failure(TiledMap::tr("%1: not a Tiled tileset: the document is <%2>, not <tileset>")
+                                               .arg(At(m_xml), m_xml.name().toString()));
+                tileset.readAttributes(m_xml.attributes());
+                result = tilesetChildren(tileset);
+                break;
+            }
+        }
+        if (m_xml.hasError())
+            return Result::Failure(TiledMap::tr("line %1, column %2: %3")
+                                       .arg(m_xml.lineNumber())
+                                       .arg(m_xml.columnNumber())
+                                       .arg(m_xml.errorString()));
+        return result;
     }
 
 private:
@@ -603,20 +735,117 @@ private:
 
     Result readTileset()
     {
-        if (++m_tilesets > 1)
-            return Result::Failure(TiledMap::tr("%1: a second tileset; a map of the editor has one").arg(At(m_xml)));
+        if (m_tilesets.size() == std::size_t(kMostTilesets))
+            return Result::Failure(TiledMap::tr("%1: more than %2 tilesets; a map of the editor has one")
+                                       .arg(At(m_xml))
+                                       .arg(kMostTilesets));
+        TilesetSeen tileset;
+        tileset.line = m_xml.lineNumber();
         bool ok = false;
         const QXmlStreamAttributes attributes = m_xml.attributes();
-        m_firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
-        if (!ok || m_firstGid == 0)
+        tileset.firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
+        if (!ok || tileset.firstGid == 0)
             return Result::Failure(TiledMap::tr("%1: the tileset has no firstgid").arg(At(m_xml)));
-        if (m_piece && (attributes.value(QLatin1String("tilewidth")) != QString::number(TILE_PX)
-                        || attributes.value(QLatin1String("tileheight")) != QString::number(TILE_PX)
-                        || attributes.value(QLatin1String("columns")) != QString::number(SHEET_COLUMNS)))
-            return Result::Failure(TiledMap::tr("%1: the tileset \"%2\" is not of 32 x 32 tiles three to a row, "
-                                                "as the editor's sheet is")
-                                       .arg(At(m_xml), attributes.value(QLatin1String("name")).toString()));
-        return skip();
+        tileset.file = attributes.value(QLatin1String("source")).toString();
+        Result read = Result::Ok();
+        if (tileset.file.isEmpty()) {
+            tileset.readAttributes(attributes);
+            read = tilesetChildren(tileset);
+        } else {
+            read = skip();
+        }
+        m_tilesets.push_back(std::move(tileset));
+        return read;
+    }
+
+    // What a tileset holds that says which sheet it is: its picture.
+    Result tilesetChildren(TilesetSeen& tileset)
+    {
+        return children([&](QStringView name) {
+            if (name == QLatin1String("image") && tileset.image.isEmpty())
+                tileset.image = m_xml.attributes().value(QLatin1String("source")).toString();
+            return skip();
+        });
+    }
+
+    // The tileset file a tileset names, read: an absolute path, or one
+    // relative to the map's folder; a map on the clipboard has none.
+    Result readFileOf(TilesetSeen& tileset) const
+    {
+        tileset.filePath = Found(tileset.file, m_folder);
+        if (tileset.filePath.isEmpty())
+            return Result::Failure(TiledMap::tr("line %1: the tileset file \"%2\" is named relative to a map's "
+                                                "folder, and a map on the clipboard has none: keep the tileset "
+                                                "in the map, or name its file by its full path")
+                                       .arg(tileset.line)
+                                       .arg(tileset.file));
+        QFile file(tileset.filePath);
+        const auto failed = [&](const QString& why) {
+            return Result::Failure(TiledMap::tr("line %1: the tileset file \"%2\": %3").arg(tileset.line).arg(tileset.file, why));
+        };
+        if (!QFileInfo(tileset.filePath).isFile())
+            return failed(TiledMap::tr("no such file"));
+        if (!file.open(QIODevice::ReadOnly))
+            return failed(file.errorString());
+        if (file.size() > kLargestTilesetFile)
+            return failed(TiledMap::tr("%1 bytes, far more than a tileset file of the editor's sheet").arg(file.size()));
+        const QByteArray bytes = file.read(kLargestTilesetFile + 1);
+        if (bytes.size() > kLargestTilesetFile)
+            return failed(TiledMap::tr("more than %1 bytes").arg(kLargestTilesetFile));
+        const quint32 firstGid = tileset.firstGid;
+        const QString named = tileset.file, found = tileset.filePath;
+        if (Result r = TmxReader(bytes).readTilesetFile(tileset); !r)
+            return failed(r.message());
+        tileset.firstGid = firstGid;
+        tileset.file = named;
+        tileset.filePath = found;
+        tileset.imagePath = Found(tileset.image, QFileInfo(found).absolutePath());
+        return Result::Ok();
+    }
+
+    // The first gids of the map's tilesets, which must all be the one
+    // sheet: one tileset, or the same sheet more than once (what a paste
+    // into Tiled could add), said in the notice. A piece's tileset must be
+    // of the editor's geometry, whatever the sheet.
+    Result oneSheet(FirstGids& firstGids, QString& notice)
+    {
+        const bool compared = m_piece || m_tilesets.size() > 1;
+        for (TilesetSeen& tileset : m_tilesets) {
+            if (!compared)
+                break;
+            if (!tileset.file.isEmpty()) {
+                if (Result r = readFileOf(tileset); !r)
+                    return r;
+            } else {
+                tileset.imagePath = Found(tileset.image, m_folder);
+            }
+        }
+        std::sort(m_tilesets.begin(), m_tilesets.end(),
+                  [](const TilesetSeen& a, const TilesetSeen& b) { return a.firstGid < b.firstGid; });
+        const TilesetSeen& first = m_tilesets.front();
+        if (m_piece && !first.gameGeometry())
+            return Result::Failure(TiledMap::tr("line %1: %2 is not of 32 x 32 tiles three to a row, as the "
+                                                "editor's sheet is")
+                                       .arg(first.line)
+                                       .arg(first.shown()));
+        firstGids.clear();
+        for (const TilesetSeen& tileset : m_tilesets) {
+            if (!firstGids.empty() && tileset.firstGid == firstGids.back())
+                return Result::Failure(TiledMap::tr("line %1: two tilesets begin at gid %2")
+                                           .arg(tileset.line)
+                                           .arg(tileset.firstGid));
+            if (&tileset != &first && !SameSheet(first, tileset))
+                return Result::Failure(TiledMap::tr("line %1: a second tileset, %2, another sheet than %3; a map of "
+                                                    "the editor has one")
+                                           .arg(tileset.line)
+                                           .arg(tileset.shown(), first.shown()));
+            firstGids.push_back(tileset.firstGid);
+        }
+        if (m_tilesets.size() > 1)
+            notice = TiledMap::tr("%1 tilesets that are all the one sheet (%2), read as one")
+                         .arg(m_tilesets.size())
+                         .arg(first.image);
+        return Result::Ok();
     }
 
     Result readLayer()
@@ -724,18 +953,18 @@ private:
     qsizetype m_given = 0;
     QXmlStreamReader m_xml;
     qsizetype m_depth = 0;
-    int m_tilesets = 0;
+    QString m_folder;
+    std::vector<TilesetSeen> m_tilesets;
     int m_layers = 0;
-    quint32 m_firstGid = 1;
     bool m_piece = false;
     Layer m_layer;
 };
 
 } // namespace
 
-Result DecodeTmx(QByteArrayView bytes, MapGrid& cells)
+Result DecodeTmx(QByteArrayView bytes, MapGrid& cells, const QString& folder)
 {
-    return TmxReader(bytes).read(cells);
+    return TmxReader(bytes, folder).read(cells);
 }
 
 Result DecodeTmxPiece(QByteArrayView bytes, Stamp& piece)
@@ -868,5 +1097,5 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
             layer.gids.push_back(quint32(gid));
         }
     }
-    return FillFromGids(layer, quint32(firstGid), cells);
+    return FillFromGids(layer, FirstGids{quint32(firstGid)}, cells);
 }

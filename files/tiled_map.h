@@ -36,10 +36,13 @@ Result EncodeTmj(const MapGrid& cells, const TiledTileset& tileset, QByteArray& 
 // the clipboard.
 Result EncodeTmxPiece(const Stamp& piece, const TiledTileset& tileset, QByteArray& out);
 
-// A Tiled map of at most 101 x 101 tiles with one tile layer and at most one
-// tileset; layer data in CSV, XML tiles or base64 (plain, zlib or gzip).
-Result DecodeTmx(QByteArrayView bytes, MapGrid& cells);
+// A Tiled map of at most 101 x 101 tiles with one tile layer and one
+// tileset (or the same sheet as several, read as one, with a notice); layer
+// data in CSV, XML tiles or base64 (plain, zlib or gzip). folder is where
+// the map's own paths are relative to (its tileset files, its sheets).
+Result DecodeTmx(QByteArrayView bytes, MapGrid& cells, const QString& folder = {});
 Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);
 // A piece of a map: a TMX map of any size up to 101 x 101 whose one tileset
-// has tiles of 32 x 32 three to a row, as a piece of its size.
+// (in it, or in a tileset file named by its full path) has tiles of 32 x 32
+// three to a row, as a piece of its size; a cell of no tile is a hole.
 Result DecodeTmxPiece(QByteArrayView bytes, Stamp& piece);

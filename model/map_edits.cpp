@@ -91,7 +91,7 @@ std::vector<CellWrite> StampWrites(const Stamp& stamp, int row, int column)
     writes.reserve(stamp.tiles.size());
     for (int r = 0; r < stamp.height; ++r)
         for (int c = 0; c < stamp.width; ++c)
-            if (InMap(row + r, column + c))
+            if (InMap(row + r, column + c) && !stamp.hole(r, c))
                 writes.push_back({std::int16_t(row + r), std::int16_t(column + c), stamp.at(r, c)});
     return writes;
 }

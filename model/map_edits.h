@@ -22,14 +22,20 @@ struct CellRect {
 // The rectangle between two corner cells, either way round.
 CellRect RectBetween(int row1, int column1, int row2, int column2);
 
-// A piece of a map to put elsewhere: its tiles row by row.
+// A piece of a map to put elsewhere: its tiles row by row, and the cells it
+// leaves as they are. A piece taken from the map has none of those; a copy
+// of Tiled's whose selection was no rectangle has them where nothing was
+// selected, and stamping it changes only the cells it holds.
 struct Stamp {
     int height = 0;
     int width = 0;
     std::vector<std::int16_t> tiles;
+    std::vector<bool> holes;  // empty, or one a tile: true where the stamp holds nothing
 
     bool empty() const { return tiles.empty(); }
-    std::int16_t at(int row, int column) const { return tiles[std::size_t(row) * std::size_t(width) + std::size_t(column)]; }
+    std::size_t index(int row, int column) const { return std::size_t(row) * std::size_t(width) + std::size_t(column); }
+    std::int16_t at(int row, int column) const { return tiles[index(row, column)]; }
+    bool hole(int row, int column) const { return !holes.empty() && holes[index(row, column)]; }
 };
 
 // The cells of the rectangle, the part of it inside the map.
@@ -41,7 +47,7 @@ std::vector<CellWrite> PenWrites(const EditorState& state);
 // SelectedTile into the 15 x 15 cells the view shows.
 std::vector<CellWrite> FillWrites(const EditorState& state);
 // The stamp with its top-left at the map cell (row, column); cells that
-// would fall outside the map are left out.
+// would fall outside the map, and the stamp's holes, are left out.
 std::vector<CellWrite> StampWrites(const Stamp& stamp, int row, int column);
 // Tile 0 over the rectangle, where it lies inside the map.
 std::vector<CellWrite> ClearWrites(CellRect rect);

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +95,17 @@ MergeResult TwoConflicts()
     theirs[16][12] = 8;
     ours[3][3] = 9;
     return MergeMaps(&base, ours, theirs);
+}
+
+// A cell as it shows with a held stamp's tile over it: the tile
+// see-through over the cell, as Tiled shows its stamp brush.
+QImage SeenThrough(const QImage& under, const QImage& over)
+{
+    QImage seen = under;
+    QPainter painter(&seen);
+    painter.setOpacity(0.6);
+    painter.drawImage(0, 0, over);
+    return seen;
 }
 
 class Window {
@@ -1406,9 +1418,12 @@ private slots:
         QCOMPARE(w.state.MapCells[1][1], 0);
         QCOMPARE(w.state.MapCells[2][2], 0);
         QCOMPARE(w.form.undoStack().undoText(), "切り取り");
-        QCOMPARE(w.viewCell(1, 1), w.tile(0));
+        // The room is carried, seen over the cells it left.
+        QCOMPARE(w.viewCell(1, 1), SeenThrough(w.tile(0), w.tile(4)));
         QTest::mouseMove(w.view(), CellCentre(9, 8));
         QCOMPARE(w.frame(w.view()), QRect(288, 256, 64, 64));
+        QCOMPARE(w.viewCell(1, 1), w.tile(0));
+        QCOMPARE(w.viewCell(9, 10), SeenThrough(w.tile(0), w.tile(7)));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(9, 8));
         QCOMPARE(w.state.MapCells[8][9], 4);
         QCOMPARE(w.state.MapCells[9][10], 7);
@@ -1527,6 +1542,117 @@ private slots:
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(7, 7));
         QCOMPARE(w.state.MapCells[7][7], 5);
         QCOMPARE(w.state.MapCells[7][8], 6);
+    }
+
+    // A copy of Tiled's whose selection was no rectangle: the cells outside
+    // it (gid 0) are holes. The held stamp shows where a click would put
+    // it, its tiles see-through, its holes not at all; the click leaves the
+    // holes' cells as they were; a copy back gives Tiled the holes again.
+    void stampWithHolesShowsAndLeavesThem()
+    {
+        Window w;
+        w.selectTile(9);
+        w.pointAt(9, 8);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(9, 8));
+        auto* data = new QMimeData;
+        data->setData("text/tmx", "<map width=\"2\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">"
+                                  "<tileset firstgid=\"1\" name=\"zelkara\" tilewidth=\"32\" tileheight=\"32\" "
+                                  "tilecount=\"39\" columns=\"3\"><image source=\"/x/zelkara-sheet.png\"/></tileset>"
+                                  "<layer width=\"2\" height=\"2\"><data encoding=\"csv\">6,0,\n7,8</data></layer></map>");
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.form.tool().stamp());
+        w.pointAt(8, 8);
+        QCOMPARE(w.viewCell(8, 8), SeenThrough(w.tile(0), w.tile(5)));
+        QCOMPARE(w.viewCell(8, 9), w.tile(9));  // a hole shows the cell alone
+        QCOMPARE(w.viewCell(9, 9), SeenThrough(w.tile(0), w.tile(7)));
+        QCOMPARE(w.state.MapCells[8][8], 0);  // only shown
+        w.pointAt(3, 3);
+        QCOMPARE(w.viewCell(8, 8), w.tile(0));
+        QCOMPARE(w.viewCell(3, 3), SeenThrough(w.tile(0), w.tile(5)));
+
+        w.pointAt(8, 8);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(8, 8));
+        QCOMPARE(w.state.MapCells[8][8], 5);
+        QCOMPARE(w.state.MapCells[8][9], 9);
+        QCOMPARE(w.state.MapCells[9][8], 6);
+        QCOMPARE(w.state.MapCells[9][9], 7);
+
+        QTest::keyClick(w.view(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        Stamp back;
+        QVERIFY(DecodeTmxPiece(copied->data("text/tmx"), back));
+        QVERIFY(back.hole(0, 1) && !back.hole(0, 0) && !back.hole(1, 1));
+        QVERIFY(QString::fromUtf8(copied->data("text/tmx")).contains("6,0,\n7,8"));
+
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        QCOMPARE(w.viewCell(8, 8), w.tile(5));
+        QCOMPARE(w.viewCell(9, 9), w.tile(7));
+    }
+
+    // What Ctrl+C puts on the clipboard as text, the codes of a stamp of
+    // any size, pastes back as a stamp of that size.
+    void codesOfAnySizePasteBack()
+    {
+        Window w;
+        for (int k = 0; k < 4; ++k) {
+            w.selectTile(k + 3);
+            w.pointAt(k + 1, 2);
+            QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(k + 1, 2));
+        }
+        QTest::mousePress(w.view(), Qt::RightButton, {}, CellCentre(1, 2));
+        QTest::mouseMove(w.view(), CellCentre(4, 4));
+        QTest::mouseRelease(w.view(), Qt::RightButton, {}, CellCentre(4, 4));
+        QTest::keyClick(w.view(), Qt::Key_C, Qt::ControlModifier);
+        const QString codes = QGuiApplication::clipboard()->text();
+        QCOMPARE(codes, "04050607\r\n01010101\r\n01010101\r\n");
+        QGuiApplication::clipboard()->setText(codes);  // as a text editor gives it back
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.form.tool().stamp());
+        QCOMPARE(QSize(w.form.tool().stamp()->width, w.form.tool().stamp()->height), QSize(4, 3));
+        w.pointAt(6, 9);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(6, 9));
+        QCOMPARE(w.state.MapCells[9][6], 3);
+        QCOMPARE(w.state.MapCells[9][9], 6);
+        QCOMPARE(w.state.MapCells[11][9], 0);
+    }
+
+    // What the tools say and show beyond their cells: Ctrl+C with nothing
+    // held says why nothing was copied; the first R says where the
+    // rectangle begins; flood fill has a pointer of its own.
+    void toolsSayAndShowTheirState()
+    {
+        Window w;
+        QGuiApplication::clipboard()->setText("before");
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        auto* done = w.form.findChild<QMessageBox*>("done");
+        QVERIFY(done && done->isVisible() && !done->isModal());
+        QVERIFY2(done->text().startsWith("コピーするスタンプがありません。"), qPrintable(done->text()));
+        QTRY_COMPARE(done->accessibleName(), done->text());
+        done->close();
+
+        w.view()->setFocus();
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Right);
+        for (int k = 0; k < 4; ++k)
+            QTest::keyClick(w.view(), Qt::Key_Down);
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QVERIFY2(w.view()->accessibleName().contains("範囲の始め X 3, Y 4"), qPrintable(w.view()->accessibleName()));
+        QTest::keyClick(w.view(), Qt::Key_Right);
+        QVERIFY2(w.view()->accessibleName().contains("範囲の始め X 3, Y 4"), qPrintable(w.view()->accessibleName()));
+        QTest::keyClick(w.view(), Qt::Key_R);
+        QVERIFY(w.view()->accessibleDescription().contains("スタンプ 2×1"));
+        QVERIFY(!w.view()->accessibleName().contains("範囲の始め"));
+
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        QCOMPARE(w.view()->cursor().shape(), Qt::ArrowCursor);
+        QTest::keyClick(w.view(), Qt::Key_F);
+        QCOMPARE(w.view()->cursor().shape(), Qt::CrossCursor);
+        QTest::keyClick(w.view(), Qt::Key_F);
+        QCOMPARE(w.view()->cursor().shape(), Qt::ArrowCursor);
     }
 
     // What a map of the editor cannot hold is refused with the reason, and

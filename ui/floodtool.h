@@ -15,6 +15,7 @@ public:
     bool click(MapCell cell) override;
     QSize frame() const override { return QSize(1, 1); }
     QString description() const override;
+    Qt::CursorShape pointer() const override { return Qt::CrossCursor; }
 
 private:
     MapDocument& m_document;

@@ -196,6 +196,12 @@ void Form1::redrawView()
         const QString conflict = m_merge->noteAt(CursorCell(m_state), m_view.namedTiles);
         note = note.isEmpty() ? conflict : conflict.isEmpty() ? note : conflict + QStringLiteral("。") + note;
     }
+    // A rectangle begun says where it began, until its other corner is
+    // given: with R, nothing else shows it.
+    if (m_rightFrom) {
+        const QString begun = QStringLiteral("範囲の始め X %1, Y %2").arg(m_rightFrom->column).arg(m_rightFrom->row);
+        note = note.isEmpty() ? begun : begun + QStringLiteral("。") + note;
+    }
     RedrawMapView(m_state, m_view, note);
     // What the tool, the rules and the merge show go over the cells.
     m_tool->drawPreview(m_view.picB->image(), m_state);
@@ -426,6 +432,7 @@ void Form1::picB_RightDown(double x, double y)
     if (m_document.strokeOpen())
         return;
     m_rightFrom = mapCellAt(x, y);
+    redrawView();
 }
 
 void Form1::picB_RightUp(double x, double y, Qt::KeyboardModifiers modifiers)
@@ -438,6 +445,7 @@ void Form1::picB_RightUp(double x, double y, Qt::KeyboardModifiers modifiers)
         pickTile(to);
     else
         takeStamp(RectBetween(from.row, from.column, to.row, to.column), modifiers & Qt::ShiftModifier);
+    redrawView();
 }
 
 void Form1::pickTile(MapCell cell)
@@ -471,7 +479,7 @@ void Form1::holdStamp(Stamp stamp)
         return;
     // The tool is set anew before the stamp it held goes.
     setTool(&m_pen);
-    m_stamp.emplace(m_document, std::move(stamp));
+    m_stamp.emplace(m_document, std::move(stamp), m_view.picA->image());
     setTool(&*m_stamp);
 }
 
@@ -493,6 +501,7 @@ void Form1::toggleFill()
 
 void Form1::setTool(MapTool* tool)
 {
+    const bool previewed = m_tool && m_tool->stamp();
     m_tool = tool;
     // The cursor frame covers what the tool covers.
     const QSize frame = tool->frame();
@@ -500,13 +509,20 @@ void Form1::setTool(MapTool* tool)
     m_shaB->setWidth(frame.width() * TILE_PX);
     m_shaB->setHeight(frame.height() * TILE_PX);
     m_view.picB->setAccessibleDescription(tool->description());
+    m_view.picB->setCursor(tool->pointer());
     m_fillAction->setChecked(tool == &m_flood);
+    // A stamp shows at the cursor at once, and goes with it.
+    if (previewed || tool->stamp())
+        redrawView();
 }
 
 void Form1::copyStamp()
 {
-    if (!m_tool->stamp())
+    if (!m_tool->stamp()) {
+        tellDone(QStringLiteral("コピーするスタンプがありません。右ボタンでドラッグするか、R を 2 回押して範囲を取ってから、"
+                                "Ctrl+C を押してください。"));
         return;
+    }
     if (const Result copied = MapClipboard::copy(*m_tool->stamp()); !copied)
         showFailure(QStringLiteral("コピーできませんでした。"), copied.message());
 }
@@ -610,6 +626,11 @@ void Form1::tellDone(const QString& text)
     }
     m_doneMessage->setText(text);
     m_doneMessage->show();
+    // Named by what it says once it is there, which a screen reader hears.
+    QTimer::singleShot(0, m_doneMessage, [box = m_doneMessage, text] {
+        if (box)
+            box->setAccessibleName(text);
+    });
     activateWindow();  // where the platform gave it the keys all the same
 }
 

@@ -27,13 +27,14 @@ QString ExtensionSheetPath()
     return QDir::cleanPath(installed);
 }
 
-// The rows as the game's codes, as the export writes them.
+// The rows as the game's codes, as the export writes them. The codes have
+// none for a hole: there the game's data gets tile 0, its ground.
 QString CodesOf(const Stamp& stamp)
 {
     QString codes;
     for (int r = 0; r < stamp.height; ++r) {
         for (int c = 0; c < stamp.width; ++c)
-            codes += QString::fromStdString(TextExportCode(stamp.at(r, c)));
+            codes += QString::fromStdString(TextExportCode(stamp.hole(r, c) ? std::int16_t(0) : stamp.at(r, c)));
         codes += QStringLiteral("\r\n");
     }
     return codes;
@@ -68,12 +69,14 @@ Result paste(Stamp& stamp)
         return Result::Failure(QStringLiteral("クリップボードの内容が大きすぎます (%1 バイト)。").arg(bytes.size()));
     if (tiled)
         return DecodeTmxPiece(bytes, stamp);
-    // The game's codes are the export's 15 rows of 15.
+    // The game's codes: the export's 15 rows of 15 read as a map's are, else
+    // rows of any one length, as a copy of a smaller stamp puts them.
     MapGrid cells{};
-    if (Result read = DecodeCodes(bytes, nullptr, cells); !read)
-        return read;
-    stamp = TakeStamp(cells, CellRect{0, 0, VIEW_CELLS, VIEW_CELLS});
-    return Result::Ok();
+    if (DecodeCodes(bytes, nullptr, cells)) {
+        stamp = TakeStamp(cells, CellRect{0, 0, VIEW_CELLS, VIEW_CELLS});
+        return Result::Ok();
+    }
+    return DecodeCodesPiece(bytes, stamp);
 }
 
 } // namespace MapClipboard

@@ -10,6 +10,7 @@
 
 #include <QSize>
 #include <QString>
+#include <Qt>
 
 class QImage;
 
@@ -37,6 +38,9 @@ public:
     virtual void drawPreview(QImage& /*view*/, const EditorState& /*state*/) const {}
     // What the view tells assistive technology of its keys with the tool on.
     virtual QString description() const = 0;
+    // The pointer's shape over the view with the tool on: what the tool is,
+    // seen where it acts.
+    virtual Qt::CursorShape pointer() const { return Qt::ArrowCursor; }
 
     // The stamp the tool holds, or null.
     virtual const Stamp* stamp() const { return nullptr; }

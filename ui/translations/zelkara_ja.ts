@@ -184,6 +184,30 @@
         <source>line %1 has %2 numbers, where line 1 has %3; every line of a map&apos;s CSV has as many</source>
         <translation>%1 行目の数は %2 個ですが、1 行目は %3 個です。マップの CSV ではどの行も同じ数です</translation>
     </message>
+    <message>
+        <source>no codes</source>
+        <translation>コードがありません</translation>
+    </message>
+    <message>
+        <source>more than %1 lines, where a map has %1 rows</source>
+        <translation>%1 行を超えています。マップは %1 行です</translation>
+    </message>
+    <message>
+        <source>line %1: %2 characters, longer than any row of codes (at most %3)</source>
+        <translation>%1 行目: %2 文字あり、コードの行としては長すぎます (最大 %3 文字)</translation>
+    </message>
+    <message>
+        <source>line %1: cannot be read as codes</source>
+        <translation>%1 行目: コードとして読めません</translation>
+    </message>
+    <message>
+        <source>the lines do not read as rows of the same number of codes</source>
+        <translation>どの行も同じ数のコードの行としては読めません</translation>
+    </message>
+    <message>
+        <source>the lines read as rows of codes in more than one way</source>
+        <translation>コードの行として、2 通り以上に読めます</translation>
+    </message>
 </context>
 <context>
     <name>MapIo</name>
@@ -384,10 +408,6 @@
         <translation>%1: マップ</translation>
     </message>
     <message>
-        <source>%1: a second tileset; a map of the editor has one</source>
-        <translation>%1: 2 つ目のタイルセットがあります。エディターのマップのタイルセットは 1 つです</translation>
-    </message>
-    <message>
         <source>%1: the tileset has no firstgid</source>
         <translation>%1: タイルセットに firstgid がありません</translation>
     </message>
@@ -496,10 +516,6 @@
         <translation>マップにタイルセットがありません</translation>
     </message>
     <message>
-        <source>%1: the tileset &quot;%2&quot; is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
-        <translation>%1: タイルセット「%2」は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
-    </message>
-    <message>
         <source>offset %1: %2 of more than %3 bytes, which no map needs</source>
         <translation>%1 バイト目: %3 バイトを超える%2があります。マップには要らないものです</translation>
     </message>
@@ -522,6 +538,62 @@
     <message>
         <source>offset %1: an element of more than %2 attributes, far more than a Tiled map has</source>
         <translation>%1 バイト目: 属性が %2 を超える要素があります。Tiled のマップにはそれほどありません</translation>
+    </message>
+    <message>
+        <source>the tileset &quot;%1&quot;</source>
+        <translation>タイルセット「%1」</translation>
+    </message>
+    <message>
+        <source>the tileset &quot;%1&quot; (%2)</source>
+        <translation>タイルセット「%1」(%2)</translation>
+    </message>
+    <message>
+        <source>not a Tiled tileset: no &lt;tileset&gt; element</source>
+        <translation>Tiled のタイルセットではありません: &lt;tileset&gt; 要素がありません</translation>
+    </message>
+    <message>
+        <source>%1: not a Tiled tileset: the document is &lt;%2&gt;, not &lt;tileset&gt;</source>
+        <translation>%1: Tiled のタイルセットではありません: 文書が &lt;tileset&gt; でなく &lt;%2&gt; です</translation>
+    </message>
+    <message>
+        <source>%1: more than %2 tilesets; a map of the editor has one</source>
+        <translation>%1: タイルセットが %2 個を超えています。エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>line %1: the tileset file &quot;%2&quot; is named relative to a map&apos;s folder, and a map on the clipboard has none: keep the tileset in the map, or name its file by its full path</source>
+        <translation>%1 行目: タイルセットのファイル「%2」はマップのフォルダーからの相対パスですが、クリップボードのマップにはフォルダーがありません。タイルセットをマップに埋め込むか、ファイルをフルパスで指定してください</translation>
+    </message>
+    <message>
+        <source>line %1: the tileset file &quot;%2&quot;: %3</source>
+        <translation>%1 行目: タイルセットのファイル「%2」: %3</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>%1 bytes, far more than a tileset file of the editor&apos;s sheet</source>
+        <translation>%1 バイトあり、エディターのマップチップのタイルセットのファイルとしては大きすぎます</translation>
+    </message>
+    <message>
+        <source>more than %1 bytes</source>
+        <translation>%1 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>line %1: %2 is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
+        <translation>%1 行目: %2 は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
+    </message>
+    <message>
+        <source>line %1: two tilesets begin at gid %2</source>
+        <translation>%1 行目: 2 つのタイルセットが同じ gid %2 から始まっています</translation>
+    </message>
+    <message>
+        <source>line %1: a second tileset, %2, another sheet than %3; a map of the editor has one</source>
+        <translation>%1 行目: 2 つ目のタイルセット %2 は %3 と別のマップチップです。エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>%1 tilesets that are all the one sheet (%2), read as one</source>
+        <translation>%1 個のタイルセットはどれも同じマップチップ (%2) なので、1 つとして読みました</translation>
     </message>
 </context>
 <context>
