@@ -299,7 +299,7 @@ Result DecodeCodesPiece(QByteArrayView text, Stamp& piece)
             widths[k] = widths[k] && ways.back()[line.size()][k] == 1;
         }
         if (!any)
-            return Result::Failure(MapFormats::tr("line %1: cannot be read as codes").arg(row + 1));
+            return Result::Failure(MapFormats::tr("line %1: cannot be read as 1 to %2 codes").arg(row + 1).arg(MAP_SIDE));
     }
     std::vector<int> candidates;
     for (int k = 1; k <= MAP_SIDE; ++k)

@@ -19,7 +19,8 @@ class MapIo {
 namespace {
 
 // A map in the given format from a regular file open for reading.
-Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells)
+// folder: where the map's own paths are relative to.
+Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& cells, const QString& folder)
 {
     // A map file is read as the editor loads it: its first 20,402 bytes.
     if (format == MapFormat::Dat)
@@ -30,7 +31,7 @@ Result ReadMapFrom(QFile& file, MapFormat format, const MapGrid* base, MapGrid& 
     const QByteArray bytes = file.read(std::min(file.size(), MAX_TEXT_MAP_BYTES) + 1);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
-    return DecodeMap(bytes, format, base, cells, QFileInfo(file.fileName()).absolutePath());
+    return DecodeMap(bytes, format, base, cells, folder);
 }
 
 } // namespace
@@ -58,7 +59,7 @@ Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, Ma
         return Result::Failure(MapIo::tr("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
-    return ReadMapFrom(file, format, base, cells);
+    return ReadMapFrom(file, format, base, cells, QFileInfo(path.text()).absolutePath());
 }
 
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells, const QString& folder)

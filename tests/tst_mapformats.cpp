@@ -337,6 +337,83 @@ private slots:
         }
     }
 
+    // The codes of a piece of any size, as Ctrl+C puts them on the
+    // clipboard or a person types them: rows of one length, read in the one
+    // way they can be, else refused with the reason.
+    void codesOfAPiece_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QSize>("size");         // across, down; empty where refused
+        QTest::addColumn<QList<int>>("firstRow");  // the tiles of the first row
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("4 x 3") << QByteArray("04050607\r\n01010101\r\n01010101\r\n") << QSize(4, 3)
+                               << QList<int>{3, 4, 5, 6} << "";
+        QTest::newRow("1 x 1") << QByteArray("18") << QSize(1, 1) << QList<int>{29} << "";
+        QTest::newRow("long and negative codes") << QByteArray("100-1\n0102") << QSize(2, 2) << QList<int>{100, -1} << "";
+        // "1010" is also the one code 1010; the other row is not.
+        QTest::newRow("one width for all rows") << QByteArray("1010\n0203") << QSize(2, 2) << QList<int>{9, 9} << "";
+        QTest::newRow("two characters a code where both read") << QByteArray("1010\n1111") << QSize(2, 2)
+                                                               << QList<int>{9, 9} << "";
+        QTest::newRow("rows of other lengths") << QByteArray("0101\n010101") << QSize() << QList<int>{}
+                                               << "the same number of codes";
+        QTest::newRow("not codes") << QByteArray("0101\n01x1") << QSize() << QList<int>{} << "line 2: cannot be read";
+        QTest::newRow("a blank row") << QByteArray("0101\n\n0101") << QSize() << QList<int>{} << "line 2";
+        QTest::newRow("102 rows") << QByteArray("01\n").repeated(102) << QSize() << QList<int>{} << "more than 101 lines";
+        QTest::newRow("a row of 102") << QByteArray("01").repeated(102) << QSize() << QList<int>{}
+                                      << "line 1: cannot be read as 1 to 101 codes";
+        QTest::newRow("a row longer than any") << QByteArray("1").repeated(700) << QSize() << QList<int>{} << "700 characters";
+    }
+
+    void codesOfAPiece()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QSize, size);
+        QFETCH(QList<int>, firstRow);
+        QFETCH(QString, reason);
+        Stamp piece;
+        const Result read = DecodeCodesPiece(text, piece);
+        if (size.isEmpty()) {
+            QVERIFY2(!read && read.message().contains(reason), qPrintable(read.message()));
+            QVERIFY(piece.empty());
+            return;
+        }
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(QSize(piece.width, piece.height), size);
+        for (int c = 0; c < size.width(); ++c)
+            QCOMPARE(int(piece.at(0, c)), firstRow[c]);
+    }
+
+    // A tileset file a piece names is read as a map is: bounded, nothing
+    // expanded, and only a tileset; what fails says which file and why.
+    void tilesetFilesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("tsx");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "no such file";
+        QTest::newRow("an entity") << QByteArray("<!DOCTYPE t [<!ENTITY e SYSTEM \"/etc/passwd\">]><tileset name=\"&e;\"/>")
+                                   << "external entity";
+        QTest::newRow("too large") << QByteArray("<tileset>" + QByteArray(2 * 1024 * 1024, ' ') + "</tileset>")
+                                   << "far more than a tileset file";
+        QTest::newRow("a map") << QByteArray("<map/>") << "not a Tiled tileset";
+        QTest::newRow("other tiles") << QByteArray("<tileset name=\"s\" tilewidth=\"32\" tileheight=\"32\" columns=\"4\"/>")
+                                     << "32 x 32 tiles three to a row";
+    }
+
+    void tilesetFilesRefused()
+    {
+        QFETCH(QByteArray, tsx);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheet.tsx");
+        if (!tsx.isEmpty())
+            QVERIFY(WriteAll(path, tsx));
+        Stamp piece;
+        const Result read = DecodeTmxPiece("<map width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\"><tileset firstgid=\"1\" source=\""
+                                               + path.toUtf8() + "\"/><layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
+                                           piece);
+        QVERIFY2(!read && read.message().contains(reason) && read.message().contains("sheet.tsx"), qPrintable(read.message()));
+    }
+
     // A gigabyte, a name that is no format, and a pipe: refused at once.
     void hostileFiles()
     {

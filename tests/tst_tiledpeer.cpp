@@ -7,6 +7,9 @@
 
 #include "files/map_file.h"
 #include "files/map_formats.h"
+#include "files/tiled_map.h"
+
+#include <QImage>
 
 #include <QDir>
 #include <QProcess>
@@ -105,6 +108,83 @@ private slots:
         MapGrid back{};
         QVERIFY(DecodeMapFile(ReadAll(dir.filePath("back.dat")), back));
         QVERIFY(back == cells);
+    }
+
+    // Tilesets as Tiled keeps them in a project, written by Tiled itself:
+    // in a tileset file of their own, and the game's sheet twice (what a
+    // paste into a map made by convert added before). The map reads to its
+    // cells, the second sheet's gids as tiles of the one sheet, with a
+    // notice; another sheet is refused by name; a piece on the clipboard
+    // takes a tileset file by its full path only.
+    void tiledsOwnTilesets()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        MapGrid cells{};
+        cells[0][0] = 4;
+        cells[2][1] = 38;
+        QVERIFY(WriteMap(d.filePath("m.dat"), cells));
+        QCOMPARE(Run(kCli, {"convert", "--to", "tmx", "m.dat"}, dir.path()), 0);
+        const QByteArray ours = ReadAll(d.filePath("m.tmx"));
+        const qsizetype from = ours.indexOf("<tileset"), to = ours.indexOf("</tileset>") + 10;
+        const QByteArray tileset = ours.mid(from, to - from);
+
+        // A tileset file: Tiled writes the map naming it, relative.
+        QVERIFY(WriteAll(d.filePath("zelkara.tsx"), "<?xml version=\"1.0\"?>\n"
+                             + QByteArray(tileset).replace("<tileset firstgid=\"1\"", "<tileset version=\"1.8\"")));
+        QVERIFY(WriteAll(d.filePath("external.tmx"),
+                         ours.left(from) + "<tileset firstgid=\"1\" source=\"zelkara.tsx\"/>" + ours.mid(to)));
+        QString said;
+        QVERIFY2(Run("tiled", {"--export-map", "tmx", "external.tmx", "saved.tmx"}, dir.path(), &said) == 0, qPrintable(said));
+        const QByteArray saved = ReadAll(d.filePath("saved.tmx"));
+        QVERIFY2(saved.contains("source=\"zelkara.tsx\""), saved.constData());
+        QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "external.dat", "saved.tmx"}, dir.path(), &said), 0);
+        MapGrid back{};
+        QVERIFY(DecodeMapFile(ReadAll(d.filePath("external.dat")), back));
+        QVERIFY(back == cells);
+
+        // The same as a piece on the clipboard: by its full path it is
+        // read; relative to nothing, refused naming it.
+        const QByteArray layer = "<layer id=\"1\" name=\"map\" width=\"2\" height=\"1\"><data encoding=\"csv\">5,0</data></layer>";
+        const QByteArray head = "<map version=\"1.8\" orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">";
+        Stamp piece;
+        QVERIFY(DecodeTmxPiece(head + "<tileset firstgid=\"1\" source=\"" + d.filePath("zelkara.tsx").toUtf8() + "\"/>" + layer + "</map>", piece));
+        QCOMPARE(piece.at(0, 0), 4);
+        QVERIFY(piece.hole(0, 1));
+        const Result relative = DecodeTmxPiece(head + "<tileset firstgid=\"1\" source=\"zelkara.tsx\"/>" + layer + "</map>", piece);
+        QVERIFY(!relative && relative.message().contains("\"zelkara.tsx\"") && relative.message().contains("full path"));
+        QVERIFY(WriteAll(d.filePath("small.tsx"), "<tileset name=\"small\" tilewidth=\"16\" tileheight=\"16\" columns=\"3\"/>"));
+        const Result small = DecodeTmxPiece(head + "<tileset firstgid=\"1\" source=\"" + d.filePath("small.tsx").toUtf8() + "\"/>" + layer + "</map>", piece);
+        QVERIFY2(!small && small.message().contains("(" + d.filePath("small.tsx") + ")") && small.message().contains("32 x 32"),
+                 qPrintable(small.message()));
+
+        // The game's sheet twice, the second a copy elsewhere, as Tiled
+        // saves it: read as one sheet, with a notice.
+        QVERIFY(d.mkdir("elsewhere"));
+        QVERIFY(QFile::copy(d.filePath("zelkara-sheet.png"), d.filePath("elsewhere/zelkara-sheet.png")));
+        const QByteArray second = QByteArray(tileset)
+                                      .replace("firstgid=\"1\"", "firstgid=\"40\"")
+                                      .replace("source=\"zelkara-sheet.png\"", "source=\"elsewhere/zelkara-sheet.png\"");
+        QByteArray twice = ours.left(to) + second + ours.mid(to);
+        const qsizetype data = twice.indexOf("<data encoding=\"csv\">") + 22;
+        QCOMPARE(twice.at(data), '5');
+        twice.replace(data, 1, "78");  // (0,0): tile 38 of the second
+        QVERIFY(WriteAll(d.filePath("twice.tmx"), twice));
+        QVERIFY2(Run("tiled", {"--export-map", "tmx", "twice.tmx", "twice-saved.tmx"}, dir.path(), &said) == 0, qPrintable(said));
+        QCOMPARE(ReadAll(d.filePath("twice-saved.tmx")).count("<tileset"), 2);
+        QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "twice.dat", "twice-saved.tmx"}, dir.path(), &said), 0);
+        QVERIFY2(said.contains("warning: 2 tilesets that are all the one sheet"), qPrintable(said));
+        QVERIFY(DecodeMapFile(ReadAll(d.filePath("twice.dat")), back));
+        QCOMPARE(back[0][0], 38);
+        QCOMPARE(back[2][1], 38);
+
+        // Another picture as the second sheet is another map's tiles.
+        QImage other(96, 416, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        QVERIFY(other.save(d.filePath("elsewhere/zelkara-sheet.png")));
+        QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "other.dat", "twice-saved.tmx"}, dir.path(), &said), 2);
+        QVERIFY2(said.contains("a second tileset") && said.contains("another sheet"), qPrintable(said));
+        QVERIFY(!QFile::exists(d.filePath("other.dat")));
     }
 
     // tmxrasterizer of our TMX and our render --whole: 0 pixels differ, and

@@ -197,8 +197,8 @@
         <translation>%1 行目: %2 文字あり、コードの行としては長すぎます (最大 %3 文字)</translation>
     </message>
     <message>
-        <source>line %1: cannot be read as codes</source>
-        <translation>%1 行目: コードとして読めません</translation>
+        <source>line %1: cannot be read as 1 to %2 codes</source>
+        <translation>%1 行目: 1 から %2 個のコードとしては読めません</translation>
     </message>
     <message>
         <source>the lines do not read as rows of the same number of codes</source>
