@@ -40,13 +40,18 @@ void RightDrag(PictureBox* box, QPointF from, QPointF to)
     QApplication::sendEvent(box, &release);
 }
 
-void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons, bool stamp = false, bool findings = false)
+void MoveOverTheEditor(benchmark::State& s, Qt::MouseButtons buttons, bool stamp = false, bool findings = false,
+                       bool varied = false)
 {
     static EditorState state;
     Form1 window(state, BuiltInTileSheet());
     window.Load();
     window.show();
     auto* view = window.findChild<PictureBox*>(QStringLiteral("picB"));
+    if (varied)  // cells unlike the stamp's wherever it goes: all of it shows
+        for (int r = 0; r < MAP_SIDE; ++r)
+            for (int c = 0; c < MAP_SIDE; ++c)
+                state.MapCells[r][c] = std::int16_t((r * 7 + c * 3) % 39);
     if (findings) {
         // Seven slimes, two past the limit, and a frame that is not the
         // player's top-left: findings the stamp moves on every move.
@@ -89,6 +94,14 @@ void BM_MouseMoveStampingFindings(benchmark::State& s)
 }
 BENCHMARK(BM_MouseMoveStampingFindings);
 
+// A stamp held, the button up: the stamp shows over other cells at each
+// move, see-through.
+void BM_MouseMoveStampShown(benchmark::State& s)
+{
+    MoveOverTheEditor(s, Qt::NoButton, true, false, true);
+}
+BENCHMARK(BM_MouseMoveStampShown);
+
 // The same window steps for a move, without the tile copies of the redraw.
 void BM_MouseMoveNoTiles(benchmark::State& s)
 {
@@ -127,6 +140,8 @@ const bool kRatios =
     && AddLimit({"mouse move with a 15 x 15 stamp held, event to painted window (microseconds)", "BM_MouseMoveStamping",
                  target::PaintingMoveMicroseconds})
     && AddLimit({"the same with the findings window open (microseconds)", "BM_MouseMoveStampingFindings",
+                 target::PaintingMoveMicroseconds})
+    && AddLimit({"mouse move with a 15 x 15 stamp shown over other cells (microseconds)", "BM_MouseMoveStampShown",
                  target::PaintingMoveMicroseconds});
 
 } // namespace

@@ -101,10 +101,13 @@ MergeResult TwoConflicts()
 // see-through over the cell, as Tiled shows its stamp brush.
 QImage SeenThrough(const QImage& under, const QImage& over)
 {
+    QImage layer(over.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter(&layer).drawImage(0, 0, over);
     QImage seen = under;
     QPainter painter(&seen);
     painter.setOpacity(0.6);
-    painter.drawImage(0, 0, over);
+    painter.drawImage(0, 0, layer);
     return seen;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // How much of a held stamp's tile shows over the cell under it: enough to
@@ -28,19 +30,44 @@ bool StampTool::click(MapCell cell)
     return m_document.push(stepName(), StampWrites(m_stamp, cell.row, cell.column), MapDocument::Joining::Stroke);
 }
 
+const QImage& StampTool::seeThrough() const
+{
+    // Made once a stamp and sheet: a move then blends one picture.
+    if (m_seen.isNull() || m_seenSheet != m_sheet.cacheKey()) {
+        m_seen = QImage(m_stamp.width * TILE_PX, m_stamp.height * TILE_PX, QImage::Format_ARGB32_Premultiplied);
+        m_seen.fill(Qt::transparent);
+        QPainter painter(&m_seen);
+        painter.setOpacity(kPreviewOpacity);
+        for (int r = 0; r < m_stamp.height; ++r)
+            for (int c = 0; c < m_stamp.width; ++c)
+                if (!m_stamp.hole(r, c))
+                    painter.drawImage(QPoint(c * TILE_PX, r * TILE_PX), m_sheet,
+                                      QRect(TileBlock(m_stamp.at(r, c)), QSize(TILE_PX, TILE_PX)));
+        m_seenSheet = m_sheet.cacheKey();
+    }
+    return m_seen;
+}
+
 void StampTool::drawPreview(QImage& view, const EditorState& state) const
 {
-    QPainter painter(&view);
-    painter.setOpacity(kPreviewOpacity);
+    // The part of the stamp inside the view and the map: it reaches right
+    // and down from the cursor.
     const MapCell cursor = CursorCell(state);
-    for (int r = 0; r < m_stamp.height; ++r)
-        for (int c = 0; c < m_stamp.width; ++c) {
-            const int row = state.CursorRow + r, column = state.CursorCol + c;
-            if (m_stamp.hole(r, c) || row >= VIEW_CELLS || column >= VIEW_CELLS || !MapCell{cursor.row + r, cursor.column + c}.inMap())
-                continue;
-            const QPoint block = TileBlock(m_stamp.at(r, c));
-            painter.drawImage(QPoint(column * TILE_PX, row * TILE_PX), m_sheet, QRect(block, QSize(TILE_PX, TILE_PX)));
-        }
+    const int across = std::min({m_stamp.width, VIEW_CELLS - state.CursorCol, MAP_SIDE - cursor.column});
+    const int down = std::min({m_stamp.height, VIEW_CELLS - state.CursorRow, MAP_SIDE - cursor.row});
+    if (across <= 0 || down <= 0 || state.CursorCol < 0 || state.CursorRow < 0)
+        return;
+    // Where the cells already hold the stamp (it was just put down there,
+    // as each move of a stamping drag does), it would show nothing new.
+    bool changes = false;
+    for (int r = 0; r < down && !changes; ++r)
+        for (int c = 0; c < across && !changes; ++c)
+            changes = !m_stamp.hole(r, c) && state.MapCells[cursor.row + r][cursor.column + c] != m_stamp.at(r, c);
+    if (!changes)
+        return;
+    QPainter painter(&view);
+    painter.drawImage(QPoint(state.CursorCol * TILE_PX, state.CursorRow * TILE_PX), seeThrough(),
+                      QRect(0, 0, across * TILE_PX, down * TILE_PX));
 }
 
 QSize StampTool::frame() const

@@ -8,6 +8,8 @@
 #include "maptool.h"
 #include "mapdocument.h"
 
+#include <QImage>
+
 class StampTool final : public MapTool {
 public:
     // sheet: the tile sheet the view draws its cells from.
@@ -25,7 +27,12 @@ public:
     const Stamp* stamp() const override { return &m_stamp; }
 
 private:
+    // The stamp's tiles as they show over the cells.
+    const QImage& seeThrough() const;
+
     MapDocument& m_document;
     Stamp m_stamp;
     const QImage& m_sheet;
+    mutable QImage m_seen;
+    mutable qint64 m_seenSheet = 0;
 };
