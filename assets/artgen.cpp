@@ -443,8 +443,12 @@ int main(int argc, char** argv)
             }
         }
     }
-    // The sheet as PNG, for programs that name it from a map of their own.
-    if (argc == 5 && !sheet.save(QString::fromLocal8Bit(argv[4]), "PNG")) {
+    // The sheet as PNG, for programs that name it from a map of their own:
+    // the sheet as the editor loads it, written as zelkara-cli writes it
+    // beside the maps it makes (its PNG quality, 80), so that the Tiled
+    // extension's sheet and a made map's are the same bytes, and a map that
+    // names both is seen to name one sheet.
+    if (argc == 5 && !QImage(QString::fromLocal8Bit(argv[1]), "BMP").save(QString::fromLocal8Bit(argv[4]), "PNG", 80)) {
         std::fprintf(stderr, "artgen: cannot write %s\n", argv[4]);
         return 1;
     }

@@ -422,6 +422,119 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
+    // A piece from the editor into a map made by convert, in the real Tiled
+    // through the real clipboard: Tiled's Ctrl+V and a click put it down as
+    // tiles of the map's own tileset (the extension makes the piece's sheet
+    // the map's one), Tiled saves the map with one tileset, and the
+    // command reads it back: diff shows exactly the pasted cells.
+    void pieceIntoAConvertMadeMapInTiled()
+    {
+        XSession x({"-screen", "0", "1280x1024x24"});
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QProcess zelkara;
+        const QString window = StartEditor(x, zelkara, dir.path());
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        const Hands hands(x, window);
+        hands.click(512 + 80, 8 + 48);          // tile 5
+        hands.click(8 + 16, 8 + 16);            // at (0,0)
+        hands.click(8 + 32 + 16, 8 + 32 + 16);  // and (1,1)
+        hands.click(512 + 16, 8 + 16 + 3 * 32); // tile 9
+        hands.click(8 + 32 + 16, 8 + 16);       // at (1,0)
+        hands.click(8 + 16, 8 + 32 + 16);       // and (0,1)
+        hands.move(8 + 16, 8 + 16);
+        x.xdotool({"mousedown", "3"});
+        hands.move(8 + 32 + 16, 8 + 32 + 16);
+        x.xdotool({"mouseup", "3"});            // the 2 x 2 at the corner
+        hands.key("ctrl+c");
+        QTRY_COMPARE_WITH_TIMEOUT(x.run("xclip", {"-o", "-selection", "clipboard", "-t", "text/plain"}, false),
+                                  QByteArray("0610\r\n1006\r\n"), 5000);
+
+        // A map of its own made by convert, its sheet beside it.
+        QVERIFY(!WriteTestMap(d.filePath("m.dat"), 0, 0).isEmpty());
+        QCOMPARE(x.run(kBuild + "/cli/zelkara-cli", {"convert", "--to", "tmx", "-o", d.filePath("m.tmx"), d.filePath("m.dat")}), QByteArray());
+        QVERIFY(QFile::copy(d.filePath("m.tmx"), d.filePath("before.tmx")));
+        QCOMPARE(ReadAll(d.filePath("zelkara-sheet.png")), ReadAll(kBuild + "/tiled/zelkara-sheet.png"));
+
+        QVERIFY(d.mkpath("config/tiled/extensions"));
+        QVERIFY(QFile::link(kBuild + "/tiled", d.filePath("config/tiled/extensions/zelkara")));
+        QProcessEnvironment env = x.environment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", d.filePath("config"));
+        env.insert("LANG", "C.UTF-8");
+        QProcess tiled;
+        tiled.setProcessEnvironment(env);
+        tiled.setWorkingDirectory(dir.path());
+        tiled.start("tiled", {"--new-instance", d.filePath("m.tmx")});
+        auto stop = qScopeGuard([&] {
+            tiled.kill();
+            tiled.waitForFinished(5000);
+        });
+        // Named after the map once it has the keys. (Tiled's window is not
+        // one xdotool counts as visible: found by its name alone.)
+        const auto named = [&](const QString& title, int timeoutMs) {
+            QByteArray found;
+            QElapsedTimer waited;
+            waited.start();
+            while ((found = x.xdotool({"search", "--name", "^" + title + "$"})).isEmpty() && waited.elapsed() < timeoutMs)
+                QTest::qWait(100);
+            return QString::fromLatin1(found.split('\n').constFirst());
+        };
+        const QString map = named("(m.tmx — )?Tiled", 60000);
+        QVERIFY2(!map.isEmpty(), "Tiled showed no window");
+        // Tiled's window at the screen's top-left (no window manager), its
+        // map view right of the properties, the map fitted to the view: a
+        // click at its middle lands in the map, wherever exactly.
+        const QStringList middle{"748", "388"};
+        // Pasted, put down and saved, tried again until the saved map's
+        // cells change: keys sent before Tiled is ready for them do nothing
+        // (and Tiled writes the map over at each save, changed or not).
+        const auto differs = [&] {
+            return !x.run(kBuild + "/cli/zelkara-cli", {"diff", d.filePath("before.tmx"), d.filePath("m.tmx")}).isEmpty();
+        };
+        bool saved = false;
+        for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
+            x.xdotool({"windowraise", map});  // over the editor's window
+            x.xdotool({"windowfocus", "--sync", map});
+            x.xdotool({"key", "ctrl+v"});
+            QTest::qWait(300);
+            x.xdotool(QStringList{"mousemove"} + middle);
+            QTest::qWait(100);
+            x.xdotool({"mousemove_relative", "--", "3", "3"});
+            QTest::qWait(100);
+            x.xdotool({"click", "1"});
+            QTest::qWait(300);
+            x.xdotool({"key", "ctrl+s"});
+            QElapsedTimer waited;
+            waited.start();
+            while (!(saved = differs()) && waited.elapsed() < 5000)
+                QTest::qWait(200);
+        }
+        if (!saved)
+            x.run(kBuild + "/tests/xshot", {QDir::temp().filePath("tiled-paste.png")});
+        QVERIFY2(saved, "the paste changed nothing in Tiled (the screen: tiled-paste.png in the temporary folder)");
+        QCOMPARE(ReadAll(d.filePath("m.tmx")).count("<tileset"), 1);
+
+        const QByteArray diff = x.run(kBuild + "/cli/zelkara-cli", {"diff", d.filePath("before.tmx"), d.filePath("m.tmx")});
+        const QList<QByteArray> lines = diff.split('\n');
+        QVERIFY2(lines.size() == 4, diff.constData());
+        // "X,Y: 0 -> T", a 2 x 2 block with the stamp's tiles in place.
+        const QRegularExpression line(QStringLiteral("^(\\d+),(\\d+): 0 -> (\\d+)$"));
+        QMap<QPair<int, int>, int> cells;
+        for (const QByteArray& l : lines) {
+            const QRegularExpressionMatch m = line.match(QString::fromUtf8(l));
+            QVERIFY2(m.hasMatch(), l.constData());
+            cells[{m.captured(1).toInt(), m.captured(2).toInt()}] = m.captured(3).toInt();
+        }
+        const auto [left, top] = cells.firstKey();
+        QCOMPARE(cells.value({left, top}, -1), 5);
+        QCOMPARE(cells.value({left + 1, top}, -1), 9);
+        QCOMPARE(cells.value({left, top + 1}, -1), 9);
+        QCOMPARE(cells.value({left + 1, top + 1}, -1), 5);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     // Edits survive a kill -9 (kept a second after the change) and 終了
     // (kept at quit): the next run takes them back with Ctrl+Shift+R, as a
     // step that 元に戻す takes back.

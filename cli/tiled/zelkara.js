@@ -304,6 +304,139 @@
         };
     }
 
+    // Whether a tileset is over the game's sheet: tiles of 32 x 32 three to
+    // a row, side by side, from a picture.
+    function gameGeometry(tileset) {
+        // Tiled 1.8 tells no column count: the picture's width gives it.
+        var columns = tileset.columnCount !== undefined ? tileset.columnCount
+                                                        : Math.floor(tileset.imageWidth / tileset.tileWidth);
+        return tileset.tileWidth === TILE_PX && tileset.tileHeight === TILE_PX && columns === SHEET_COLUMNS
+            && tileset.margin === 0 && tileset.tileSpacing === 0 && !!tileset.image;
+    }
+
+    // The bytes of a picture, or null where it cannot be read.
+    function bytesOf(path) {
+        try {
+            var file = new BinaryFile(path, BinaryFile.ReadOnly);
+            var bytes = new Uint8Array(file.readAll());
+            file.close();
+            return bytes;
+        } catch (e) {
+            return null;
+        }
+    }
+
+    // Whether two pictures are the one sheet: by their path, their bytes,
+    // or else their pixels (the same sheet written by another encoder).
+    function samePicture(one, other) {
+        if (one === other || FileInfo.canonicalPath(one) === FileInfo.canonicalPath(other))
+            return true;
+        var a = bytesOf(one), b = bytesOf(other);
+        if (!a || !b)
+            return false;
+        if (a.length === b.length) {
+            var same = true;
+            for (var k = 0; k < a.length && same; ++k)
+                same = a[k] === b[k];
+            if (same)
+                return true;
+        }
+        if (typeof Image === "undefined")
+            return false;
+        var first = new Image(one), second = new Image(other);
+        if (first.width !== second.width || first.height !== second.height || first.width === 0)
+            return false;
+        for (var y = 0; y < first.height; ++y) {
+            for (var x = 0; x < first.width; ++x) {
+                if (first.pixel(x, y) !== second.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The tile layers of a map, in its groups too.
+    function tileLayersOf(container, found) {
+        for (var k = 0; k < container.layerCount; ++k) {
+            var layer = container.layerAt(k);
+            if (layer.isTileLayer)
+                found.push(layer);
+            else if (layer.isGroupLayer)
+                tileLayersOf(layer, found);
+        }
+        return found;
+    }
+
+    // One sheet, however a paste brought it. A piece copied in Zelkara
+    // names the sheet beside this file; a map made by zelkara-cli convert
+    // (its sheet beside it) or in Tiled (a copy of its own) names the same
+    // picture elsewhere, and Tiled adds the piece's tileset as a second
+    // one, which no Zelkara map has. Its tiles become the same tiles of the
+    // map's own tileset, and it goes, in one step. Another sheet, or
+    // tilesets of other shapes, are left alone.
+    function oneSheet(map) {
+        var tilesets = map.tilesets;
+        if (tilesets.length < 2)
+            return;
+        var first = null;
+        for (var k = 0; k < tilesets.length && !first; ++k) {
+            if (gameGeometry(tilesets[k]))
+                first = tilesets[k];
+        }
+        if (!first)
+            return;
+        var doubles = [];
+        for (k = 0; k < tilesets.length; ++k) {
+            var other = tilesets[k];
+            if (other !== first && gameGeometry(other) && other.tileCount === first.tileCount
+                    && samePicture(other.image, first.image))
+                doubles.push(other);
+        }
+        if (doubles.length === 0)
+            return;
+        map.macro(say("Tiles of the one sheet", "マップチップを 1 つに"), function () {
+            var layers = tileLayersOf(map, []);
+            for (var l = 0; l < layers.length; ++l) {
+                var layer = layers[l];
+                var edit = null;
+                for (var y = 0; y < layer.height; ++y) {
+                    for (var x = 0; x < layer.width; ++x) {
+                        var tile = layer.tileAt(x, y);
+                        if (!tile || doubles.indexOf(tile.tileset) < 0)
+                            continue;
+                        edit = edit || layer.edit();
+                        edit.setTile(x, y, first.tile(tile.id), layer.flagsAt(x, y));
+                    }
+                }
+                if (edit)
+                    edit.apply();
+            }
+            for (var d = 0; d < doubles.length; ++d)
+                map.removeTileset(doubles[d]);
+        });
+    }
+
+    function watchMap(asset) {
+        if (!asset || !asset.isTileMap)
+            return;
+        asset.regionEdited.connect(function () {
+            oneSheet(asset);
+        });
+    }
+
+    if (tiled.assetOpened) {
+        tiled.assetOpened.connect(watchMap);
+        var open = tiled.openAssets || [];
+        for (var a = 0; a < open.length; ++a)
+            watchMap(open[a]);
+    }
+    if (tiled.assetAboutToBeSaved) {
+        tiled.assetAboutToBeSaved.connect(function (asset) {
+            if (asset && asset.isTileMap)
+                oneSheet(asset);
+        });
+    }
+
     tiled.registerMapFormat("zelkara", {
         name: "Zelkara map",
         extension: "dat",
