@@ -110,6 +110,36 @@ private slots:
         QVERIFY(back == cells);
     }
 
+    // A piece as Tiled writes one (its copy of a selection that is no
+    // rectangle has cells of no tile): those cells are holes, the others
+    // their tiles.
+    void tiledsPieceWithAHole()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("m.dat"), MapGrid{}));
+        QCOMPARE(Run(kCli, {"convert", "--to", "tmx", "m.dat"}, dir.path()), 0);
+        const QByteArray ours = ReadAll(d.filePath("m.tmx"));
+        const qsizetype from = ours.indexOf("<tileset"), to = ours.indexOf("</tileset>") + 10;
+        QVERIFY(WriteAll(d.filePath("piece.tmx"),
+                         "<?xml version=\"1.0\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                         "tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">"
+                             + ours.mid(from, to - from).replace("zelkara-sheet.png", d.filePath("zelkara-sheet.png").toUtf8())
+                             + "<layer id=\"1\" name=\"map\" width=\"3\" height=\"2\"><data encoding=\"csv\">6,0,8,\n0,9,10</data>"
+                               "</layer></map>"));
+        QString said;
+        QVERIFY2(Run("tiled", {"--export-map", "tmx", "piece.tmx", "tiled-piece.tmx"}, dir.path(), &said) == 0, qPrintable(said));
+        const QByteArray written = ReadAll(d.filePath("tiled-piece.tmx"));
+        QVERIFY2(written.contains("tiledversion"), written.constData());  // Tiled's own writing
+        Stamp piece;
+        const Result read = DecodeTmxPiece(written, piece);
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(QSize(piece.width, piece.height), QSize(3, 2));
+        QCOMPARE(piece.holes, (std::vector<bool>{false, true, false, true, false, false}));
+        QCOMPARE(piece.at(0, 0), 5);
+        QCOMPARE(piece.at(1, 2), 9);
+    }
+
     // Tilesets as Tiled keeps them in a project, written by Tiled itself:
     // in a tileset file of their own, and the game's sheet twice (what a
     // paste into a map made by convert added before). The map reads to its
