@@ -99,13 +99,25 @@ Result ReadGameFile(const FilePath& path, QByteArray& bytes)
     QFile file;
     if (Result opened = OpenRegularFile(file, path); !opened)
         return opened;
-    if (file.size() > kLargest)
+    const auto tooLarge = [](qint64 size) {
         return Result::Failure(GameBlocks::tr("%1 bytes is far too large for a game's source file (at most %2)")
-                                   .arg(file.size())
+                                   .arg(size)
                                    .arg(kLargest));
-    bytes = file.read(kLargest + 1);
+    };
+    const qint64 found = file.size();
+    if (found > kLargest)
+        return tooLarge(found);
+    // Read to the size found, not to the limit, which would take a buffer
+    // of the limit for a file of a few pages. A file that grew since is
+    // read on to its end, or past the limit to be refused: what is written
+    // back must hold all of it.
+    bytes = file.read(found + 1);
+    if (bytes.size() > found)
+        bytes += file.read(kLargest + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(file.errorString());
+    if (bytes.size() > kLargest)
+        return tooLarge(bytes.size());
     return Result::Ok();
 }
 
