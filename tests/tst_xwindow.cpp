@@ -426,9 +426,19 @@ private slots:
     // through the real clipboard: Tiled's Ctrl+V and a click put it down as
     // tiles of the map's own tileset (the extension makes the piece's sheet
     // the map's one), Tiled saves the map with one tileset, and the
-    // command reads it back: diff shows exactly the pasted cells.
+    // command reads it back: diff shows exactly the pasted cells. The same
+    // where the map's sheet is a copy of its own, the same pixels in other
+    // bytes, as a map made in Tiled may have.
+    void pieceIntoAConvertMadeMapInTiled_data()
+    {
+        QTest::addColumn<bool>("reencoded");
+        QTest::newRow("the sheet convert writes") << false;
+        QTest::newRow("a copy of the sheet in other bytes") << true;
+    }
+
     void pieceIntoAConvertMadeMapInTiled()
     {
+        QFETCH(bool, reencoded);
         XSession x({"-screen", "0", "1280x1024x24"});
         QTemporaryDir dir;
         const QDir d(dir.path());
@@ -455,6 +465,11 @@ private slots:
         QCOMPARE(x.run(kBuild + "/cli/zelkara-cli", {"convert", "--to", "tmx", "-o", d.filePath("m.tmx"), d.filePath("m.dat")}), QByteArray());
         QVERIFY(QFile::copy(d.filePath("m.tmx"), d.filePath("before.tmx")));
         QCOMPARE(ReadAll(d.filePath("zelkara-sheet.png")), ReadAll(kBuild + "/tiled/zelkara-sheet.png"));
+        if (reencoded) {
+            const QImage sheet(d.filePath("zelkara-sheet.png"));
+            QVERIFY(sheet.convertToFormat(QImage::Format_RGB32).save(d.filePath("zelkara-sheet.png"), "PNG", 0));
+            QVERIFY(ReadAll(d.filePath("zelkara-sheet.png")) != ReadAll(kBuild + "/tiled/zelkara-sheet.png"));
+        }
 
         QVERIFY(d.mkpath("config/tiled/extensions"));
         QVERIFY(QFile::link(kBuild + "/tiled", d.filePath("config/tiled/extensions/zelkara")));
