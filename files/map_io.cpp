@@ -78,7 +78,7 @@ Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, Ma
     case MapFormat::Codes: return DecodeCodes(bytes, base, cells);
     case MapFormat::Csv: return DecodeCsv(bytes, cells);
     case MapFormat::Tmx: return DecodeTmx(bytes, cells, folder);
-    case MapFormat::Tmj: return DecodeTmj(bytes, cells);
+    case MapFormat::Tmj: return DecodeTmj(bytes, cells, folder);
     }
     return Result::Failure(MapIo::tr("unknown format"));
 }

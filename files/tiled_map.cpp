@@ -479,7 +479,7 @@ Result XmlInProportion(QByteArrayView bytes)
 // (a .tsx), as Tiled keeps one shared by a project's maps.
 struct TilesetSeen {
     quint32 firstGid = 0;
-    qint64 line = 0;
+    QString where;       // where the map names it: "line 4", "tileset 2"
     QString name;
     QString file;        // the tileset file as the map names it; empty for one in the map
     QString filePath;    // that file, found
@@ -549,6 +549,11 @@ bool SameSheet(const TilesetSeen& a, const TilesetSeen& b)
     return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
 }
 
+// The first gids of a map's tilesets, which must all be the one sheet;
+// defined below the reader, which reads the tileset files.
+Result OneSheet(std::vector<TilesetSeen>& tilesets, const QString& folder, bool piece, FirstGids& firstGids,
+                QString& notice);
+
 // Reads a TMX map an element at a time, each element by a function of its
 // own, as Tiled's own reader does; what the editor has no use for (object
 // groups, image layers, properties) is read past. Nothing nests deeper than
@@ -571,7 +576,7 @@ public:
             return Result::Failure(TiledMap::tr("the map has no tileset"));
         FirstGids firstGids;
         QString notice;
-        if (Result r = oneSheet(firstGids, notice); !r)
+        if (Result r = OneSheet(m_tilesets, m_folder, m_piece, firstGids, notice); !r)
             return r;
         if (Result r = TilesFromGids(m_layer, firstGids, true, piece); !r)
             return r;
@@ -585,7 +590,7 @@ public:
         FirstGids firstGids{1};
         QString notice;
         if (!m_tilesets.empty())
-            if (Result r = oneSheet(firstGids, notice); !r)
+            if (Result r = OneSheet(m_tilesets, m_folder, m_piece, firstGids, notice); !r)
                 return r;
         if (Result r = FillFromGids(m_layer, firstGids, cells); !r)
             return r;
@@ -740,7 +745,7 @@ private:
                                        .arg(At(m_xml))
                                        .arg(kMostTilesets));
         TilesetSeen tileset;
-        tileset.line = m_xml.lineNumber();
+        tileset.where = At(m_xml);
         bool ok = false;
         const QXmlStreamAttributes attributes = m_xml.attributes();
         tileset.firstGid = attributes.value(QLatin1String("firstgid")).toUInt(&ok);
@@ -766,86 +771,6 @@ private:
                 tileset.image = m_xml.attributes().value(QLatin1String("source")).toString();
             return skip();
         });
-    }
-
-    // The tileset file a tileset names, read: an absolute path, or one
-    // relative to the map's folder; a map on the clipboard has none.
-    Result readFileOf(TilesetSeen& tileset) const
-    {
-        tileset.filePath = Found(tileset.file, m_folder);
-        if (tileset.filePath.isEmpty())
-            return Result::Failure(TiledMap::tr("line %1: the tileset file \"%2\" is named relative to a map's "
-                                                "folder, and a map on the clipboard has none: keep the tileset "
-                                                "in the map, or name its file by its full path")
-                                       .arg(tileset.line)
-                                       .arg(tileset.file));
-        QFile file(tileset.filePath);
-        const auto failed = [&](const QString& why) {
-            return Result::Failure(TiledMap::tr("line %1: the tileset file \"%2\": %3").arg(tileset.line).arg(tileset.file, why));
-        };
-        if (!QFileInfo(tileset.filePath).isFile())
-            return failed(TiledMap::tr("no such file"));
-        if (!file.open(QIODevice::ReadOnly))
-            return failed(file.errorString());
-        if (file.size() > kLargestTilesetFile)
-            return failed(TiledMap::tr("%1 bytes, far more than a tileset file of the editor's sheet").arg(file.size()));
-        const QByteArray bytes = file.read(kLargestTilesetFile + 1);
-        if (bytes.size() > kLargestTilesetFile)
-            return failed(TiledMap::tr("more than %1 bytes").arg(kLargestTilesetFile));
-        const quint32 firstGid = tileset.firstGid;
-        const QString named = tileset.file, found = tileset.filePath;
-        if (Result r = TmxReader(bytes).readTilesetFile(tileset); !r)
-            return failed(r.message());
-        tileset.firstGid = firstGid;
-        tileset.file = named;
-        tileset.filePath = found;
-        tileset.imagePath = Found(tileset.image, QFileInfo(found).absolutePath());
-        return Result::Ok();
-    }
-
-    // The first gids of the map's tilesets, which must all be the one
-    // sheet: one tileset, or the same sheet more than once (what a paste
-    // into Tiled could add), said in the notice. A piece's tileset must be
-    // of the editor's geometry, whatever the sheet.
-    Result oneSheet(FirstGids& firstGids, QString& notice)
-    {
-        const bool compared = m_piece || m_tilesets.size() > 1;
-        for (TilesetSeen& tileset : m_tilesets) {
-            if (!compared)
-                break;
-            if (!tileset.file.isEmpty()) {
-                if (Result r = readFileOf(tileset); !r)
-                    return r;
-            } else {
-                tileset.imagePath = Found(tileset.image, m_folder);
-            }
-        }
-        std::sort(m_tilesets.begin(), m_tilesets.end(),
-                  [](const TilesetSeen& a, const TilesetSeen& b) { return a.firstGid < b.firstGid; });
-        const TilesetSeen& first = m_tilesets.front();
-        if (m_piece && !first.gameGeometry())
-            return Result::Failure(TiledMap::tr("line %1: %2 is not of 32 x 32 tiles three to a row, as the "
-                                                "editor's sheet is")
-                                       .arg(first.line)
-                                       .arg(first.shown()));
-        firstGids.clear();
-        for (const TilesetSeen& tileset : m_tilesets) {
-            if (!firstGids.empty() && tileset.firstGid == firstGids.back())
-                return Result::Failure(TiledMap::tr("line %1: two tilesets begin at gid %2")
-                                           .arg(tileset.line)
-                                           .arg(tileset.firstGid));
-            if (&tileset != &first && !SameSheet(first, tileset))
-                return Result::Failure(TiledMap::tr("line %1: a second tileset, %2, another sheet than %3; a map of "
-                                                    "the editor has one")
-                                           .arg(tileset.line)
-                                           .arg(tileset.shown(), first.shown()));
-            firstGids.push_back(tileset.firstGid);
-        }
-        if (m_tilesets.size() > 1)
-            notice = TiledMap::tr("%1 tilesets that are all the one sheet (%2), read as one")
-                         .arg(m_tilesets.size())
-                         .arg(first.image);
-        return Result::Ok();
     }
 
     Result readLayer()
@@ -960,6 +885,84 @@ private:
     Layer m_layer;
 };
 
+// The tileset file a tileset names, read: an absolute path, or one
+// relative to the map's folder; a map on the clipboard has none.
+Result ReadFileOf(TilesetSeen& tileset, const QString& folder)
+{
+    tileset.filePath = Found(tileset.file, folder);
+    if (tileset.filePath.isEmpty())
+        return Result::Failure(TiledMap::tr("%1: the tileset file \"%2\" is named relative to a map's "
+                                            "folder, and a map on the clipboard has none: keep the tileset "
+                                            "in the map, or name its file by its full path")
+                                   .arg(tileset.where, tileset.file));
+    QFile file(tileset.filePath);
+    const auto failed = [&](const QString& why) {
+        return Result::Failure(TiledMap::tr("%1: the tileset file \"%2\": %3").arg(tileset.where, tileset.file, why));
+    };
+    if (!QFileInfo(tileset.filePath).isFile())
+        return failed(TiledMap::tr("no such file"));
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    if (file.size() > kLargestTilesetFile)
+        return failed(TiledMap::tr("%1 bytes, far more than a tileset file of the editor's sheet").arg(file.size()));
+    const QByteArray bytes = file.read(kLargestTilesetFile + 1);
+    if (bytes.size() > kLargestTilesetFile)
+        return failed(TiledMap::tr("more than %1 bytes").arg(kLargestTilesetFile));
+    const quint32 firstGid = tileset.firstGid;
+    const QString named = tileset.file, found = tileset.filePath;
+    if (Result r = TmxReader(bytes).readTilesetFile(tileset); !r)
+        return failed(r.message());
+    tileset.firstGid = firstGid;
+    tileset.file = named;
+    tileset.filePath = found;
+    tileset.imagePath = Found(tileset.image, QFileInfo(found).absolutePath());
+    return Result::Ok();
+}
+
+// The first gids of the map's tilesets, which must all be the one
+// sheet: one tileset, or the same sheet more than once (what a paste
+// into Tiled could add), said in the notice. A piece's tileset must be
+// of the editor's geometry, whatever the sheet.
+Result OneSheet(std::vector<TilesetSeen>& tilesets, const QString& folder, bool piece, FirstGids& firstGids, QString& notice)
+{
+    const bool compared = piece || tilesets.size() > 1;
+    for (TilesetSeen& tileset : tilesets) {
+        if (!compared)
+            break;
+        if (!tileset.file.isEmpty()) {
+            if (Result r = ReadFileOf(tileset, folder); !r)
+                return r;
+        } else {
+            tileset.imagePath = Found(tileset.image, folder);
+        }
+    }
+    std::sort(tilesets.begin(), tilesets.end(),
+              [](const TilesetSeen& a, const TilesetSeen& b) { return a.firstGid < b.firstGid; });
+    const TilesetSeen& first = tilesets.front();
+    if (piece && !first.gameGeometry())
+        return Result::Failure(TiledMap::tr("%1: %2 is not of 32 x 32 tiles three to a row, as the "
+                                            "editor's sheet is")
+                                   .arg(first.where, first.shown()));
+    firstGids.clear();
+    for (const TilesetSeen& tileset : tilesets) {
+        if (!firstGids.empty() && tileset.firstGid == firstGids.back())
+            return Result::Failure(TiledMap::tr("%1: two tilesets begin at gid %2")
+                                       .arg(tileset.where)
+                                       .arg(tileset.firstGid));
+        if (&tileset != &first && !SameSheet(first, tileset))
+            return Result::Failure(TiledMap::tr("%1: a second tileset, %2, another sheet than %3; a map of "
+                                                "the editor has one")
+                                       .arg(tileset.where, tileset.shown(), first.shown()));
+        firstGids.push_back(tileset.firstGid);
+    }
+    if (tilesets.size() > 1)
+        notice = TiledMap::tr("%1 tilesets that are all the one sheet (%2), read as one")
+                     .arg(tilesets.size())
+                     .arg(first.image);
+    return Result::Ok();
+}
+
+
 } // namespace
 
 Result DecodeTmx(QByteArrayView bytes, MapGrid& cells, const QString& folder)
@@ -1037,7 +1040,7 @@ Result CollectTileLayers(const QJsonArray& layers, int depth, std::vector<QJsonO
 
 } // namespace
 
-Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
+Result DecodeTmj(QByteArrayView bytes, MapGrid& cells, const QString& folder)
 {
     if (Result r = JsonInProportion(bytes); !r)
         return r;
@@ -1056,13 +1059,34 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
     int width = 0, height = 0;
     if (Result r = JsonSize(map, TiledMap::tr("the map"), width, height); !r)
         return r;
+    // The tilesets: one, or the one sheet several times, as TMX maps.
     const QJsonArray tilesets = map.value(QLatin1String("tilesets")).toArray();
-    if (tilesets.size() > 1)
-        return Result::Failure(TiledMap::tr("tileset 2 (\"%1\"): a map of the editor has one tileset")
-                                   .arg(tilesets[1].toObject().value(QLatin1String("name")).toString()));
-    const qint64 firstGid = tilesets.isEmpty() ? 1 : tilesets[0].toObject().value(QLatin1String("firstgid")).toInteger(0);
-    if (firstGid < 1 || firstGid > 0xFFFFFFF)
-        return Result::Failure(TiledMap::tr("the tileset has no firstgid"));
+    if (tilesets.size() > kMostTilesets)
+        return Result::Failure(TiledMap::tr("more than %1 tilesets; a map of the editor has one").arg(kMostTilesets));
+    std::vector<TilesetSeen> seen;
+    for (qsizetype k = 0; k < tilesets.size(); ++k) {
+        const QJsonObject object = tilesets[k].toObject();
+        TilesetSeen tileset;
+        tileset.where = TiledMap::tr("tileset %1").arg(k + 1);
+        const qint64 firstGid = object.value(QLatin1String("firstgid")).toInteger(0);
+        if (firstGid < 1 || firstGid > 0xFFFFFFF)
+            return Result::Failure(TiledMap::tr("the tileset has no firstgid"));
+        tileset.firstGid = quint32(firstGid);
+        tileset.file = object.value(QLatin1String("source")).toString();
+        tileset.name = object.value(QLatin1String("name")).toString();
+        tileset.tileWidth = object.value(QLatin1String("tilewidth")).toInt();
+        tileset.tileHeight = object.value(QLatin1String("tileheight")).toInt();
+        tileset.columns = object.value(QLatin1String("columns")).toInt();
+        tileset.spacing = object.value(QLatin1String("spacing")).toInt();
+        tileset.margin = object.value(QLatin1String("margin")).toInt();
+        tileset.image = object.value(QLatin1String("image")).toString();
+        seen.push_back(std::move(tileset));
+    }
+    FirstGids firstGids{1};
+    QString notice;
+    if (!seen.empty())
+        if (Result r = OneSheet(seen, folder, false, firstGids, notice); !r)
+            return r;
 
     std::vector<QJsonObject> found;
     if (Result r = CollectTileLayers(map.value(QLatin1String("layers")).toArray(), 0, found); !r)
@@ -1097,5 +1121,7 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells)
             layer.gids.push_back(quint32(gid));
         }
     }
-    return FillFromGids(layer, FirstGids{quint32(firstGid)}, cells);
+    if (Result r = FillFromGids(layer, firstGids, cells); !r)
+        return r;
+    return Result::Noted(notice);
 }

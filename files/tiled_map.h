@@ -41,7 +41,7 @@ Result EncodeTmxPiece(const Stamp& piece, const TiledTileset& tileset, QByteArra
 // data in CSV, XML tiles or base64 (plain, zlib or gzip). folder is where
 // the map's own paths are relative to (its tileset files, its sheets).
 Result DecodeTmx(QByteArrayView bytes, MapGrid& cells, const QString& folder = {});
-Result DecodeTmj(QByteArrayView bytes, MapGrid& cells);
+Result DecodeTmj(QByteArrayView bytes, MapGrid& cells, const QString& folder = {});
 // A piece of a map: a TMX map of any size up to 101 x 101 whose one tileset
 // (in it, or in a tileset file named by its full path) has tiles of 32 x 32
 // three to a row, as a piece of its size; a cell of no tile is a hole.

@@ -207,6 +207,11 @@ private slots:
         QVERIFY(DecodeMapFile(ReadAll(d.filePath("twice.dat")), back));
         QCOMPARE(back[0][0], 38);
         QCOMPARE(back[2][1], 38);
+        // The same map as Tiled writes it in JSON.
+        QVERIFY2(Run("tiled", {"--export-map", "json", "twice-saved.tmx", "twice.tmj"}, dir.path(), &said) == 0, qPrintable(said));
+        QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "twice-json.dat", "twice.tmj"}, dir.path(), &said), 0);
+        QVERIFY2(said.contains("warning: 2 tilesets that are all the one sheet"), qPrintable(said));
+        QCOMPARE(ReadAll(d.filePath("twice-json.dat")), ReadAll(d.filePath("twice.dat")));
 
         // Another picture as the second sheet is another map's tiles.
         QImage other(96, 416, QImage::Format_RGB32);
@@ -215,6 +220,8 @@ private slots:
         QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "other.dat", "twice-saved.tmx"}, dir.path(), &said), 2);
         QVERIFY2(said.contains("a second tileset") && said.contains("another sheet"), qPrintable(said));
         QVERIFY(!QFile::exists(d.filePath("other.dat")));
+        QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "other.dat", "twice.tmj"}, dir.path(), &said), 2);
+        QVERIFY2(said.contains("tileset 2: a second tileset"), qPrintable(said));
     }
 
     // tmxrasterizer of our TMX and our render --whole: 0 pixels differ, and

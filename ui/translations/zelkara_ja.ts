@@ -476,10 +476,6 @@
         <translation>マップ</translation>
     </message>
     <message>
-        <source>tileset 2 (&quot;%1&quot;): a map of the editor has one tileset</source>
-        <translation>タイルセット 2（「%1」）: エディターのマップのタイルセットは 1 つです</translation>
-    </message>
-    <message>
         <source>the tileset has no firstgid</source>
         <translation>タイルセットに firstgid がありません</translation>
     </message>
@@ -560,14 +556,6 @@
         <translation>%1: タイルセットが %2 個を超えています。エディターのマップのタイルセットは 1 つです</translation>
     </message>
     <message>
-        <source>line %1: the tileset file &quot;%2&quot; is named relative to a map&apos;s folder, and a map on the clipboard has none: keep the tileset in the map, or name its file by its full path</source>
-        <translation>%1 行目: タイルセットのファイル「%2」はマップのフォルダーからの相対パスですが、クリップボードのマップにはフォルダーがありません。タイルセットをマップに埋め込むか、ファイルをフルパスで指定してください</translation>
-    </message>
-    <message>
-        <source>line %1: the tileset file &quot;%2&quot;: %3</source>
-        <translation>%1 行目: タイルセットのファイル「%2」: %3</translation>
-    </message>
-    <message>
         <source>no such file</source>
         <translation>ファイルがありません</translation>
     </message>
@@ -580,20 +568,36 @@
         <translation>%1 バイトを超えています</translation>
     </message>
     <message>
-        <source>line %1: %2 is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
-        <translation>%1 行目: %2 は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
-    </message>
-    <message>
-        <source>line %1: two tilesets begin at gid %2</source>
-        <translation>%1 行目: 2 つのタイルセットが同じ gid %2 から始まっています</translation>
-    </message>
-    <message>
-        <source>line %1: a second tileset, %2, another sheet than %3; a map of the editor has one</source>
-        <translation>%1 行目: 2 つ目のタイルセット %2 は %3 と別のマップチップです。エディターのマップのタイルセットは 1 つです</translation>
-    </message>
-    <message>
         <source>%1 tilesets that are all the one sheet (%2), read as one</source>
         <translation>%1 個のタイルセットはどれも同じマップチップ (%2) なので、1 つとして読みました</translation>
+    </message>
+    <message>
+        <source>%1: the tileset file &quot;%2&quot; is named relative to a map&apos;s folder, and a map on the clipboard has none: keep the tileset in the map, or name its file by its full path</source>
+        <translation>%1: タイルセットのファイル「%2」はマップのフォルダーからの相対パスですが、クリップボードのマップにはフォルダーがありません。タイルセットをマップに埋め込むか、ファイルをフルパスで指定してください</translation>
+    </message>
+    <message>
+        <source>%1: the tileset file &quot;%2&quot;: %3</source>
+        <translation>%1: タイルセットのファイル「%2」: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not of 32 x 32 tiles three to a row, as the editor&apos;s sheet is</source>
+        <translation>%1: %2 は、エディタのマップチップのような 32 x 32 のタイルが横に 3 つ並ぶものではありません</translation>
+    </message>
+    <message>
+        <source>%1: two tilesets begin at gid %2</source>
+        <translation>%1: 2 つのタイルセットが同じ gid %2 から始まっています</translation>
+    </message>
+    <message>
+        <source>%1: a second tileset, %2, another sheet than %3; a map of the editor has one</source>
+        <translation>%1: 2 つ目のタイルセット %2 は %3 と別のマップチップです。エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>more than %1 tilesets; a map of the editor has one</source>
+        <translation>タイルセットが %1 個を超えています。エディターのマップのタイルセットは 1 つです</translation>
+    </message>
+    <message>
+        <source>tileset %1</source>
+        <translation>タイルセット %1</translation>
     </message>
 </context>
 <context>
