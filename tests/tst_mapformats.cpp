@@ -250,7 +250,7 @@ private slots:
             << MapFormat::Tmj
             << QByteArray(R"({"width":1,"height":1,"tilesets":[{"firstgid":1},{"firstgid":9,"name":"more"}],)"
                           R"("layers":[{"type":"tilelayer","width":1,"height":1,"data":[1]}]})")
-            << "tileset 2 (\"more\")";
+            << "tileset 2: a second tileset, the tileset \"more\"";
         QTest::newRow("tmj: grouped second layer")
             << MapFormat::Tmj
             << QByteArray(R"({"width":1,"height":1,"layers":[{"type":"tilelayer","name":"a","width":1,"height":1,)"

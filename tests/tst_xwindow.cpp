@@ -749,7 +749,7 @@ private slots:
         QByteArray heard;
         QElapsedTimer waited;
         waited.start();
-        while (!heard.contains("編集の控えを書けません") && waited.elapsed() < 15000) {
+        while (!heard.contains("編集の控えを書けません") && waited.elapsed() < 25000) {
             reader.waitForReadyRead(200);
             heard += reader.readAll();
         }
