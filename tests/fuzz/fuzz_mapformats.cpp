@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && (!DecodeCsv(EncodeCsv(cells), again) || again != cells))
         std::abort();
 
-    for (auto decode : {&DecodeTmx, &DecodeTmj}) {
+    using Decode = Result (*)(QByteArrayView, MapGrid&);
+    const Decode decoders[] = {[](QByteArrayView b, MapGrid& c) { return DecodeTmx(b, c); },
+                               [](QByteArrayView b, MapGrid& c) { return DecodeTmj(b, c); }};
+    for (const Decode decode : decoders) {
         cells = before;
         read = decode(bytes, cells);
         Check(read, cells, before);
@@ -56,6 +59,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!EncodeTmx(cells, TiledTileset(), written) || !DecodeTmx(written, again) || again != cells)
                 std::abort();
         }
+    }
+
+    // Pieces, as the clipboard gives them: a piece read is whole (a tile
+    // and a hole flag, where it has holes, for each of its cells), and
+    // written back it reads the same.
+    for (const bool tiled : {true, false}) {
+        Stamp piece;
+        read = tiled ? DecodeTmxPiece(bytes, piece) : DecodeCodesPiece(bytes, piece);
+        if (!read) {
+            if (!piece.empty())
+                std::abort();
+            continue;
+        }
+        if (piece.width < 1 || piece.height < 1 || piece.width > MAP_SIDE || piece.height > MAP_SIDE
+            || piece.tiles.size() != std::size_t(piece.width) * std::size_t(piece.height)
+            || (!piece.holes.empty() && piece.holes.size() != piece.tiles.size()))
+            std::abort();
+        QByteArray written;
+        Stamp back;
+        if (tiled && EncodeTmxPiece(piece, TiledTileset(), written)
+            && (!DecodeTmxPiece(written, back) || back.tiles != piece.tiles || back.holes != piece.holes))
+            std::abort();
     }
     return 0;
 }
