@@ -749,12 +749,14 @@ private slots:
         QByteArray heard;
         QElapsedTimer waited;
         waited.start();
-        while (!heard.contains("編集の控えを書けません") && waited.elapsed() < 25000) {
+        // Read to the end of its line: the bus's reader may give a line in
+        // two pieces.
+        const QByteArray said = "name: 編集の控えを書けません。このまま終わると、保存していない編集は失われます。\n";
+        while (!heard.contains(said) && waited.elapsed() < 25000) {
             reader.waitForReadyRead(200);
             heard += reader.readAll();
         }
-        QVERIFY2(heard.contains("name: 編集の控えを書けません。このまま終わると、保存していない編集は失われます。\n"),
-                 heard.constData());
+        QVERIFY2(heard.contains(said), heard.constData());
         reader.kill();
         reader.waitForFinished(5000);
         zelkara.terminate();
