@@ -669,7 +669,9 @@ private slots:
         QByteArray heard;
         QElapsedTimer waited;
         waited.start();
-        while (!heard.contains("マップ X 2, Y 1: 草") && waited.elapsed() < 15000) {
+        // To the end of the last line: the bus's reader may give it in two
+        // pieces.
+        while (!heard.contains("マップ X 2, Y 1: 草\n") && waited.elapsed() < 15000) {
             reader.waitForReadyRead(500);
             heard += reader.readAll();
         }
