@@ -71,6 +71,52 @@ private:
     bool m_ready = false;
 };
 
+// The names a screen reader hears from a program on the accessibility bus,
+// line by line ("name: ..."), as tests/atspi-names.py prints them.
+class Listener {
+public:
+    Listener(const QProcessEnvironment& env, const QString& program, int seconds)
+    {
+        m_reader.setProcessEnvironment(env);
+        m_reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", program, QString::number(seconds)});
+        m_ready = m_reader.waitForReadyRead(15000) && m_reader.readLine().trimmed() == "ready";
+    }
+    ~Listener()
+    {
+        m_reader.kill();
+        m_reader.waitForFinished(5000);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    bool ready() const { return m_ready; }
+    // From here on, only what is heard next counts.
+    void since()
+    {
+        m_heard += m_reader.readAll();
+        m_since = m_heard.size();
+    }
+    // Whether the whole line is heard (since the last since()) within
+    // timeoutMs: a line may come in two pieces, and is waited for to its end.
+    bool hear(const QByteArray& line, int timeoutMs = 15000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_heard.indexOf(line, m_since) < 0 && waited.elapsed() < timeoutMs) {
+            m_reader.waitForReadyRead(200);
+            m_heard += m_reader.readAll();
+        }
+        return m_heard.indexOf(line, m_since) >= 0;
+    }
+    const QByteArray& heard() const { return m_heard; }
+
+private:
+    QProcess m_reader;
+    QByteArray m_heard;
+    qsizetype m_since = 0;
+    bool m_ready = false;
+};
+
 // Client-area coordinates to window coordinates: the menu bar lies above the
 // 752 x 608 client area.
 QStringList At(const QRect& window, int x, int y)
@@ -657,31 +703,18 @@ private slots:
         zelkara.start(kBuild + "/ui/Zelkara", {});
         const QString window = x.waitForWindow("Zelkara");
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
-        QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "20"});
-        QVERIFY(reader.waitForReadyRead(15000));
-        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        Listener listener(env, "Zelkara", 20);
+        QVERIFY(listener.ready());
         x.xdotool({"windowfocus", "--sync", window});
         // The palette holds the focus: down one, to the rock; then the map,
         // its cursor to column 2, row 1.
         x.xdotool({"key", "--delay", "50", "Down", "Tab", "Right", "Right", "Down"});
-        QByteArray heard;
-        QElapsedTimer waited;
-        waited.start();
-        // To the end of the last line: the bus's reader may give it in two
-        // pieces.
-        while (!heard.contains("マップ X 2, Y 1: 草\n") && waited.elapsed() < 15000) {
-            reader.waitForReadyRead(500);
-            heard += reader.readAll();
-        }
-        reader.kill();
-        reader.waitForFinished(5000);
+        QVERIFY2(listener.hear("name: マップ X 2, Y 1: 草\n"), listener.heard().constData());
         zelkara.terminate();
         zelkara.waitForFinished(5000);
+        const QByteArray& heard = listener.heard();
         QVERIFY2(heard.contains("name: パレット: 岩\n"), heard.constData());
         QVERIFY2(heard.contains("name: マップ X 1, Y 0: 草\n"), heard.constData());
-        QVERIFY2(heard.contains("name: マップ X 2, Y 1: 草\n"), heard.constData());
         QCOMPARE(heard.count("name: マップ X 2, Y 1: 草\n"), 1);  // once, not twice
     }
 
@@ -741,26 +774,12 @@ private slots:
         zelkara.start(kBuild + "/ui/Zelkara", {});
         const QString window = x.waitForWindow("Zelkara");
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
-        QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "30"});
-        QVERIFY(reader.waitForReadyRead(15000));
-        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        Listener listener(env, "Zelkara", 30);
+        QVERIFY(listener.ready());
         x.xdotool({"windowfocus", "--sync", window});
         x.xdotool({"key", "--delay", "30", "Right", "Return", "Tab", "Right", "space"});
-        QByteArray heard;
-        QElapsedTimer waited;
-        waited.start();
-        // Read to the end of its line: the bus's reader may give a line in
-        // two pieces.
-        const QByteArray said = "name: 編集の控えを書けません。このまま終わると、保存していない編集は失われます。\n";
-        while (!heard.contains(said) && waited.elapsed() < 25000) {
-            reader.waitForReadyRead(200);
-            heard += reader.readAll();
-        }
-        QVERIFY2(heard.contains(said), heard.constData());
-        reader.kill();
-        reader.waitForFinished(5000);
+        QVERIFY2(listener.hear("name: 編集の控えを書けません。このまま終わると、保存していない編集は失われます。\n", 25000),
+                 listener.heard().constData());
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
     }
@@ -792,27 +811,14 @@ private slots:
         zelkara.start(kBuild + "/ui/Zelkara", {"five.dat"});
         const QString window = x.waitForWindow(EditorTitle("five.dat"));
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
-        QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start("/usr/bin/python3", {ZELKARA_SOURCE_DIR "/tests/atspi-names.py", "Zelkara", "40"});
-        QVERIFY(reader.waitForReadyRead(15000));
-        QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+        Listener listener(env, "Zelkara", 40);
+        QVERIFY(listener.ready());
         // What is heard, and whether a line is heard after what came before
-        // the last keys (since).
-        QByteArray heard;
-        qsizetype since = 0;
-        const auto hear = [&](const QByteArray& line) {
-            QElapsedTimer waited;
-            waited.start();
-            while (heard.indexOf(line, since) < 0 && waited.elapsed() < 15000) {
-                reader.waitForReadyRead(200);
-                heard += reader.readAll();
-            }
-            return heard.indexOf(line, since) >= 0;
-        };
+        // the last keys.
+        const QByteArray& heard = listener.heard();
+        const auto hear = [&](const QByteArray& line) { return listener.hear(line); };
         const auto keys = [&](const QString& target, const QStringList& names) {
-            heard += reader.readAll();
-            since = heard.size();
+            listener.since();
             x.xdotool({"windowfocus", "--sync", target});
             x.xdotool(QStringList{"key", "--delay", "30"} + names);
         };
@@ -845,8 +851,6 @@ private slots:
         QVERIFY2(hear("name: ルールの検査: 指摘 1 件\n"), heard.constData());
         QCOMPARE(heard.count("name: ルールの検査: 指摘 0 件\n"), 1);  // told once
 
-        reader.kill();
-        reader.waitForFinished(5000);
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
     }
