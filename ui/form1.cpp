@@ -11,6 +11,7 @@
 #include "recoverychooser.h"
 #include "rectshape.h"
 #include "settings.h"
+#include "toolwindows.h"
 
 #include "files/map_file.h"
 #include "files/text_export.h"
@@ -564,23 +565,7 @@ void Form1::keepRecoveries(const QString& folder)
 
 void Form1::tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason)
 {
-    // One message, not modal: the painting goes on.
-    if (!m_recoveryMessage) {
-        m_recoveryMessage = new QMessageBox(icon, QStringLiteral("Zelkara"), text, QMessageBox::Ok, this);
-        m_recoveryMessage->setObjectName(QStringLiteral("recoveryMessage"));
-        m_recoveryMessage->setAttribute(Qt::WA_DeleteOnClose);
-        m_recoveryMessage->setModal(false);
-    }
-    m_recoveryMessage->setIcon(icon);
-    m_recoveryMessage->setText(text);
-    m_recoveryMessage->setInformativeText(reason);
-    m_recoveryMessage->show();
-    // Named by what it says once it is there, which a screen reader hears
-    // as the message's own name.
-    QTimer::singleShot(0, m_recoveryMessage, [box = m_recoveryMessage, text] {
-        if (box)
-            box->setAccessibleName(text);
-    });
+    ShowAside(m_recoveryMessage, this, QStringLiteral("recoveryMessage"), icon, text, reason, true);
 }
 
 void Form1::exportToGame(bool ask)
@@ -615,22 +600,8 @@ void Form1::exportToGame(bool ask)
 
 void Form1::tellDone(const QString& text)
 {
-    // One line, not modal: the painting goes on.
-    if (!m_doneMessage) {
-        m_doneMessage = new QMessageBox(QMessageBox::Information, QStringLiteral("Zelkara"), text, QMessageBox::Ok, this);
-        m_doneMessage->setObjectName(QStringLiteral("done"));
-        m_doneMessage->setAttribute(Qt::WA_DeleteOnClose);
-        // Shown, not given the keys: Ctrl+E again, or painting, goes on.
-        m_doneMessage->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_doneMessage->setModal(false);
-    }
-    m_doneMessage->setText(text);
-    m_doneMessage->show();
-    // Named by what it says once it is there, which a screen reader hears.
-    QTimer::singleShot(0, m_doneMessage, [box = m_doneMessage, text] {
-        if (box)
-            box->setAccessibleName(text);
-    });
+    // Shown, not given the keys: Ctrl+E again, or painting, goes on.
+    ShowAside(m_doneMessage, this, QStringLiteral("done"), QMessageBox::Information, text, QString(), false);
     activateWindow();  // where the platform gave it the keys all the same
 }
 

@@ -212,8 +212,8 @@ private:
     std::optional<MapCell> m_rightFrom;  // the map cell the right button went down on
     std::unique_ptr<Recovery> m_recovery;
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
-    QPointer<QMessageBox> m_recoveryMessage;
-    QPointer<QMessageBox> m_doneMessage;  // what was just done, while it shows  // what is said of the recovery, while it shows
+    QPointer<QMessageBox> m_recoveryMessage;  // what is said of the recovery, while it shows
+    QPointer<QMessageBox> m_doneMessage;      // what was just done, while it shows
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved

@@ -3,9 +3,32 @@
 
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+
+void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& objectName, QMessageBox::Icon icon,
+               const QString& text, const QString& detail, bool takesKeys)
+{
+    if (!box) {
+        box = new QMessageBox(icon, QStringLiteral("Zelkara"), text, QMessageBox::Ok, owner);
+        box->setObjectName(objectName);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
+        box->setModal(false);
+    }
+    box->setIcon(icon);
+    box->setText(text);
+    box->setInformativeText(detail);
+    box->show();
+    // Named by what it says once it is there, which a screen reader hears
+    // as the message's own name.
+    QTimer::singleShot(0, box, [shown = box, text] {
+        if (shown)
+            shown->setAccessibleName(text);
+    });
+}
 
 void PlaceBeside(QWidget& tool, const QWidget& owner)
 {

@@ -1,10 +1,13 @@
 // What the editor's tool windows (the findings, the conflicts) share: their
-// place beside the editor, and the tiles' pictures as icons.
+// place beside the editor, and the tiles' pictures as icons; and the
+// messages that show beside the editor while the painting goes on.
 #pragma once
 
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +18,13 @@ class QWidget;
 // screen leaves there, so that it hides no part of the map; over the
 // window's right edge only where even a narrow one finds no room.
 void PlaceBeside(QWidget& tool, const QWidget& owner);
+
+// A message that leaves the painting going: made once into box, a child of
+// owner named objectName, then given its icon and words and shown; named for
+// a screen reader by what it says. With takesKeys false it shows without
+// taking the keyboard.
+void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& objectName, QMessageBox::Icon icon,
+               const QString& text, const QString& detail, bool takesKeys);
 
 // Each tile's 32 x 32 picture as an icon, made once.
 class TileIcons {
