@@ -600,27 +600,12 @@ public:
     // A tileset file (.tsx) into the tileset that names it.
     Result readTilesetFile(TilesetSeen& tileset)
     {
-        if (Result r = XmlInProportion(m_bytes); !r)
-            return r;
-        Result result = Result::Failure(TiledMap::tr("not a Tiled tileset: no <tileset> element"));
-        while (!m_xml.atEnd()) {
-            if (Result r = next(); !r)
-                return r;
-            if (m_xml.isStartElement()) {
-                if (m_xml.name() != QLatin1String("tileset"))
-                    return Result::Failure(TiledMap::tr("%1: not a Tiled tileset: the document is <%2>, not <tileset>")
-                                               .arg(At(m_xml), m_xml.name().toString()));
-                tileset.readAttributes(m_xml.attributes());
-                result = tilesetChildren(tileset);
-                break;
-            }
-        }
-        if (m_xml.hasError())
-            return Result::Failure(TiledMap::tr("line %1, column %2: %3")
-                                       .arg(m_xml.lineNumber())
-                                       .arg(m_xml.columnNumber())
-                                       .arg(m_xml.errorString()));
-        return result;
+        return readRoot(QLatin1String("tileset"),
+                        TiledMap::tr("%1: not a Tiled tileset: the document is <%2>, not <tileset>"),
+                        TiledMap::tr("not a Tiled tileset: no <tileset> element"), [&] {
+                            tileset.readAttributes(m_xml.attributes());
+                            return tilesetChildren(tileset);
+                        });
     }
 
 private:
@@ -630,16 +615,10 @@ private:
     // size.
     Result readWholeLayer()
     {
-        if (Result r = XmlInProportion(m_bytes); !r)
+        if (Result r = readRoot(QLatin1String("map"), TiledMap::tr("%1: not a Tiled map: the document is <%2>, not <map>"),
+                                TiledMap::tr("not a Tiled map: no <map> element"), [this] { return readMap(); });
+            !r)
             return r;
-        Result result = readDocument();
-        if (m_xml.hasError())
-            return Result::Failure(TiledMap::tr("line %1, column %2: %3")
-                                       .arg(m_xml.lineNumber())
-                                       .arg(m_xml.columnNumber())
-                                       .arg(m_xml.errorString()));
-        if (!result)
-            return result;
         if (m_layers == 0)
             return Result::Failure(TiledMap::tr("the map has no tile layer"));
         if (qsizetype(m_layer.gids.size()) != qsizetype(m_layer.width) * m_layer.height)
@@ -700,19 +679,32 @@ private:
         return children([this](QStringView) { return skip(); });
     }
 
-    Result readDocument()
+    // The whole document, read past its start to its one top element,
+    // which must be <element> and is given to read; another element, or
+    // none, is refused in the words given (notIt: "%1" where, "%2" what it
+    // is). XML that is not well formed is refused saying where, whatever
+    // else was found.
+    Result readRoot(QLatin1String element, const QString& notIt, const QString& none, const std::function<Result()>& read)
     {
+        if (Result r = XmlInProportion(m_bytes); !r)
+            return r;
+        Result result = Result::Failure(none);
         while (!m_xml.atEnd()) {
-            if (Result r = next(); !r)
-                return r;
+            if (Result r = next(); !r) {
+                result = r;
+                break;
+            }
             if (m_xml.isStartElement()) {
-                if (m_xml.name() != QLatin1String("map"))
-                    return Result::Failure(TiledMap::tr("%1: not a Tiled map: the document is <%2>, not <map>")
-                                               .arg(At(m_xml), m_xml.name().toString()));
-                return readMap();
+                result = m_xml.name() != element ? Result::Failure(notIt.arg(At(m_xml), m_xml.name().toString())) : read();
+                break;
             }
         }
-        return Result::Failure(TiledMap::tr("not a Tiled map: no <map> element"));
+        if (m_xml.hasError())
+            return Result::Failure(TiledMap::tr("line %1, column %2: %3")
+                                       .arg(m_xml.lineNumber())
+                                       .arg(m_xml.columnNumber())
+                                       .arg(m_xml.errorString()));
+        return result;
     }
 
     Result readMap()
