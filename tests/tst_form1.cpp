@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +50,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -97,18 +97,24 @@ MergeResult TwoConflicts()
     return MergeMaps(&base, ours, theirs);
 }
 
-// A cell as it shows with a held stamp's tile over it: the tile
-// see-through over the cell, as Tiled shows its stamp brush.
-QImage SeenThrough(const QImage& under, const QImage& over)
+// Whether a cell shows a held stamp's tile over the cell's own, as Tiled
+// shows its stamp brush: each pixel 60 % the tile's and 40 % the cell's, to
+// within the rounding of a blend's two steps in each colour. Neither
+// picture alone passes where the two differ.
+bool SeenThrough(const QImage& seen, const QImage& under, const QImage& over)
 {
-    QImage layer(over.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    QPainter(&layer).drawImage(0, 0, over);
-    QImage seen = under;
-    QPainter painter(&seen);
-    painter.setOpacity(0.6);
-    painter.drawImage(0, 0, layer);
-    return seen;
+    if (seen.size() != under.size() || seen.size() != over.size())
+        return false;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x) {
+            const QRgb s = seen.pixel(x, y), u = under.pixel(x, y), o = over.pixel(x, y);
+            for (const int shift : {16, 8, 0}) {  // red, green, blue
+                const auto channel = [shift](QRgb pixel) { return double((pixel >> shift) & 0xff); };
+                if (std::abs(channel(s) - (0.6 * channel(o) + 0.4 * channel(u))) > 1.5)
+                    return false;
+            }
+        }
+    return true;
 }
 
 class Window {
@@ -1422,11 +1428,11 @@ private slots:
         QCOMPARE(w.state.MapCells[2][2], 0);
         QCOMPARE(w.form.undoStack().undoText(), "切り取り");
         // The room is carried, seen over the cells it left.
-        QCOMPARE(w.viewCell(1, 1), SeenThrough(w.tile(0), w.tile(4)));
+        QVERIFY(SeenThrough(w.viewCell(1, 1), w.tile(0), w.tile(4)));
         QTest::mouseMove(w.view(), CellCentre(9, 8));
         QCOMPARE(w.frame(w.view()), QRect(288, 256, 64, 64));
         QCOMPARE(w.viewCell(1, 1), w.tile(0));
-        QCOMPARE(w.viewCell(9, 10), SeenThrough(w.tile(0), w.tile(7)));
+        QVERIFY(SeenThrough(w.viewCell(9, 10), w.tile(0), w.tile(7)));
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(9, 8));
         QCOMPARE(w.state.MapCells[8][9], 4);
         QCOMPARE(w.state.MapCells[9][10], 7);
@@ -1566,13 +1572,13 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_V, Qt::ControlModifier);
         QVERIFY(w.form.tool().stamp());
         w.pointAt(8, 8);
-        QCOMPARE(w.viewCell(8, 8), SeenThrough(w.tile(0), w.tile(5)));
+        QVERIFY(SeenThrough(w.viewCell(8, 8), w.tile(0), w.tile(5)));
         QCOMPARE(w.viewCell(8, 9), w.tile(9));  // a hole shows the cell alone
-        QCOMPARE(w.viewCell(9, 9), SeenThrough(w.tile(0), w.tile(7)));
+        QVERIFY(SeenThrough(w.viewCell(9, 9), w.tile(0), w.tile(7)));
         QCOMPARE(w.state.MapCells[8][8], 0);  // only shown
         w.pointAt(3, 3);
         QCOMPARE(w.viewCell(8, 8), w.tile(0));
-        QCOMPARE(w.viewCell(3, 3), SeenThrough(w.tile(0), w.tile(5)));
+        QVERIFY(SeenThrough(w.viewCell(3, 3), w.tile(0), w.tile(5)));
 
         w.pointAt(8, 8);
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(8, 8));
