@@ -61,11 +61,7 @@ bool ReadBaseMap(const FilePath& path, std::optional<MapGrid>& cells)
     if (path.isEmpty())
         return true;
     cells.emplace();
-    if (Result read = ReadMap(path, nullptr, *cells); !read) {
-        PrintError(QStringLiteral("%1: %2").arg(path.shown(), read.message()));
-        return false;
-    }
-    return true;
+    return SayRead(path.shown(), ReadMap(path, nullptr, *cells));
 }
 
 } // namespace
@@ -290,10 +286,8 @@ int RunDiff(const DiffOptions& options)
     for (int k = 0; k < 2; ++k) {
         const Result read = inputs[k]->isStandardInput() ? ReadMapFromStandardInput(std::nullopt, nullptr, maps[k])
                                                          : ReadMap(inputs[k]->path(), nullptr, maps[k]);
-        if (!read) {
-            PrintError(QStringLiteral("%1: %2").arg(inputs[k]->shown(), read.message()));
+        if (!SayRead(inputs[k]->shown(), read))
             failed = true;
-        }
     }
     if (failed)
         return kTrouble;
@@ -439,8 +433,7 @@ int RunExport(const ExportOptions& options)
     bool failed = false, broken = false;
     for (const FilePath& path : options.maps) {
         BlockWrite write;
-        if (Result read = ReadMap(path, nullptr, write.cells); !read) {
-            PrintError(QStringLiteral("%1: %2").arg(path.shown(), read.message()));
+        if (!SayRead(path.shown(), ReadMap(path, nullptr, write.cells))) {
             failed = true;
             continue;
         }

@@ -24,6 +24,15 @@ void PrintError(const QString& message)
     std::fprintf(stderr, "zelkara-cli: %s\n", qUtf8Printable(message));
 }
 
+bool SayRead(const QString& shown, const Result& read)
+{
+    if (!read)
+        PrintError(QStringLiteral("%1: %2").arg(shown, read.message()));
+    else if (!read.message().isEmpty())
+        PrintError(QStringLiteral("%1: warning: %2").arg(shown, read.message()));
+    return bool(read);
+}
+
 QString WriteFailure(const FilePath& path, const WriteOutcome& outcome)
 {
     const QString name = path.shown();

@@ -19,6 +19,10 @@ constexpr int kTrouble = 2;
 
 // "zelkara-cli: MESSAGE" on standard error.
 void PrintError(const QString& message);
+// What reading the input shown as `shown` gave: "SHOWN: REASON" for a
+// failure, "SHOWN: warning: NOTICE" for a success with a notice. Whether it
+// was read.
+bool SayRead(const QString& shown, const Result& read);
 
 // Why the output at path was not written, in the command's words.
 QString WriteFailure(const FilePath& path, const WriteOutcome& outcome);

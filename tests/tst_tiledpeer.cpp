@@ -212,6 +212,10 @@ private slots:
         QCOMPARE(Run(kCli, {"convert", "--to", "dat", "-o", "twice-json.dat", "twice.tmj"}, dir.path(), &said), 0);
         QVERIFY2(said.contains("warning: 2 tilesets that are all the one sheet"), qPrintable(said));
         QCOMPARE(ReadAll(d.filePath("twice-json.dat")), ReadAll(d.filePath("twice.dat")));
+        // diff reads each the same way, and says so of each.
+        QCOMPARE(Run(kCli, {"diff", "twice-saved.tmx", "twice.tmj"}, dir.path(), &said), 0);
+        QVERIFY2(said.contains("twice-saved.tmx: warning: 2 tilesets") && said.contains("twice.tmj: warning: 2 tilesets"),
+                 qPrintable(said));
 
         // Another picture as the second sheet is another map's tiles.
         QImage other(96, 416, QImage::Format_RGB32);
