@@ -328,7 +328,17 @@
 
     // Whether two pictures are the one sheet: by their path, their bytes,
     // or else their pixels (the same sheet written by another encoder).
+    // Known once a pair: a map with two sheets of the game's shape asks
+    // again at every stroke.
+    var samePictures = {};
     function samePicture(one, other) {
+        var pair = one + "\n" + other;
+        if (!(pair in samePictures))
+            samePictures[pair] = comparePictures(one, other);
+        return samePictures[pair];
+    }
+
+    function comparePictures(one, other) {
         if (one === other || FileInfo.canonicalPath(one) === FileInfo.canonicalPath(other))
             return true;
         var a = bytesOf(one), b = bytesOf(other);
