@@ -442,11 +442,13 @@ void Form1::picB_RightUp(double x, double y, Qt::KeyboardModifiers modifiers)
         return;
     const MapCell from = *m_rightFrom, to = mapCellAt(x, y);
     m_rightFrom.reset();
-    if (from == to && !(modifiers & Qt::ShiftModifier))
+    // Either way the rectangle's note goes: the stamp taken shows itself.
+    if (from == to && !(modifiers & Qt::ShiftModifier)) {
         pickTile(to);
-    else
+        redrawView();
+    } else {
         takeStamp(RectBetween(from.row, from.column, to.row, to.column), modifiers & Qt::ShiftModifier);
-    redrawView();
+    }
 }
 
 void Form1::pickTile(MapCell cell)
