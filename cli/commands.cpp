@@ -501,8 +501,8 @@ int RunImport(const ImportOptions& options)
     Result read = ReadGameFile(options.gameFile, bytes);
     if (read)
         read = ReadGameBlock(bytes, name.toLatin1(), options.lineTemplate, codes);
-    if (read)
-        read = DecodeCodes(codes, base ? &*base : nullptr, cells);
+    if (read && !(read = DecodeCodes(codes, base ? &*base : nullptr, cells)))
+        read = Result::Failure(QStringLiteral("block %1: %2").arg(name, read.message()));
     if (!read) {
         PrintError(QStringLiteral("%1: %2").arg(options.gameFile.shown(), read.message()));
         return kTrouble;

@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "text_export.h"
 
+#include <QByteArrayMatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -29,28 +30,30 @@ bool NameCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// The file's lines, each with where it starts, where its text ends and
-// where its line ending ends.
+// A line of the file: where it starts, where its text ends and where its
+// line ending ends.
 struct Line {
     qsizetype start = 0;
     qsizetype textEnd = 0;
     qsizetype end = 0;
 };
 
-std::vector<Line> LinesOf(const QByteArray& file)
+// The line that starts at start.
+Line LineFrom(const QByteArray& file, qsizetype start)
 {
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    while (start < file.size()) {
-        const qsizetype newline = file.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? file.size() : newline + 1;
-        qsizetype textEnd = newline < 0 ? file.size() : newline;
-        if (textEnd > start && file[textEnd - 1] == '\r')
-            --textEnd;
-        lines.push_back({start, textEnd, end});
-        start = end;
-    }
-    return lines;
+    const qsizetype newline = file.indexOf('\n', start);
+    const qsizetype end = newline < 0 ? file.size() : newline + 1;
+    qsizetype textEnd = newline < 0 ? file.size() : newline;
+    if (textEnd > start && file[textEnd - 1] == '\r')
+        --textEnd;
+    return {start, textEnd, end};
+}
+
+// The line that holds the byte at.
+Line LineAround(const QByteArray& file, qsizetype at)
+{
+    const qsizetype newline = file.lastIndexOf('\n', at);
+    return LineFrom(file, newline < 0 ? 0 : newline + 1);
 }
 
 // The name after a marker on a line, and what follows it: none when the
@@ -131,13 +134,19 @@ bool IsBlockName(const QString& name)
 Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
 {
     blocks.clear();
-    const std::vector<Line> lines = LinesOf(file);
     QHash<QByteArray, std::vector<int>> begins, ends;
     QHash<QByteArray, GameBlock> found;
     std::vector<QByteArray> order;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const QByteArrayView text(file.constData() + lines[k].start, lines[k].textEnd - lines[k].start);
-        const int number = int(k) + 1;
+    // Only a line holding "zelkara:" may hold a marker: the file is searched
+    // for that once, and lines are counted only up to each line found.
+    static const QByteArrayMatcher prefix(QByteArrayLiteral("zelkara:"));
+    int number = 1;            // the line number of counted
+    qsizetype counted = 0;     // where that line starts
+    for (qsizetype at = prefix.indexIn(file); at >= 0;) {
+        const Line line = LineAround(file, at);
+        number += int(std::count(file.constData() + counted, file.constData() + line.start, '\n'));
+        counted = line.start;
+        const QByteArrayView text(file.constData() + line.start, line.textEnd - line.start);
         QByteArray name, after;
         if (MarkerOn(text, kBegin, name, after)) {
             if (!begins.contains(name))
@@ -146,16 +155,20 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
             GameBlock& block = found[name];
             block.name = name;
             block.beginLine = number;
+            block.rowsStart = line.end;
             block.lineTemplate = after.contains(kCodes) ? after : QByteArray();
-            block.lineEnd = file.mid(lines[k].textEnd, lines[k].end - lines[k].textEnd);
+            block.lineEnd = file.mid(line.textEnd, line.end - line.textEnd);
             if (block.lineEnd.isEmpty())
                 block.lineEnd = QByteArrayLiteral("\n");
         } else if (MarkerOn(text, kEnd, name, after)) {
             if (!begins.contains(name) && !ends.contains(name))
                 order.push_back(name);
             ends[name].push_back(number);
-            found[name].endLine = number;
+            GameBlock& block = found[name];
+            block.endLine = number;
+            block.rowsEnd = line.start;
         }
+        at = line.end < file.size() ? prefix.indexIn(file, line.end) : -1;
     }
     for (const QByteArray& name : order) {
         const std::vector<int> b = begins.value(name), e = ends.value(name);
@@ -223,11 +236,16 @@ Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& wr
                 continue;
             rows += QByteArray(used).replace(kCodes, text) + block->lineEnd;
         }
+        // Rows that hold a marker would end or begin blocks of their own
+        // the next time the file is read.
+        if (rows.contains(kBegin) || rows.contains(kEnd))
+            return Result::Failure(GameBlocks::tr("the line template \"%1\" would write a zelkara: marker into "
+                                                  "block %2")
+                                       .arg(QString::fromUtf8(used), QString::fromLatin1(write.name)));
         replacements.push_back({&*block, rows, w});
     }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement& a, const Replacement& b) { return a.block->beginLine < b.block->beginLine; });
-    const std::vector<Line> all = LinesOf(file);
     if (lines)
         lines->assign(writes.size(), {0, 0});
     out.clear();
@@ -235,11 +253,9 @@ Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& wr
     qsizetype copied = 0;
     int shift = 0;  // lines the rows written so far add or take away
     for (const Replacement& r : replacements) {
-        const qsizetype from = all[std::size_t(r.block->beginLine) - 1].end;  // after the begin line
-        const qsizetype to = all[std::size_t(r.block->endLine) - 1].start;    // the end line
-        out += QByteArrayView(file.constData() + copied, from - copied);
+        out += QByteArrayView(file.constData() + copied, r.block->rowsStart - copied);
         out += r.rows;
-        copied = to;
+        copied = r.block->rowsEnd;
         const int first = r.block->beginLine + 1 + shift;
         const int rowCount = VIEW_CELLS;
         if (lines)
@@ -263,16 +279,19 @@ Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByte
         return r;
     const qsizetype at = used.indexOf(kCodes);
     const QByteArray before = used.left(at).trimmed(), after = used.mid(at + kCodes.size()).trimmed();
-    const std::vector<Line> lines = LinesOf(file);
     codes.clear();
-    for (int k = block->beginLine; k < block->endLine - 1; ++k) {
-        const Line& line = lines[std::size_t(k)];
-        QByteArray text = file.mid(line.start, line.textEnd - line.start).trimmed();
+    int number = block->beginLine + 1;
+    for (qsizetype start = block->rowsStart; start < block->rowsEnd; ++number) {
+        const Line line = LineFrom(file, start);
+        start = line.end;
+        const QByteArrayView text = QByteArrayView(file.constData() + line.start, line.textEnd - line.start).trimmed();
         if (!text.startsWith(before) || !text.endsWith(after) || text.size() < before.size() + after.size())
             return Result::Failure(GameBlocks::tr("line %1 is not of the template \"%2\"")
-                                       .arg(k + 1)
+                                       .arg(number)
                                        .arg(QString::fromUtf8(used)));
-        codes += text.mid(before.size(), text.size() - before.size() - after.size()) + "\r\n";
+        // The template's spaces around {codes} are no part of the codes.
+        codes += text.sliced(before.size(), text.size() - before.size() - after.size()).trimmed();
+        codes += "\r\n";
     }
     return Result::Ok();
 }

@@ -29,6 +29,8 @@ struct GameBlock {
     QByteArray name;
     int beginLine = 0;
     int endLine = 0;
+    qsizetype rowsStart = 0;  // where the line after the begin marker's starts
+    qsizetype rowsEnd = 0;    // where the end marker's line starts
     QByteArray lineTemplate;  // the begin marker's, if it carries one; else empty
     QByteArray lineEnd;       // the begin marker's line ending: "\r\n" or "\n"
 };

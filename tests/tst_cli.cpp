@@ -1644,9 +1644,19 @@ private slots:
             << "\xEF\xBB\xBF// " + sjis + "\n/* zelkara:begin castle */\n" + each("\"", "\",", "\n")
                    + "/* zelkara:end castle */\n" + sjis
             << "";
+        QTest::newRow("a template with spaces around the codes")
+            << QByteArray("' zelkara:begin castle\n' zelkara:end castle\n") << QStringList{"--line", "DATA {codes} :REM"}
+            << "' zelkara:begin castle\n" + each("DATA ", " :REM", "\n") + "' zelkara:end castle\n" << "";
         QTest::newRow("bare codes, an empty block, # comments")
             << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n") << QStringList{}
             << "# zelkara:begin castle\n" + each("", "", "\n") + "# zelkara:end castle\n" << "";
+        QTest::newRow("other zelkara: text, the end marker on a last line without its end")
+            << QByteArray("zelkara: a note\n# zelkara:begin castle\nold zelkara:end\n# zelkara:end castle")
+            << QStringList{}
+            << "zelkara: a note\n# zelkara:begin castle\n" + each("", "", "\n") + "# zelkara:end castle" << "";
+        QTest::newRow("lines counted past other zelkara: text")
+            << QByteArray("zelkara:\n# zelkara:begin castle\nzelkara:begin\n\n# zelkara:begin castle\n# zelkara:end castle\n")
+            << QStringList{} << QByteArray() << "block castle begins more than once, at lines 2, 5";
         QTest::newRow("no block of the map's name")
             << QByteArray("# zelkara:begin cave\n# zelkara:end cave\n") << QStringList{} << QByteArray()
             << "no block castle: add a line holding \"zelkara:begin castle\"";
@@ -1659,6 +1669,9 @@ private slots:
                                     << "block castle begins at line 2 and ends nowhere";
         QTest::newRow("a template without {codes}") << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n")
                                                     << QStringList{"--line", "DATA"} << QByteArray() << "must hold {codes} once";
+        QTest::newRow("a template that writes a marker")
+            << QByteArray("# zelkara:begin castle zelkara:end castle {codes}\n# zelkara:end castle\n") << QStringList{}
+            << QByteArray() << "would write a zelkara: marker into block castle";
         QTest::newRow("its own file as the game's") << QByteArray() << QStringList{"--into", "castle.dat"} << QByteArray()
                                                     << "";
     }
