@@ -51,6 +51,10 @@
         <source>line %1 is not of the template &quot;%2&quot;</source>
         <translation>%1 行目がひな形「%2」の形ではありません</translation>
     </message>
+    <message>
+        <source>the line template &quot;%1&quot; would write a zelkara: marker into block %2</source>
+        <translation>行のひな形「%1」では、ブロック %2 に zelkara: の目印が書き込まれてしまいます</translation>
+    </message>
 </context>
 <context>
     <name>LoadPicture</name>
