@@ -1,7 +1,10 @@
 // Fuzzes the readers of the game's codes, CSV and Tiled's TMX and JSON maps:
 // any bytes, read as each format, over a base and without. A refused input
 // changes no cell and says why; an accepted one gives a grid that the
-// format's writer turns into bytes that read back to the same grid.
+// format's writer turns into bytes that read back to the same grid. The
+// same bytes as a game's source file: its blocks, a map written into them
+// and read back.
+#include "files/game_blocks.h"
 #include "files/map_formats.h"
 #include "files/text_export.h"
 #include "files/tiled_map.h"
@@ -81,6 +84,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tiled && EncodeTmxPiece(piece, TiledTileset(), written)
             && (!DecodeTmxPiece(written, back) || back.tiles != piece.tiles || back.holes != piece.holes))
             std::abort();
+    }
+    // A game's source file: the blocks found lie in order inside it. A map
+    // written into them leaves every byte before the first and after the
+    // last as it was, and each block reads back the map's codes.
+    const QByteArray file = bytes.toByteArray();
+    std::vector<GameBlock> blocks;
+    if (FindGameBlocks(file, blocks)) {
+        std::vector<BlockWrite> writes;
+        qsizetype last = 0;
+        for (const GameBlock& block : blocks) {
+            if (block.beginLine >= block.endLine || block.rowsStart < last || block.rowsStart > block.rowsEnd
+                || block.rowsEnd > file.size())
+                std::abort();
+            last = block.rowsEnd;
+            if (writes.size() < 3)
+                writes.push_back({block.name, base, {}});
+        }
+        QByteArray written, codes;
+        if (!writes.empty() && WriteGameBlocks(file, writes, written)) {
+            const GameBlock* lastWritten = &blocks[writes.size() - 1];
+            const qsizetype tail = file.size() - lastWritten->rowsEnd;
+            if (!written.startsWith(file.first(blocks.front().rowsStart)) || !written.endsWith(file.last(tail)))
+                std::abort();
+            for (const BlockWrite& write : writes) {
+                if (!ReadGameBlock(written, write.name, {}, codes) || !DecodeCodes(codes, &base, again))
+                    std::abort();
+                for (int y = 0; y < VIEW_CELLS; ++y)
+                    for (int x = 0; x < VIEW_CELLS; ++x)
+                        if (again[y][x] != base[y][x])
+                            std::abort();
+            }
+        }
     }
     return 0;
 }
