@@ -240,8 +240,17 @@ int main(int argc, char** argv)
         {"zelkara-cli merge (101 x 101, two sides, to standard output)",
          {cli, "merge", "-o", "-", "base.csv", "ours-m.csv", "theirs-m.csv"}},
     };
-    std::vector<std::vector<double>> plainMs(plainCalls.size());
-    for (int k = 0; k < runs * 4; ++k)
+    // The two that replace a file, each beside the least a program does for
+    // that: the same file read and saved back whole, durably. The game's
+    // file is the one export writes; the map is one of the size import writes.
+    const std::string baresave = fs::absolute(fs::path(argv[1]) / "bench/baresave");
+    fs::copy_file(folder / "a.dat", folder / "floor.dat", fs::copy_options::overwrite_existing);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> floorCalls = {
+        {"a bare Qt Core program saving the game's file whole", {baresave, "game.bas"}},
+        {"a bare Qt Core program saving a map file whole", {baresave, "floor.dat"}},
+    };
+    std::vector<std::vector<double>> plainMs(plainCalls.size()), floorMs(floorCalls.size());
+    for (int k = 0; k < runs * 4; ++k) {
         for (std::size_t c = 0; c < plainCalls.size(); ++c) {
             const Measured m = RunOnce(plainCalls[c].second, folder);
             if (m.status != 0 && m.status != 1) {  // check and diff say 1 for findings and differences
@@ -250,6 +259,15 @@ int main(int argc, char** argv)
             }
             plainMs[c].push_back(m.ms);
         }
+        for (std::size_t c = 0; c < floorCalls.size(); ++c) {
+            const Measured m = RunOnce(floorCalls[c].second, folder);
+            if (m.status != 0) {
+                std::fprintf(stderr, "clibench: %s failed (status %d)\n", floorCalls[c].first, m.status);
+                return 2;
+            }
+            floorMs[c].push_back(m.ms);
+        }
+    }
     std::vector<double> hundredMs;
     for (int k = 0; k < runs * 2; ++k)
         hundredMs.push_back(RunOnce(exportHundred, folder).ms);
@@ -257,6 +275,11 @@ int main(int argc, char** argv)
     for (std::size_t c = 0; c < plainCalls.size(); ++c) {
         plainMedians.push_back(Median(plainMs[c]));
         std::printf("  %-58s %9.1f ms\n", plainCalls[c].first, plainMedians.back());
+    }
+    std::vector<double> floorMedians;
+    for (std::size_t c = 0; c < floorCalls.size(); ++c) {
+        floorMedians.push_back(Median(floorMs[c]));
+        std::printf("  %-58s %9.1f ms\n", floorCalls[c].first, floorMedians.back());
     }
     const int gitConflicts = RunOnce({"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv", "theirs-m.csv"}, folder).status;
     Measure("git merge-file -p on the same maps as CSV", {"git", "merge-file", "-q", "-p", "ours-m.csv", "base.csv",
@@ -372,11 +395,20 @@ int main(int argc, char** argv)
     for (std::size_t c = 1; c < plainCalls.size(); ++c)
         ok &= PrintFigure(plainCalls[c].first, plainMedians[c] / plainMedians[0],
                           c + 1 == plainCalls.size() ? target::MergePerBareCoreProgram : target::PlainCallPerBareCoreProgram);
-    const auto exportOne = std::find_if(plainCalls.begin(), plainCalls.end(), [](const auto& call) {
-        return std::string(call.first).starts_with("zelkara-cli export");
-    });
-    ok &= PrintFigure("export --into of 100 maps into one file / of one map", Median(hundredMs) /
-                      plainMedians[std::size_t(exportOne - plainCalls.begin())], target::ExportHundredPerOne);
+    const auto medianOf = [&](const char* start) {
+        const auto call = std::find_if(plainCalls.begin(), plainCalls.end(), [&](const auto& c) {
+            return std::string(c.first).starts_with(start);
+        });
+        return plainMedians[std::size_t(call - plainCalls.begin())];
+    };
+    const double exportMs = medianOf("zelkara-cli export"), importMs = medianOf("zelkara-cli import");
+    ok &= PrintFigure("export --into of 100 maps into one file / of one map", Median(hundredMs) / exportMs,
+                      target::ExportHundredPerOne);
+    PrintFiguresHeading("zelkara-cli calls that replace a file / a bare Qt Core program saving one as large");
+    ok &= PrintFigure("export --into (one map, a file of 2,000 lines) / saving that file", exportMs / floorMedians[0],
+                      target::ReplacingCallPerBareSave);
+    ok &= PrintFigure("import (a block of that file) / saving a map file", importMs / floorMedians[1],
+                      target::ReplacingCallPerBareSave);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

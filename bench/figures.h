@@ -39,6 +39,10 @@ constexpr double BatchMemoryPerTwoMaps = 1.3;
 constexpr double HostileTmxPerPlainTmx = 1.5;
 // 100 maps into one game source file in one call, against one map.
 constexpr double ExportHundredPerOne = 3.0;
+// export --into and import, each against a bare Qt Core program that reads
+// and saves back whole a file as large as the one the call writes: what
+// the call adds to the least a durable replace of that file costs.
+constexpr double ReplacingCallPerBareSave = 1.2;
 } // namespace target
 
 // The heading over the figures.
