@@ -464,7 +464,8 @@ int RunExport(const ExportOptions& options)
     }
     QByteArray bytes, written;
     std::vector<std::pair<int, int>> lines;
-    Result made = ReadGameFile(options.gameFile, bytes);
+    GameFileTurn turn;  // held to the end of the write
+    Result made = turn.read(options.gameFile, bytes, [] { return *Interruption() != 0; });
     if (made)
         made = WriteGameBlocks(bytes, writes, written, &lines);
     if (!made) {

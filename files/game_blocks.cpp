@@ -96,12 +96,12 @@ Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& u
 
 } // namespace
 
-Result ReadGameFile(const FilePath& path, QByteArray& bytes)
+namespace {
+
+// The game's file open in file, read whole.
+Result ReadOpenGameFile(QFile& file, QByteArray& bytes)
 {
     constexpr qint64 kLargest = 64 * 1024 * 1024;
-    QFile file;
-    if (Result opened = OpenRegularFile(file, path); !opened)
-        return opened;
     const auto tooLarge = [](qint64 size) {
         return Result::Failure(GameBlocks::tr("%1 bytes is far too large for a game's source file (at most %2)")
                                    .arg(size)
@@ -122,6 +122,34 @@ Result ReadGameFile(const FilePath& path, QByteArray& bytes)
     if (bytes.size() > kLargest)
         return tooLarge(bytes.size());
     return Result::Ok();
+}
+
+} // namespace
+
+Result ReadGameFile(const FilePath& path, QByteArray& bytes)
+{
+    QFile file;
+    if (Result opened = OpenRegularFile(file, path); !opened)
+        return opened;
+    return ReadOpenGameFile(file, bytes);
+}
+
+Result GameFileTurn::read(const FilePath& path, QByteArray& bytes, const std::function<bool()>& cancelled)
+{
+    constexpr int kWaitMs = 10 * 1000;
+    // Another update that held the file before this one replaced it with a
+    // new file: the lock taken is then on the old one, and the new one is
+    // opened and waited for in its turn.
+    for (int tries = 0;; ++tries) {
+        m_file.close();
+        if (Result opened = OpenRegularFile(m_file, path); !opened)
+            return opened;
+        if (Result held = WaitForExclusiveLock(m_file.handle(), kWaitMs, cancelled); !held)
+            return held;
+        if (PathNamesDescriptor(path, m_file.handle()) || tries == 100)
+            break;
+    }
+    return ReadOpenGameFile(m_file, bytes);
 }
 
 bool IsBlockName(const QString& name)

@@ -13,13 +13,30 @@
 #include "model/editor_state.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The game's source file, read whole: a regular file, of a size a source
 // file has (at most 64 MiB).
 Result ReadGameFile(const FilePath& path, QByteArray& bytes);
+
+// The game's file read for an update, and held until the update is over:
+// every update of ours waits for its turn on the file (an exclusive lock
+// while it reads, puts its rows in and saves the file whole), so that two
+// at once, such as two maps exported by a parallel build or the window's
+// and a script's, neither write over the rows the other put in. The turn
+// ends when the holder goes. Waiting is bounded: another holder that does
+// not finish in 10 seconds, or cancelled saying so, is a failure.
+class GameFileTurn {
+public:
+    Result read(const FilePath& path, QByteArray& bytes, const std::function<bool()>& cancelled = {});
+
+private:
+    QFile m_file;  // the lock is on it while it is open
+};
 
 // A block's name: letters, digits, '-' and '_'.
 bool IsBlockName(const QString& name);

@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,34 @@ Result OpenRegularFile(QFile& file, const FilePath& path)
         return Result::Failure(LocalizedReason(file.errorString()));
     }
     return Result::Ok();
+}
+
+Result WaitForExclusiveLock(int fd, int timeoutMs, const std::function<bool()>& cancelled)
+{
+    constexpr int kPauseMs = 5;
+    for (int waited = 0;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Result::Ok();
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR)
+            return Result::Ok();  // no locks on this file system: nothing to wait for
+        if (cancelled && cancelled())
+            return Result::Failure(QCoreApplication::translate("RegularFile", "interrupted while waiting for it"));
+        if (waited >= timeoutMs)
+            return Result::Failure(QCoreApplication::translate("RegularFile", "another program has been writing it "
+                                                                              "for %1 seconds and has not finished")
+                                       .arg(timeoutMs / 1000));
+        const timespec pause{0, kPauseMs * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+        waited += kPauseMs;
+    }
+}
+
+bool PathNamesDescriptor(const FilePath& path, int fd)
+{
+    const FileStatus open = StatusOfDescriptor(fd);
+    const FileStatus named = StatusOf(path);
+    return open.exists && named.exists && open.identity == named.identity;
 }
 
 bool FolderListsName(const FilePath& path)

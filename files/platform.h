@@ -15,6 +15,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Which file a path leads to: two paths are the same file when their
@@ -44,6 +45,15 @@ FileStatus StatusOfDescriptor(int fd);
 // a named pipe. The failure's message is the reason alone ("it is a named
 // pipe (FIFO), not a regular file"); the caller names the file.
 Result OpenRegularFile(QFile& file, const FilePath& path);
+
+// Waits for the exclusive advisory lock (flock) on the file open at fd, at
+// most timeoutMs, or until cancelled says so: Ok once held, or where the
+// file system keeps no such locks; the reason where another holder kept it
+// past the time. The lock goes with the descriptor's closing.
+Result WaitForExclusiveLock(int fd, int timeoutMs, const std::function<bool()>& cancelled = {});
+
+// Whether path still leads to the file open at fd.
+bool PathNamesDescriptor(const FilePath& path, int fd);
 
 // Whether the folder of path lists the file name of path spelt exactly so:
 // false where the folder found the file by folding case.

@@ -1742,6 +1742,41 @@ private slots:
         QCOMPARE(lines[7], QByteArray("010101010120010101010101010101\r").replace("20", QByteArray::fromStdString(TextExportCode(19))));
     }
 
+    // Two updates of one game file at once take turns: an export waits
+    // while another holds the file, and when that one has replaced the file
+    // meanwhile, it writes into the new file and keeps its rows, rather than
+    // writing the old one back over them.
+    void exportWaitsItsTurn()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
+        const QByteArray game = "# zelkara:begin castle\n# zelkara:end castle\n# zelkara:begin cave\n# zelkara:end cave\n";
+        QVERIFY(WriteAll(d.filePath("game.src"), game));
+        // The other update: it holds the file, and replaces it with one whose
+        // cave block holds a row of its own.
+        const int held = ::open(QFile::encodeName(d.filePath("game.src")).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        QProcess exporting;
+        exporting.setWorkingDirectory(d.path());
+        exporting.start(kCli, {"export", "--into", "game.src", "castle.dat"});
+        QVERIFY(exporting.waitForStarted());
+        QVERIFY(!exporting.waitForFinished(500));  // waiting
+        QCOMPARE(ReadAll(d.filePath("game.src")), game);
+        const QByteArray theirs = "# zelkara:begin castle\n# zelkara:end castle\n# zelkara:begin cave\ntheir row\n"
+                                  "# zelkara:end cave\n";
+        QVERIFY(WriteAll(d.filePath("theirs"), theirs));
+        QCOMPARE(::rename(QFile::encodeName(d.filePath("theirs")).constData(),
+                          QFile::encodeName(d.filePath("game.src")).constData()),
+                 0);
+        ::close(held);
+        QVERIFY(exporting.waitForFinished(30000));
+        QVERIFY2(exporting.exitCode() == 0, exporting.readAllStandardError().constData());
+        const QByteArray after = ReadAll(d.filePath("game.src"));
+        QVERIFY2(after.contains("their row\n") && after.count('\n') == theirs.count('\n') + 15, after.constData());
+    }
+
     // check --format github: each finding as GitHub Actions' annotation,
     // the path as given and the text escaped as the runner reads it; a map
     // that cannot be read is one too. The status is check's.

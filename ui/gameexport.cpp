@@ -60,7 +60,8 @@ Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, 
     const FilePath game = FilePath::fromText(setting.gameFile);
     QByteArray bytes, written;
     std::vector<std::pair<int, int>> where;
-    Result made = ReadGameFile(game, bytes);
+    GameFileTurn turn;  // held to the end of the write
+    Result made = turn.read(game, bytes);
     if (made) {
         BlockWrite write;
         write.name = setting.block.toLatin1();

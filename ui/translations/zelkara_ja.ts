@@ -282,6 +282,14 @@
         <source>no file name given</source>
         <translation>ファイル名がありません</translation>
     </message>
+    <message>
+        <source>interrupted while waiting for it</source>
+        <translation>順番を待つあいだに中断されました</translation>
+    </message>
+    <message>
+        <source>another program has been writing it for %1 seconds and has not finished</source>
+        <translation>ほかのプログラムが %1 秒書き込み中で、まだ終わっていません</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
