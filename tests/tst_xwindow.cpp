@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -305,6 +306,16 @@ private slots:
         for (int column = 3; column <= 5; ++column)
             move(8 + column * 32 + 16, 8 + 3 * 32 + 16);
         x.xdotool({"mouseup", "1"});
+        // The same along row 6 from column 1 to 9 while the editor is
+        // stopped, as a busy editor is: the moves wait for it, and each is
+        // painted once it runs again, none merged into the last.
+        QCOMPARE(::kill(pid_t(zelkara.processId()), SIGSTOP), 0);
+        move(8 + 1 * 32 + 16, 8 + 6 * 32 + 16);
+        x.xdotool({"mousedown", "1"});
+        for (int column = 2; column <= 9; ++column)
+            move(8 + column * 32 + 16, 8 + 6 * 32 + 16);
+        x.xdotool({"mouseup", "1"});
+        QCOMPARE(::kill(pid_t(zelkara.processId()), SIGCONT), 0);
 
         // Save: the button opens the dialog, the path is typed into it.
         const QString path = dir.filePath("painted.dat");
@@ -320,6 +331,8 @@ private slots:
         for (int column = 3; column <= 5; ++column)
             QCOMPARE(SavedCell(bytes, column, 3), 7);
         QCOMPARE(SavedCell(bytes, 4, 4), 0);
+        for (int column = 2; column <= 9; ++column)
+            QCOMPARE(SavedCell(bytes, column, 6), 7);
 
         // 終了 ends the program at once.
         move(8 + 28, 576 + 12);

@@ -272,6 +272,11 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         const DisplayGuard guard(program.internalName);
         made.emplace(argc, argv);
     }
+    // Every pointer move the system reports reaches the view, even while the
+    // editor is busy: a drag paints at each of them, and moves merged into
+    // one would leave cells of the stroke unpainted. Set once the
+    // application is made: X11's platform sets merging on as it starts.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     // The accessibility bridge before any image exists: it forks, and a
     // fork copies whatever memory the process has by then.
     StartAccessibilityBridge();
