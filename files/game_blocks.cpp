@@ -94,10 +94,6 @@ Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& u
     return Result::Ok();
 }
 
-} // namespace
-
-namespace {
-
 // The game's file open in file, read whole.
 Result ReadOpenGameFile(QFile& file, QByteArray& bytes)
 {
@@ -140,16 +136,18 @@ Result GameFileTurn::read(const FilePath& path, QByteArray& bytes, const std::fu
     // Another update that held the file before this one replaced it with a
     // new file: the lock taken is then on the old one, and the new one is
     // opened and waited for in its turn.
-    for (int tries = 0;; ++tries) {
+    constexpr int kTries = 100;
+    for (int tries = 0; tries < kTries; ++tries) {
         m_file.close();
         if (Result opened = OpenRegularFile(m_file, path); !opened)
             return opened;
         if (Result held = WaitForExclusiveLock(m_file.handle(), kWaitMs, cancelled); !held)
             return held;
-        if (PathNamesDescriptor(path, m_file.handle()) || tries == 100)
-            break;
+        if (PathNamesDescriptor(path, m_file.handle()))
+            return ReadOpenGameFile(m_file, bytes);
     }
-    return ReadOpenGameFile(m_file, bytes);
+    m_file.close();
+    return Result::Failure(GameBlocks::tr("it was replaced %1 times while this waited for its turn").arg(kTries));
 }
 
 bool IsBlockName(const QString& name)
@@ -168,8 +166,8 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
     // Only a line holding "zelkara:" may hold a marker: the file is searched
     // for that once, and lines are counted only up to each line found.
     static const QByteArrayMatcher prefix(QByteArrayLiteral("zelkara:"));
-    int number = 1;            // the line number of counted
-    qsizetype counted = 0;     // where that line starts
+    int number = 1;         // the number of the line that starts at counted
+    qsizetype counted = 0;
     for (qsizetype at = prefix.indexIn(file); at >= 0;) {
         const Line line = LineAround(file, at);
         number += int(std::count(file.constData() + counted, file.constData() + line.start, '\n'));

@@ -55,6 +55,10 @@
         <source>the line template &quot;%1&quot; would write a zelkara: marker into block %2</source>
         <translation>行のひな形「%1」では、ブロック %2 に zelkara: の目印が書き込まれてしまいます</translation>
     </message>
+    <message>
+        <source>it was replaced %1 times while this waited for its turn</source>
+        <translation>順番を待つあいだに %1 回置き換えられました</translation>
+    </message>
 </context>
 <context>
     <name>LoadPicture</name>
