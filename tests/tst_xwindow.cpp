@@ -300,21 +300,20 @@ private slots:
         // Tile 7 (sheet row 2, column 1) from the palette at (512, 8).
         move(512 + 48, 8 + 80);
         x.xdotool({"click", "1"});
-        // A drag along map row 3 from column 2 to column 5 of the view at (8, 8).
-        move(8 + 2 * 32 + 16, 8 + 3 * 32 + 16);
-        x.xdotool({"mousedown", "1"});
-        for (int column = 3; column <= 5; ++column)
-            move(8 + column * 32 + 16, 8 + 3 * 32 + 16);
-        x.xdotool({"mouseup", "1"});
+        // A drag along a row of the view at (8, 8), from one column to another.
+        auto drag = [&](int row, int from, int to) {
+            move(8 + from * 32 + 16, 8 + row * 32 + 16);
+            x.xdotool({"mousedown", "1"});
+            for (int column = from + 1; column <= to; ++column)
+                move(8 + column * 32 + 16, 8 + row * 32 + 16);
+            x.xdotool({"mouseup", "1"});
+        };
+        drag(3, 2, 5);
         // The same along row 6 from column 1 to 9 while the editor is
         // stopped, as a busy editor is: the moves wait for it, and each is
         // painted once it runs again, none merged into the last.
         QCOMPARE(::kill(pid_t(zelkara.processId()), SIGSTOP), 0);
-        move(8 + 1 * 32 + 16, 8 + 6 * 32 + 16);
-        x.xdotool({"mousedown", "1"});
-        for (int column = 2; column <= 9; ++column)
-            move(8 + column * 32 + 16, 8 + 6 * 32 + 16);
-        x.xdotool({"mouseup", "1"});
+        drag(6, 1, 9);
         QCOMPARE(::kill(pid_t(zelkara.processId()), SIGCONT), 0);
 
         // Save: the button opens the dialog, the path is typed into it.
