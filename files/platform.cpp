@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,8 +128,8 @@ Result OpenRegularFile(QFile& file, const FilePath& path)
 
 Result WaitForExclusiveLock(int fd, int timeoutMs, const std::function<bool()>& cancelled)
 {
-    constexpr int kPauseMs = 5;
-    for (int waited = 0;;) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return Result::Ok();
         const int error = errno;
@@ -136,13 +137,12 @@ Result WaitForExclusiveLock(int fd, int timeoutMs, const std::function<bool()>& 
             return Result::Ok();  // no locks on this file system: nothing to wait for
         if (cancelled && cancelled())
             return Result::Failure(QCoreApplication::translate("RegularFile", "interrupted while waiting for it"));
-        if (waited >= timeoutMs)
+        if (deadline.hasExpired())
             return Result::Failure(QCoreApplication::translate("RegularFile", "another program has been writing it "
                                                                               "for %1 seconds and has not finished")
                                        .arg(timeoutMs / 1000));
-        const timespec pause{0, kPauseMs * 1000 * 1000};
+        const timespec pause{0, 5 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
-        waited += kPauseMs;
     }
 }
 
