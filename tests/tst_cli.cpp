@@ -1762,7 +1762,19 @@ private slots:
         exporting.setWorkingDirectory(d.path());
         exporting.start(kCli, {"export", "--into", "game.src", "castle.dat"});
         QVERIFY(exporting.waitForStarted());
-        QVERIFY(!exporting.waitForFinished(500));  // waiting
+        // Once the export has the old file open, an export that did not wait
+        // would read the old rows whatever comes after.
+        const QString gameFile = QFileInfo(d.filePath("game.src")).canonicalFilePath();
+        const QString descriptors = QStringLiteral("/proc/%1/fd").arg(exporting.processId());
+        const auto holdsGameFile = [&] {
+            const QDir fds(descriptors);
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::symLinkTarget(fds.filePath(fd)) == gameFile)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsGameFile() || exporting.state() != QProcess::Running, 10000);
+        QCOMPARE(exporting.state(), QProcess::Running);  // waiting
         QCOMPARE(ReadAll(d.filePath("game.src")), game);
         const QByteArray theirs = "# zelkara:begin castle\n# zelkara:end castle\n# zelkara:begin cave\ntheir row\n"
                                   "# zelkara:end cave\n";
