@@ -96,3 +96,22 @@ Result ReadMapCells(QFile& file, MapGrid& cells)
                                    .arg(MAP_CELL_BYTES));
     return Result::Ok();
 }
+
+Result ReadMapOnDisk(const FilePath& path, MapOnDisk& disk)
+{
+    QFile file;
+    if (const Result opened = OpenRegularFile(file, path); !opened) {
+        if (!StatusOf(path).exists) {
+            disk.exists = false;
+            return Result::Ok();
+        }
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot open \"%1\": %2"), path.text(), opened.message());
+    }
+    MapGrid cells{};
+    if (const Result read = ReadMapCells(file, cells); !read)
+        return Failure(QT_TRANSLATE_NOOP("MapFile", "Cannot load \"%1\": %2"), path.text(), read.message());
+    disk.exists = true;
+    disk.version = VersionOfDescriptor(int(file.handle()));
+    disk.cells = cells;
+    return Result::Ok();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file_path.h"
+#include "platform.h"
 #include "result.h"
 #include "whole_file.h"
 
@@ -57,3 +58,15 @@ Result WriteMapFile(const FilePath& path, EditorState& state, const FileSet* kep
 // is missing, unreadable, not a regular file or shorter than that changes no
 // cell. The trailer and anything after it are not read.
 Result ReadMapFile(const FilePath& path, EditorState& state);
+
+// A map file as it is on disk now: its cells and the version they were read
+// from, both taken from one open file, so that a file replaced meanwhile
+// cannot pair one file's version with another's cells.
+struct MapOnDisk {
+    bool exists = false;  // false: nothing stands at the path
+    FileVersion version;
+    MapGrid cells{};
+};
+// Reads the map at path; a missing file is no failure (exists is false).
+// Cells and version change only when the whole map is in.
+Result ReadMapOnDisk(const FilePath& path, MapOnDisk& disk);

@@ -96,6 +96,19 @@ FileStatus StatusOfDescriptor(int fd)
     return StatusFrom(st);
 }
 
+FileVersion VersionOfDescriptor(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    FileVersion version;
+    version.identity = StatusFrom(st).identity;
+    version.size = qint64(st.st_size);
+    version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    version.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return version;
+}
+
 Result OpenRegularFile(QFile& file, const FilePath& path)
 {
     if (path.isEmpty())

@@ -41,6 +41,20 @@ FileStatus StatusOf(const FilePath& path);
 // What an open descriptor is (standard input: a file, a pipe, a terminal).
 FileStatus StatusOfDescriptor(int fd);
 
+// One version of a file: which file it is, with its size and the times of
+// its last write and last change of status, to the nanosecond. A save by
+// rename makes a new file, a write in place a new time; two versions that
+// are equal are, as far as the system tells, the same bytes.
+struct FileVersion {
+    FileIdentity identity;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of the file open at fd; size -1 where the system cannot say.
+FileVersion VersionOfDescriptor(int fd);
+
 // Opens path read-only into file when it is a regular file; never blocks on
 // a named pipe. The failure's message is the reason alone ("it is a named
 // pipe (FIFO), not a regular file"); the caller names the file.

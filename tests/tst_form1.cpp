@@ -304,24 +304,29 @@ private slots:
         QMenu* menu = w.form.findChild<QMenu*>("m1");
         QVERIFY(menu);
         QCOMPARE(menu->title(), "メニュー");
-        // The two commands first, then undo, redo and the earlier run's
+        // The two commands first (セーブ with its dialog, so without Ctrl+S),
+        // the saves editors have, then undo, redo and the earlier run's
         // edits, each showing its keys.
-        QCOMPARE(menu->actions().size(), 18);
+        QCOMPARE(menu->actions().size(), 20);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
-        QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence());
         QCOMPARE(menu->actions()[1]->text(), "ロード");
         QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence("Ctrl+O"));
-        QCOMPARE(menu->actions()[2]->text(), "元に戻す");
-        QCOMPARE(menu->actions()[2]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
-        QCOMPARE(menu->actions()[3]->text(), "やり直し");
-        QCOMPARE(menu->actions()[3]->shortcuts(),
+        QCOMPARE(menu->actions()[2]->text(), "上書き保存");
+        QCOMPARE(menu->actions()[2]->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(menu->actions()[3]->text(), "名前を付けて保存...");
+        QCOMPARE(menu->actions()[3]->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(menu->actions()[4]->text(), "元に戻す");
+        QCOMPARE(menu->actions()[4]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+        QCOMPARE(menu->actions()[5]->text(), "やり直し");
+        QCOMPARE(menu->actions()[5]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-        QCOMPARE(menu->actions()[4]->text(), "前回の編集を戻す");
-        QCOMPARE(menu->actions()[4]->shortcut(), QKeySequence("Ctrl+Shift+R"));
+        QCOMPARE(menu->actions()[6]->text(), "前回の編集を戻す");
+        QCOMPARE(menu->actions()[6]->shortcut(), QKeySequence("Ctrl+Shift+R"));
         // The tools after a separator, each with its key.
-        QVERIFY(menu->actions()[5]->isSeparator());
+        QVERIFY(menu->actions()[7]->isSeparator());
         QStringList tools;
-        for (QAction* item : menu->actions().mid(6))
+        for (QAction* item : menu->actions().mid(8))
             tools << (item->isSeparator() ? QStringLiteral("--") : item->text() + " " + item->shortcut().toString());
         QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
                                      "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K", "--",
@@ -2128,7 +2133,7 @@ private slots:
         Window w;
         w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
         QCOMPARE(w.state.MapCells[3][3], 9);
-        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2) — Zelkara[*]");
+        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2)[*] — Zelkara");
         auto* list = w.form.conflictsWindow()->findChild<QTreeWidget*>("conflictList");
         QCOMPARE(list->topLevelItemCount(), 2);
         const auto marked = [&] { return QColor(w.view()->image().pixel(2 * 32, 1 * 32 + 10)) == QColor(255, 0, 255); };
@@ -2145,14 +2150,15 @@ private slots:
         const QString heard = w.view()->accessibleName();
         QVERIFY2(heard.contains(QString("衝突は%1の側に決まりました (残り %2 件)").arg(key == Qt::Key_T ? "相手" : "自分").arg(left)),
                  qPrintable(heard));
-        QCOMPARE(w.form.windowTitle(), QString("castle.dat (衝突 %1) — Zelkara[*]").arg(left));
+        QCOMPARE(w.form.windowTitle(),
+                 left > 0 ? QString("castle.dat (衝突 %1)[*] — Zelkara").arg(left) : QString("castle.dat (解決済み)[*] — Zelkara"));
 
         QTest::keyClick(w.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.state.MapCells[1][2], 5);
         QCOMPARE(w.state.MapCells[16][12], 7);
         QVERIFY(marked());
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2) — Zelkara[*]");
+        QCOMPARE(w.form.windowTitle(), "castle.dat (衝突 2)[*] — Zelkara");
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w.form.mergeStatus(), 1);
 
@@ -2386,23 +2392,31 @@ private slots:
         QCOMPARE(ReadAll(d.filePath("game.bas")), other);
     }
 
-    // The caption: "Zelkara" until the map has a file, then its name, with
-    // the mark of unsaved edits while they are.
+    // The caption: "Zelkara" until the map has a file, then its name once,
+    // with the mark of unsaved edits while they are. It ends with the
+    // program's name, so that Qt adds it no second time, and never asks
+    // for a mark it has no place for.
     void captionNamesTheMap()
     {
+        QTest::failOnWarning(QRegularExpression("placeholder"));
         Window w;
         QCOMPARE(w.form.windowTitle(), "Zelkara");
-        QTemporaryDir dir;
-        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("keys.dat"); });
-        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(w.form.windowTitle(), "keys.dat — Zelkara[*]");
-        QVERIFY(!w.form.isWindowModified());
         w.selectTile(6);
         w.pointAt(1, 1);
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+        QCOMPARE(w.form.windowHandle()->title(), "Zelkara");  // a map with no file, as designed
+        QTemporaryDir dir;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return dir.filePath("keys.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.form.windowHandle()->title(), "keys.dat — Zelkara");
+        QVERIFY(!w.form.isWindowModified());
+        w.pointAt(2, 1);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(2, 1));
         QVERIFY(w.form.isWindowModified());
+        QCOMPARE(w.form.windowHandle()->title(), "keys.dat* — Zelkara");
         QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!w.form.isWindowModified());
+        QCOMPARE(w.form.windowHandle()->title(), "keys.dat — Zelkara");
     }
 
     // The menu opens from the keyboard, Alt+M and F10, with its caption as

@@ -141,6 +141,19 @@ void ConflictsWindow::refill()
     m_findings->setAccessibleName(QStringLiteral("マージで増えた指摘: %1 件").arg(m_merge.findings().size()));
 }
 
+void ConflictsWindow::showCell(MapCell cell)
+{
+    const QScopedValueRollback refilling(m_refilling, true);
+    for (int k = 0; k < m_conflicts->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* item = m_conflicts->topLevelItem(k);
+        if (item->data(0, kCellRole).toInt() == cell.row * MAP_SIDE + cell.column) {
+            m_conflicts->setCurrentItem(item);
+            m_conflicts->scrollToItem(item);
+            return;
+        }
+    }
+}
+
 void ConflictsWindow::saved(const QString& verdict)
 {
     m_verdict->setText(QStringLiteral("セーブしました。git には「%1」と伝わります。").arg(verdict));

@@ -39,6 +39,9 @@ public:
         m_icons.clear();
         refill();
     }
+    // Makes the row of the conflict at cell the list's current one, as the
+    // map's cursor goes there by a key; chooses nothing for the person.
+    void showCell(MapCell cell);
     // What the last save told git, in one line.
     void saved(const QString& verdict);
 

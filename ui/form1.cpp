@@ -96,6 +96,8 @@ void Form1::connectHandlers()
         connect(option, &QRadioButton::clicked, this, &Form1::Option1_Click);
     connect(m_comA, &QPushButton::clicked, this, &Form1::SaveMap);
     connect(m_m1_1, &QAction::triggered, this, &Form1::SaveMap);
+    connect(m_saveHereAction, &QAction::triggered, this, &Form1::saveHere);
+    connect(m_saveAsAction, &QAction::triggered, this, &Form1::SaveMap);
     connect(m_comB, &QPushButton::clicked, this, &Form1::LoadMap);
     connect(m_m1_2, &QAction::triggered, this, &Form1::LoadMap);
     connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -113,7 +115,15 @@ void Form1::connectHandlers()
     connect(&undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
     // The caption's mark of unsaved edits: away from the state last saved or
     // loaded, by whichever steps or undos.
-    connect(&undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    connect(&undo, &QUndoStack::cleanChanged, this, &Form1::updateCaption);
+
+    // The map's own file, as others change it too.
+    connect(&m_openMap, &OpenMap::named, this, &Form1::mapRenamed);
+    connect(&m_openMap, &OpenMap::told, this, [this](const QString& line) {
+        // One line that leaves the keys where they are: painting goes on.
+        ShowAside(m_diskMessage, this, QStringLiteral("diskChange"), QMessageBox::Information, line, QString(), false);
+    });
+    connect(&m_openMap, &OpenMap::conflicted, this, &Form1::mergedWithDisk);
 
     // The tools from the menu act at the view's cursor, as its keys do.
     auto cursorPoint = [this] {
@@ -218,6 +228,27 @@ void Form1::redrawView()
 void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
 {
     m_merge.emplace(m_document, result, mergedPath);
+    showMerge();
+}
+
+void Form1::mergedWithDisk(const MergeResult& result, const MapGrid& onDisk)
+{
+    if (m_merge) {
+        m_merge->addConflicts(result, onDisk);
+    } else {
+        m_merge.emplace(m_document, result);
+        showMerge();
+    }
+    if (!m_conflictsWindow->isVisible()) {
+        m_conflictsWindow->placeBeside(*this);
+        m_conflictsWindow->show();
+    }
+    if (const std::optional<MapCell> first = m_merge->nextConflict({-1, -1}))
+        goToCell(*first);
+}
+
+void Form1::showMerge()
+{
     m_m1->addSeparator();
     const struct {
         const char* name;
@@ -233,7 +264,7 @@ void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
          [this] { takeSide(MergeMode::Side::Theirs, true); }},
         {"nextConflict", "次の衝突へ", QKeySequence(Qt::Key_N), [this] { nextConflict(); }},
     };
-    QList<QAction*> actions{m_undoAction, m_redoAction, m_m1_1};
+    QList<QAction*> actions{m_undoAction, m_redoAction, m_saveHereAction};
     for (const auto& item : items) {
         QAction* action = m_m1->addAction(QString::fromUtf8(item.text));
         action->setObjectName(QLatin1String(item.name));
@@ -241,14 +272,18 @@ void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
         connect(action, &QAction::triggered, this, item.work);
         actions << action;
     }
-    QAction* keep = m_m1->addAction(QStringLiteral("指摘を残して解決"));
-    keep->setObjectName(QStringLiteral("keepFindings"));
-    keep->setCheckable(true);
-    keep->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    keep->setToolTip(QStringLiteral("マージで増えたルールの指摘を残したまま、衝突がなければ解決として git に伝えます "
-                                    "(Ctrl+Shift+K)"));
-    connect(keep, &QAction::toggled, this, [this](bool kept) { m_merge->keepFindings(kept); });
-    actions << keep;
+    // Git is told of a merge's findings; a merge with the file leaves them
+    // to the findings window.
+    if (m_merge->kind() == MergeMode::Kind::Git) {
+        QAction* keep = m_m1->addAction(QStringLiteral("指摘を残して解決"));
+        keep->setObjectName(QStringLiteral("keepFindings"));
+        keep->setCheckable(true);
+        keep->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+        keep->setToolTip(QStringLiteral("マージで増えたルールの指摘を残したまま、衝突がなければ解決として git に伝えます "
+                                        "(Ctrl+Shift+K)"));
+        connect(keep, &QAction::toggled, this, [this](bool kept) { m_merge->keepFindings(kept); });
+        actions << keep;
+    }
 
     m_conflictsWindow = new ConflictsWindow(*m_merge, tilePicture(), tileNamer(), this);
     m_conflictsWindow->addActions(actions);
@@ -284,16 +319,24 @@ std::function<QString(std::int16_t)> Form1::tileNamer() const
 void Form1::updateCaption()
 {
     // "Zelkara" until the map has a file; then its name, with Qt's mark of
-    // unsaved edits; in a merge, the conflicts left too.
+    // unsaved edits, and the program's name after it, where Qt would add it
+    // once more if the caption did not end with it; in git's merge, the
+    // conflicts left, or that it is resolved.
+    const QString program = QStringLiteral(" — Zelkara");
     QString caption = QStringLiteral("Zelkara");
-    if (m_merge)
-        caption = QStringLiteral("%1 (衝突 %2) — Zelkara[*]")
-                      .arg(QFile::decodeName(m_merge->mergedPath().fileName()))
-                      .arg(m_merge->openCount());
-    else if (!m_mapPath.isEmpty())
-        caption = QStringLiteral("%1 — Zelkara[*]").arg(QFile::decodeName(m_mapPath.fileName()));
+    if (m_merge && m_merge->kind() == MergeMode::Kind::Git) {
+        const QString name = QFile::decodeName(m_merge->mergedPath().fileName());
+        const QString left = m_merge->openCount() > 0 ? QStringLiteral("衝突 %1").arg(m_merge->openCount())
+                             : m_merge->resolved()    ? QStringLiteral("解決済み")
+                                                      : QStringLiteral("指摘 %1").arg(m_merge->findings().size());
+        caption = QStringLiteral("%1 (%2)[*]").arg(name, left) + program;
+    } else if (m_openMap.hasFile()) {
+        caption = QStringLiteral("%1[*]").arg(QFile::decodeName(m_openMap.path().fileName())) + program;
+    }
     if (caption != windowTitle())
         setWindowTitle(caption);
+    // Qt's mark needs its place in the caption; a map with no file has none.
+    setWindowModified(caption.contains(QLatin1String("[*]")) && !m_document.undoStack().isClean());
 }
 
 void Form1::showFindings(bool shown)
@@ -340,7 +383,7 @@ void Form1::restoreToolWindows()
 
 int Form1::mergeStatus() const
 {
-    return m_merge ? m_merge->status() : 1;
+    return m_merge && m_merge->kind() == MergeMode::Kind::Git ? m_merge->status() : 1;
 }
 
 void Form1::takeSide(MergeMode::Side side, bool all)
@@ -357,8 +400,11 @@ void Form1::takeSide(MergeMode::Side side, bool all)
 
 void Form1::nextConflict()
 {
-    if (const std::optional<MapCell> next = m_merge->nextConflict(CursorCell(m_state)))
+    if (const std::optional<MapCell> next = m_merge->nextConflict(CursorCell(m_state))) {
         goToCell(*next);
+        // The list shows the row of the cell the map went to.
+        m_conflictsWindow->showCell(*next);
+    }
 }
 
 void Form1::goToCell(MapCell cell)
@@ -559,10 +605,11 @@ void Form1::keepRecoveries(const QString& folder)
         tellRecovery(QMessageBox::Information, QStringLiteral("編集の控えをまた書けるようになりました。"), QString());
     });
     // A run's recovery is of its map: the merged file in a merge.
-    if (m_merge)
+    if (m_merge && m_merge->kind() == MergeMode::Kind::Git)
         m_recovery->nameMap(m_merge->mergedPath().text(), true);
-    else if (!m_mapPath.isEmpty())
-        m_recovery->nameMap(m_mapPath.text(), false);
+    else if (m_openMap.hasFile())
+        m_recovery->nameMap(m_openMap.path().text(), false);
+    m_openMap.keepEditsIn(m_recovery.get());
 }
 
 void Form1::tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason)
@@ -573,12 +620,12 @@ void Form1::tellRecovery(QMessageBox::Icon icon, const QString& text, const QStr
 void Form1::exportToGame(bool ask)
 {
     // Where a map goes is remembered by its file.
-    if (m_mapPath.isEmpty()) {
+    if (!m_openMap.hasFile()) {
         showFailure(QStringLiteral("ゲームへ書き出せません。"),
                     QStringLiteral("先にマップをセーブしてください。書き出す場所は、マップのファイルごとに覚えます。"));
         return;
     }
-    const QString map = m_mapPath.text();
+    const QString map = m_openMap.path().text();
     std::optional<GameExportSetting> setting = RememberedGameExport(map);
     if (!setting || ask) {
         GameExportDialog dialog(setting.value_or(GameExportSetting{QString(), DefaultBlockOf(map), QString()}), this);
@@ -616,12 +663,17 @@ void Form1::restoreEarlierRun()
     if (m_recovery)
         earlier = m_recovery->earlier();
     bool taken = false;
+    QString map;  // the map the edits belong to
     if (earlier.size() == 1) {
+        map = earlier.front().map;
         taken = m_recovery->take(earlier.front().path, cells);
     } else if (earlier.size() > 1) {
         RecoveryChooser chooser(earlier, tilePicture(), this);
         if (chooser.exec() != QDialog::Accepted)
             return;
+        for (const Recovery::Earlier& one : earlier)
+            if (one.path == chooser.chosen())
+                map = one.map;
         taken = m_recovery->take(chooser.chosen(), cells);
     }
     if (!taken) {
@@ -631,7 +683,12 @@ void Form1::restoreEarlierRun()
         box.exec();
         return;
     }
-    m_document.push(QStringLiteral("前回の編集を戻す"), WholeGrid(cells));
+    // A merge's edits belong to the file git named; in a merge still open
+    // they stay in it.
+    if (m_merge && m_merge->kind() == MergeMode::Kind::Git)
+        m_document.replaceMap(QStringLiteral("前回の編集を戻す"), cells);
+    else
+        m_openMap.restored(map, cells);
 }
 
 void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)
@@ -704,7 +761,7 @@ void Form1::com3_Click()
 
 bool Form1::mayEndMerge()
 {
-    if (!m_merge || m_merge->status() == 0 || m_endAsked)
+    if (!m_merge || m_merge->kind() != MergeMode::Kind::Git || m_merge->status() == 0 || m_endAsked)
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Zelkara"),
                     QStringLiteral("git にはマージが未解決と伝わり、git はファイルを元に戻します。"), QMessageBox::NoButton,
@@ -734,7 +791,7 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::SaveMap()
 {
     // As git's merge tool: the merged map goes where git said, no dialog.
-    if (m_merge) {
+    if (m_merge && m_merge->kind() == MergeMode::Kind::Git) {
         if (const WriteOutcome saved = m_merge->save(); !saved) {
             showFailure(QStringLiteral("マップを保存できませんでした。"), saved.reason());
             return;
@@ -745,30 +802,54 @@ void Form1::SaveMap()
             m_recovery->notNeeded();
         m_conflictsWindow->saved(m_merge->verdict());
         m_conflictsWindow->show();
+        updateCaption();
         return;
     }
     if (!m_common.ShowSave())
         return;
-    const FilePath path = FilePath::fromText(m_common.FileName);
-    m_state.MapPath = m_common.FileName.toStdString();
+    saveTo(FilePath::fromText(m_common.FileName));
+}
+
+void Form1::saveHere()
+{
+    if (!m_openMap.hasFile() || (m_merge && m_merge->kind() == MergeMode::Kind::Git)) {
+        SaveMap();
+        return;
+    }
+    saveTo(m_openMap.path());
+}
+
+void Form1::saveTo(const FilePath& path)
+{
     FileSet kept;
     if (!m_sheetFile.isEmpty())
         kept.add(m_sheetFile);
-    if (const Result written = WriteMapFile(path, m_state, &kept); !written) {
-        showFailure(QStringLiteral("マップを保存できませんでした。"), written.message());
-        return;
+    QString failure;
+    switch (m_openMap.save(path, &kept, failure)) {
+    case OpenMap::Saved::Written:
+        break;
+    case OpenMap::Saved::MergedFirst:
+        // The conflicts window shows what to decide; the line says why
+        // nothing was written.
+        ShowAside(m_diskMessage, this, QStringLiteral("diskChange"), QMessageBox::Warning,
+                  QStringLiteral("保存しませんでした。ほかのプログラムが %1 を変えていたので、先にマージしました。"
+                                 "衝突を決めてから、もう一度保存してください。")
+                      .arg(QFile::decodeName(path.fileName())),
+                  QString(), false);
+        break;
+    case OpenMap::Saved::Failed:
+        showFailure(QStringLiteral("マップを保存できませんでした。"), failure);
+        break;
     }
-    if (m_recovery)
-        m_recovery->notNeeded();
-    mapHasFile(path);
 }
 
-void Form1::mapHasFile(const FilePath& path)
+void Form1::mapRenamed()
 {
-    m_mapPath = path;
-    m_document.undoStack().setClean();
-    if (m_recovery)
-        m_recovery->nameMap(path.text(), false);
+    // The dialogs start on the map's file, as after a save or a load.
+    if (m_openMap.hasFile()) {
+        m_common.FileName = m_openMap.path().text();
+        m_state.MapPath = m_common.FileName.toStdString();
+    }
     updateCaption();
 }
 
@@ -790,6 +871,8 @@ void Form1::setTileSheet(const QImage& tileSheet)
     ShowTilePreview(m_view, block.x(), block.y());
     if (m_findingsWindow)
         m_findingsWindow->sheetChanged();
+    if (m_conflictsWindow)
+        m_conflictsWindow->sheetChanged();
     redrawView();
 }
 
@@ -854,20 +937,9 @@ void Form1::dropEvent(QDropEvent* event)
 
 Result Form1::loadMapFrom(const FilePath& path)
 {
-    // Read aside, so that the load is one undo step of the cells it changes.
     m_state.MapPath = path.text().toStdString();
-    EditorState read = m_state;
-    const Result loaded = ReadMapFile(path, read);
-    m_state.FileNumber = read.FileNumber;
-    if (loaded) {
-        m_document.push(QStringLiteral("ロード"), WholeGrid(read.MapCells));
-        // The save's dialog starts on the file loaded, as after a save.
-        m_common.FileName = path.text();
-        if (m_recovery)
-            m_recovery->notNeeded();
-        mapHasFile(path);
-    }
-    return loaded;
+    m_state.FileNumber = 1;
+    return m_openMap.load(path);
 }
 
 void Form1::showFailure(const QString& what, const QString& reason)

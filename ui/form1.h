@@ -13,6 +13,7 @@
 #include "mapdocument.h"
 #include "mapview.h"
 #include "mergemode.h"
+#include "openmap.h"
 #include "pentool.h"
 #include "recovery.h"
 #include "rulefindings.h"
@@ -64,6 +65,9 @@ public:
     // The save and load commands, each with its dialog.
     void SaveMap();
     void LoadMap();
+    // 上書き保存 (Ctrl+S): into the map's own file with no dialog; a map
+    // with no file yet is saved as SaveMap saves it.
+    void saveHere();
     // Shows another tile sheet in the palette, the preview and the view; the
     // map, the chosen tile and the pen stay.
     void setTileSheet(const QImage& tileSheet);
@@ -85,6 +89,12 @@ public:
     void keepRecoveries(const QString& folder);
     Recovery* recovery() { return m_recovery.get(); }
 
+    // The open map's file, and whether it is followed on disk: from now on,
+    // a change another program makes there is loaded, or merged with the
+    // edits (OpenMap).
+    OpenMap& openMap() { return m_openMap; }
+    void followMapFile() { m_openMap.startWatching(); }
+
     // Git's merge tool: the merged map of a three-way merge in the view,
     // which then reaches every cell, its conflicts (magenta) and new
     // findings (yellow) marked and listed in the conflicts window; O and T
@@ -97,6 +107,8 @@ public:
     void startMerge(const MergeResult& result, const FilePath& mergedPath);
     int mergeStatus() const;
     ConflictsWindow* conflictsWindow() const { return m_conflictsWindow; }
+    // The merge with the map's file on disk, when one left conflicts.
+    const MergeMode* merge() const { return m_merge ? &*m_merge : nullptr; }
 
     CommonDialog& common() { return m_common; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
@@ -137,8 +149,14 @@ private:
     // The caption: the map's name once it has a file, the unsaved mark, the
     // merge's conflicts left.
     void updateCaption();
-    // The map was saved to or loaded from path.
-    void mapHasFile(const FilePath& path);
+    // The map belongs to another file: the caption and the dialogs follow.
+    void mapRenamed();
+    // Writes the map to path through the open map, saying what failed.
+    void saveTo(const FilePath& path);
+    // The merge's keys, menu items and conflicts window, made once.
+    void showMerge();
+    // A merge with the file on disk left conflicts or new findings.
+    void mergedWithDisk(const MergeResult& result, const MapGrid& onDisk);
     // Whether the editor may end now: in a merge git would be told is
     // unresolved, when the person says so.
     bool mayEndMerge();
@@ -217,7 +235,8 @@ private:
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved
-    FilePath m_mapPath;       // the map's file, once it has one
+    OpenMap m_openMap{m_document};
+    QPointer<QMessageBox> m_diskMessage;  // what a change of the map's file brought, while it shows
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB
@@ -236,6 +255,8 @@ private:
     QMenu* m_m1 = nullptr;
     QAction* m_m1_1 = nullptr;
     QAction* m_m1_2 = nullptr;
+    QAction* m_saveHereAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QAction* m_restoreAction = nullptr;

@@ -198,8 +198,15 @@ void Form1::buildMenu()
     m_m1_1->setObjectName(QStringLiteral("m1_1"));
     m_m1_2 = m_m1->addAction(QStringLiteral("ロード"));
     m_m1_2->setObjectName(QStringLiteral("m1_2"));
-    m_m1_1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_m1_2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // Ctrl+S saves where the map already is, as editors do; セーブ keeps its
+    // dialog, and so does a save under another name.
+    m_saveHereAction = m_m1->addAction(QStringLiteral("上書き保存"));
+    m_saveHereAction->setObjectName(QStringLiteral("saveHere"));
+    m_saveHereAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAsAction = m_m1->addAction(QStringLiteral("名前を付けて保存..."));
+    m_saveAsAction->setObjectName(QStringLiteral("saveAs"));
+    m_saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Undo and redo after the two commands, with their keys beside them.
     m_undoAction = m_m1->addAction(QStringLiteral("元に戻す"));
     m_undoAction->setObjectName(QStringLiteral("undo"));

@@ -81,6 +81,18 @@ bool MapDocument::push(const QString& name, const std::vector<CellWrite>& writes
     return true;
 }
 
+bool MapDocument::replaceMap(const QString& name, const MapGrid& cells)
+{
+    return push(name, WholeGrid(cells));
+}
+
+void MapDocument::startWith(const MapGrid& cells)
+{
+    m_undo.clear();
+    m_state.MapCells = cells;
+    emit cellsChanged();
+}
+
 void MapDocument::pushWith(const QString& name, const std::vector<CellWrite>& writes, Companion companion)
 {
     m_undo.push(new CellsStep(*this, name, ChangesOf(m_state.MapCells, writes), 0, std::move(companion)));

@@ -36,6 +36,13 @@ public:
     // step.
     bool push(const QString& name, const std::vector<CellWrite>& writes, Joining joining = Joining::Alone);
 
+    // The whole map becomes cells, as one undo step named name; true when a
+    // cell changed. A load, a reload of the file, a merge with it.
+    bool replaceMap(const QString& name, const MapGrid& cells);
+    // The map the editor starts with (a merge's result): the cells, with no
+    // step to undo back from.
+    void startWith(const MapGrid& cells);
+
     // What a step changes besides cells (a merge conflict given a side):
     // told true as the step is made or redone, false as it is undone, each
     // time before cellsChanged().

@@ -12,11 +12,19 @@
 #include <algorithm>
 
 MergeMode::MergeMode(MapDocument& document, const MergeResult& result, FilePath mergedPath, QObject* parent)
-    : QObject(parent), m_document(document), m_path(std::move(mergedPath)), m_conflicts(result.conflicts),
+    : MergeMode(document, result, parent)
+{
+    m_kind = Kind::Git;
+    m_path = std::move(mergedPath);
+    m_document.startWith(result.merged);
+    recheck();
+}
+
+MergeMode::MergeMode(MapDocument& document, const MergeResult& result, QObject* parent)
+    : QObject(parent), m_document(document), m_kind(Kind::OnDisk), m_conflicts(result.conflicts),
       m_open(result.conflicts.size(), true), m_oursFindings(result.oursFindings),
       m_theirsFindings(result.theirsFindings)
 {
-    m_document.state().MapCells = result.merged;
     recheck();
     connect(&m_document, &MapDocument::cellsChanged, this, [this] {
         const std::vector<RuleFinding> before = m_findings;
@@ -24,6 +32,40 @@ MergeMode::MergeMode(MapDocument& document, const MergeResult& result, FilePath 
         if (m_findings != before)
             emit changed();
     });
+}
+
+void MergeMode::addConflicts(const MergeResult& result, const MapGrid& onDisk)
+{
+    // Conflicts are only ever added or updated in place, never removed: the
+    // steps that took a side know them by their place in the list.
+    const MapGrid& cells = m_document.state().MapCells;
+    for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
+        MergeConflict& c = m_conflicts[k];
+        const auto again = std::find_if(result.conflicts.begin(), result.conflicts.end(),
+                                        [&](const MergeConflict& n) { return n.x == c.x && n.y == c.y; });
+        if (again != result.conflicts.end()) {
+            c = *again;
+            m_open[k] = true;
+        } else if (m_open[k]) {
+            // The file's side is what the file holds now; where that is the
+            // map's own tile, the two sides agree.
+            c.theirs = onDisk[c.y][c.x];
+            if (c.theirs == cells[c.y][c.x])
+                m_open[k] = false;
+        }
+    }
+    for (const MergeConflict& n : result.conflicts) {
+        const bool listed = std::any_of(m_conflicts.begin(), m_conflicts.end(),
+                                        [&](const MergeConflict& c) { return n.x == c.x && n.y == c.y; });
+        if (!listed) {
+            m_conflicts.push_back(n);
+            m_open.push_back(true);
+        }
+    }
+    m_oursFindings = result.oursFindings;
+    m_theirsFindings = result.theirsFindings;
+    recheck();
+    emit changed();
 }
 
 int MergeMode::openCount() const
@@ -105,18 +147,22 @@ bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
 
 std::optional<MapCell> MergeMode::nextConflict(MapCell from) const
 {
+    // The list is in reading order only until a later merge adds to it.
     const int here = from.row * MAP_SIDE + from.column;
-    std::optional<MapCell> first, next;
+    std::optional<int> first, next;
     for (std::size_t k = 0; k < m_conflicts.size(); ++k) {
         if (!m_open[k])
             continue;
-        const MergeConflict& c = m_conflicts[k];
-        if (!first)
-            first = MapCell{c.y, c.x};
-        if (!next && c.y * MAP_SIDE + c.x > here)
-            next = MapCell{c.y, c.x};
+        const int at = m_conflicts[k].y * MAP_SIDE + m_conflicts[k].x;
+        if (!first || at < *first)
+            first = at;
+        if (at > here && (!next || at < *next))
+            next = at;
     }
-    return next ? next : first;
+    const std::optional<int> to = next ? next : first;
+    if (!to)
+        return std::nullopt;
+    return MapCell{*to / MAP_SIDE, *to % MAP_SIDE};
 }
 
 void MergeMode::keepFindings(bool kept)

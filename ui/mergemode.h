@@ -28,10 +28,24 @@ class MergeMode : public QObject {
 
 public:
     enum class Side { Ours, Theirs };
+    // Git's merge tool, or the map's own file changed on disk by another
+    // program while the map had edits: the same conflicts and keys; only
+    // git's merge writes its own file and tells git.
+    enum class Kind { Git, OnDisk };
 
-    // Puts the merged map into the document's record (the map the window
+    // Git's: puts the merged map into the document (the map the window
     // starts with, no undo step).
     MergeMode(MapDocument& document, const MergeResult& result, FilePath mergedPath, QObject* parent = nullptr);
+    // The file's: the merge is already in the document, as a step of its
+    // own; the conflicts are its.
+    MergeMode(MapDocument& document, const MergeResult& result, QObject* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    // Another merge with the file on disk, which now holds onDisk: its
+    // conflicts join the list (a cell listed already takes the new sides and
+    // opens again); a conflict still open takes the file's tile as its side,
+    // and is settled where that is the map's own.
+    void addConflicts(const MergeResult& result, const MapGrid& onDisk);
 
     const FilePath& mergedPath() const { return m_path; }
     // Every conflict of the merge, open or given a side, row by row.
@@ -82,6 +96,7 @@ private:
     void recheck();
 
     MapDocument& m_document;
+    Kind m_kind;
     FilePath m_path;
     std::vector<MergeConflict> m_conflicts;
     std::vector<bool> m_open;  // per conflict: not yet given a side

@@ -7,17 +7,11 @@
 #include <QFileInfo>
 
 SheetWatch::SheetWatch(const QString& path, int settleMs, QObject* parent)
-    : QObject(parent), m_path(QFileInfo(path).absoluteFilePath())
+    : QObject(parent), m_path(QFileInfo(path).absoluteFilePath()), m_watch(settleMs)
 {
-    // The folder too: a save by rename replaces the file the watch was on.
-    m_watcher.addPath(QFileInfo(m_path).absolutePath());
-    m_watcher.addPath(m_path);
     m_seen = version();
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(settleMs);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SheetWatch::changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SheetWatch::changed);
-    connect(&m_settle, &QTimer::timeout, this, &SheetWatch::lookNow);
+    m_watch.follow(m_path);
+    connect(&m_watch, &FileWatch::settled, this, &SheetWatch::lookNow);
 }
 
 QString SheetWatch::version() const
@@ -29,14 +23,6 @@ QString SheetWatch::version() const
         .arg(info.lastModified().toMSecsSinceEpoch())
         .arg(info.size())
         .arg(info.metadataChangeTime().toMSecsSinceEpoch());
-}
-
-void SheetWatch::changed()
-{
-    // A file replaced by a rename is a new file: watch it again.
-    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
-        m_watcher.addPath(m_path);
-    m_settle.start();  // again and again while it is being written
 }
 
 void SheetWatch::lookNow()

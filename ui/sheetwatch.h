@@ -6,12 +6,12 @@
 // that comes back is taken.
 #pragma once
 
+#include "filewatch.h"
+
 #include "files/file_path.h"
 
-#include <QFileSystemWatcher>
 #include <QImage>
 #include <QObject>
-#include <QTimer>
 
 class SheetWatch : public QObject {
     Q_OBJECT
@@ -34,11 +34,9 @@ signals:
     void looked();
 
 private:
-    void changed();
     QString version() const;  // what tells one version of the file from another
 
     QString m_path;
-    QFileSystemWatcher m_watcher;
-    QTimer m_settle;
+    FileWatch m_watch;
     QString m_seen;      // the version last taken or reported
 };

@@ -335,8 +335,9 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
     }
     window.show();
     // What the first frame does not show waits for it: the locale, the image
-    // plugins, the icon (the window manager's, set on the shown window) and
-    // the recovery folder with its lock and sweep. A run's recovery holds
+    // plugins, the icon (the window manager's, set on the shown window), the
+    // recovery folder with its lock and sweep, and the watch on the map's
+    // file. A run's recovery holds
     // what is changed from then on; nothing is changed before.
     AfterFirstFrame(window, [&] {
         japanese.useJapaneseLocale();
@@ -345,6 +346,7 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         QApplication::setWindowIcon(QPixmap::fromImage(BuiltInImage(QStringLiteral(":/zelkara/zelkara.png"), "png")));
         window.keepRecoveries(Recovery::DefaultFolder());
         window.restoreToolWindows();
+        window.followMapFile();
     });
     const int quit = QApplication::exec();
     return merging && quit == 0 ? window.mergeStatus() : quit;
