@@ -976,7 +976,7 @@ private slots:
         for (const char* key : {"ctrl+y", "n", "t", "ctrl+s"})
             hands.key(key);
         // No star: saved.
-        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 0\\) — Zelkara").isEmpty(), "the conflicts were not taken");
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(解決済み\\) — Zelkara").isEmpty(), "the conflicts were not taken");
         hands.click(8 + 28, 576 + 12);  // 終了
         QVERIFY(tool.waitForFinished(20000));
         QCOMPARE(tool.exitCode(), 0);

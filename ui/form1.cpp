@@ -119,10 +119,7 @@ void Form1::connectHandlers()
 
     // The map's own file, as others change it too.
     connect(&m_openMap, &OpenMap::named, this, &Form1::mapRenamed);
-    connect(&m_openMap, &OpenMap::told, this, [this](const QString& line) {
-        // One line that leaves the keys where they are: painting goes on.
-        ShowAside(m_diskMessage, this, QStringLiteral("diskChange"), QMessageBox::Information, line, QString(), false);
-    });
+    connect(&m_openMap, &OpenMap::told, this, &Form1::tellMeanwhile);
     connect(&m_openMap, &OpenMap::conflicted, this, &Form1::mergedWithDisk);
 
     // The tools from the menu act at the view's cursor, as its keys do.
@@ -654,6 +651,16 @@ void Form1::tellDone(const QString& text)
     activateWindow();  // where the platform gave it the keys all the same
 }
 
+void Form1::tellMeanwhile(const QString& text)
+{
+    // What happened while the person may be elsewhere (another program, a
+    // tool window): the keys stay wherever they are.
+    const bool hadKeys = isActiveWindow();
+    ShowAside(m_doneMessage, this, QStringLiteral("done"), QMessageBox::Information, text, QString(), false);
+    if (hadKeys)
+        activateWindow();
+}
+
 void Form1::restoreEarlierRun()
 {
     // One earlier run's edits come back at once; of several, the person
@@ -831,11 +838,9 @@ void Form1::saveTo(const FilePath& path)
     case OpenMap::Saved::MergedFirst:
         // The conflicts window shows what to decide; the line says why
         // nothing was written.
-        ShowAside(m_diskMessage, this, QStringLiteral("diskChange"), QMessageBox::Warning,
-                  QStringLiteral("保存しませんでした。ほかのプログラムが %1 を変えていたので、先にマージしました。"
-                                 "衝突を決めてから、もう一度保存してください。")
-                      .arg(QFile::decodeName(path.fileName())),
-                  QString(), false);
+        tellDone(QStringLiteral("保存しませんでした。ほかのプログラムが %1 を変えていたので、先にマージしました。"
+                                "衝突を決めてから、もう一度保存してください。")
+                     .arg(QFile::decodeName(path.fileName())));
         break;
     case OpenMap::Saved::Failed:
         showFailure(QStringLiteral("マップを保存できませんでした。"), failure);

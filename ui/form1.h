@@ -201,6 +201,8 @@ private:
     void exportToGame(bool ask);
     // Says what was done, in one message that is not modal.
     void tellDone(const QString& text);
+    // The same for what came from outside: the keys stay where they are.
+    void tellMeanwhile(const QString& text);
     // Says how the keeping of the edits goes, in one message that is not modal.
     void tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason);
     void setTool(MapTool* tool);
@@ -236,7 +238,6 @@ private:
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved
     OpenMap m_openMap{m_document};
-    QPointer<QMessageBox> m_diskMessage;  // what a change of the map's file brought, while it shows
 
     RectShape* m_shaA = nullptr;  // owned by picA
     RectShape* m_shaB = nullptr;  // owned by picB

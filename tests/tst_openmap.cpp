@@ -1,0 +1,303 @@
+// The open map's file changed by other programs while the window is open:
+// replaced by a rename (git, Tiled), written in place (cp), deleted, written
+// many times in a row; loaded where the map has no edits, merged where it
+// has, conflicts listed, the save's own look when no notice came, the
+// editor's own saves never taken for someone else's, and a recovered map
+// saved where it belongs.
+#include "formfixture.h"
+#include "mapfixtures.h"
+
+#include "files/map_file.h"
+#include "model/tile_names.h"
+#include "ui/conflictswindow.h"
+#include "ui/recovery.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+// How another program writes a map: a new file renamed over the old one,
+// or the old one's bytes written over in place.
+enum class Writer { Rename, InPlace };
+
+bool WriteAs(Writer writer, const QString& path, const MapGrid& cells)
+{
+    if (writer == Writer::InPlace)
+        return WriteMap(path, cells);
+    const QString made = path + ".new";
+    return WriteMap(made, cells) && std::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+MapGrid Cells(std::initializer_list<std::tuple<int, int, std::int16_t>> set)
+{
+    MapGrid cells{};
+    for (const auto& [column, row, tile] : set)
+        cells[row][column] = tile;
+    return cells;
+}
+
+MapGrid OnDisk(const QString& path)
+{
+    MapGrid cells{};
+    DecodeMapFile(ReadAll(path), cells);
+    return cells;
+}
+
+// The one line a change on disk is told in, while it shows.
+QString Told(Form1& form)
+{
+    auto* box = form.findChild<QMessageBox*>("done");
+    return box && box->isVisible() ? box->text() : QString();
+}
+
+constexpr int kSettled = 5000;  // the longest a loaded machine may take to see a change
+
+class Opened : public Window {
+public:
+    // The window on the map at path, following its file.
+    explicit Opened(const QString& path, bool follow = true)
+    {
+        QVERIFY(form.openMap().load(FilePath::fromText(path)));
+        if (follow)
+            form.followMapFile();
+    }
+
+    void paint(int column, int row, int tile)
+    {
+        selectTile(tile);
+        pointAt(column, row);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, CellCentre(column, row));
+    }
+};
+
+} // namespace
+
+class TestOpenMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A map with no unsaved edits takes the change by itself, as one undo
+    // step that Ctrl+Z takes back; one line says so, and the keys stay with
+    // the window; the view shows the new tile.
+    void unmodifiedMapReloads_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::newRow("renamed over it") << Writer::Rename;
+        QTest::newRow("written in place") << Writer::InPlace;
+    }
+    void unmodifiedMapReloads()
+    {
+        QFETCH(Writer, writer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, Cells({{1, 1, 3}})));
+        Opened w(path);
+        QCOMPARE(w.state.MapCells[1][1], 3);
+        QVERIFY(WriteAs(writer, path, Cells({{1, 1, 3}, {2, 2, 7}})));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[2][2], 7, kSettled);
+        QCOMPARE(w.form.undoStack().undoText(), "外部の変更を読み込み");
+        QVERIFY(!w.form.isWindowModified());
+        QCOMPARE(w.viewCell(2, 2), w.tile(7));
+        QVERIFY2(Told(w.form).contains("castle.dat") && Told(w.form).contains("読み込み直しました (1 マス)"),
+                 qPrintable(Told(w.form)));
+        QVERIFY(w.form.findChild<QMessageBox*>("done")->testAttribute(Qt::WA_ShowWithoutActivating));
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[2][2], 0);
+        QVERIFY(w.form.isWindowModified());
+    }
+
+    // With unsaved edits: the cells only the file changed come in as one
+    // step, the person's stay; a cell both changed differently is a conflict
+    // listed for the person, not decided. The edits are kept for a crash
+    // before the merge changes them.
+    void editsMergeWithTheChange()
+    {
+        QTemporaryDir dir, kept;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path);
+        w.form.keepRecoveries(kept.path());
+        w.paint(1, 1, 6);
+        w.paint(3, 3, 6);
+        QVERIFY(WriteAs(Writer::Rename, path, Cells({{2, 2, 9}, {3, 3, 4}})));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[2][2], 9, kSettled);
+        QCOMPARE(w.state.MapCells[1][1], 6);  // ours
+        QCOMPARE(w.state.MapCells[3][3], 6);  // the conflict holds ours until decided
+        QCOMPARE(w.form.undoStack().undoText(), "外部の変更をマージ");
+        QVERIFY(w.form.isWindowModified());
+        QVERIFY2(Told(w.form).contains("1 マスを取り込みました") && Told(w.form).contains("1 件"), qPrintable(Told(w.form)));
+        // What the recovery kept is the person's map before the merge.
+        MapGrid recovered{};
+        QVERIFY(DecodeMapFile(ReadAll(w.form.recovery()->filePath()), recovered));
+        QCOMPARE(recovered[1][1], 6);
+        QCOMPARE(recovered[2][2], 0);
+
+        ConflictsWindow* conflicts = w.form.conflictsWindow();
+        QVERIFY(conflicts && conflicts->isVisible());
+        auto* list = conflicts->findChild<QTreeWidget*>("conflictList");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(0), "3");
+        QCOMPARE(list->topLevelItem(0)->text(4), QString::fromStdString(TileName(4, true)));
+        // T takes the file's side at the cell; the save then holds both.
+        w.view()->setFocus();
+        w.pointAt(3, 3);
+        QTest::keyClick(w.view(), Qt::Key_T);
+        QCOMPARE(w.state.MapCells[3][3], 4);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(OnDisk(path), Cells({{1, 1, 6}, {2, 2, 9}, {3, 3, 4}}));
+        QVERIFY(!w.form.isWindowModified());
+    }
+
+    // A second change while a conflict is open keeps it open, with the
+    // file's new tile as its side; one the file settles the map's way goes.
+    void laterChangesKeepConflictsOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path);
+        w.paint(3, 3, 6);
+        w.paint(4, 4, 6);
+        QVERIFY(WriteAs(Writer::Rename, path, Cells({{3, 3, 4}, {4, 4, 5}})));
+        QTRY_VERIFY_WITH_TIMEOUT(w.form.conflictsWindow(), kSettled);
+        auto* list = w.form.conflictsWindow()->findChild<QTreeWidget*>("conflictList");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QVERIFY(WriteAs(Writer::Rename, path, Cells({{3, 3, 8}, {4, 4, 6}, {9, 9, 1}})));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[9][9], 1, kSettled);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(4), QString::fromStdString(TileName(8, true)));
+        QCOMPARE(w.state.MapCells[3][3], 6);
+    }
+
+    // The editor's own saves are never taken for someone else's change:
+    // after a save and the settle, nothing was loaded or said.
+    void ownSavesAreNotOutsideChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path);
+        QSignalSpy looked(&w.form.openMap(), &OpenMap::looked);
+        for (int k = 0; k < 3; ++k) {
+            w.paint(k, 1, 6);
+            QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        }
+        QVERIFY(looked.wait(kSettled));
+        QCOMPARE(w.form.undoStack().count(), 3);  // the three strokes
+        QCOMPARE(Told(w.form), QString());
+        QVERIFY(!w.form.isWindowModified());
+        QCOMPARE(OnDisk(path), Cells({{0, 1, 6}, {1, 1, 6}, {2, 1, 6}}));
+    }
+
+    // A script that writes the map many times in a row: one reload, one line.
+    void burstOfWritesIsOneReload()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path);
+        QSignalSpy told(&w.form.openMap(), &OpenMap::told);
+        for (int k = 1; k <= 20; ++k) {
+            QVERIFY(WriteAs(k % 2 ? Writer::Rename : Writer::InPlace, path, Cells({{k % 15, 0, std::int16_t(k)}})));
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[0][5], 20, kSettled);
+        QTest::qWait(OpenMap::SETTLE_MS * 2);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(w.form.undoStack().count(), 1);
+    }
+
+    // Deleted while open: said once, the map stays and is unsaved, and
+    // Ctrl+S writes it back where it was.
+    void deletedMapIsKeptAndWrittenBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, Cells({{1, 1, 3}})));
+        Opened w(path);
+        QSignalSpy told(&w.form.openMap(), &OpenMap::told);
+        QVERIFY(QFile::remove(path));
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kSettled);
+        QVERIFY2(Told(w.form).contains("消えたか、移されました"), qPrintable(Told(w.form)));
+        QVERIFY(w.form.isWindowModified());
+        QCOMPARE(w.state.MapCells[1][1], 3);
+        QTest::qWait(OpenMap::SETTLE_MS * 2);
+        QCOMPARE(told.count(), 1);
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(OnDisk(path), Cells({{1, 1, 3}}));
+        QVERIFY(!w.form.isWindowModified());
+    }
+
+    // No notice came (a file system without them, or not yet): the save
+    // looks at the file itself. A change it can merge cleanly is kept in
+    // the saved file with the person's cells; one with a conflict is merged
+    // and listed, and nothing is written over it.
+    void saveMergesAChangeItWasNotTold_data()
+    {
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("cells apart") << false;
+        QTest::newRow("the same cell") << true;
+    }
+    void saveMergesAChangeItWasNotTold()
+    {
+        QFETCH(bool, conflict);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path, false);
+        w.paint(1, 1, 6);
+        const MapGrid theirs = conflict ? Cells({{1, 1, 4}}) : Cells({{5, 5, 4}});
+        QVERIFY(WriteAs(Writer::InPlace, path, theirs));
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        if (conflict) {
+            QCOMPARE(OnDisk(path), theirs);
+            QVERIFY(w.form.conflictsWindow() && w.form.conflictsWindow()->isVisible());
+            QVERIFY2(Told(w.form).contains("保存しませんでした"), qPrintable(Told(w.form)));
+            QVERIFY(w.form.isWindowModified());
+        } else {
+            QCOMPARE(OnDisk(path), Cells({{1, 1, 6}, {5, 5, 4}}));
+            QVERIFY(!w.form.isWindowModified());
+        }
+    }
+
+    // A recovered map keeps its name: the caption names it, and Ctrl+S
+    // saves there with no dialog.
+    void recoveredMapKeepsItsName()
+    {
+        QTemporaryDir dir, kept;
+        const QString path = dir.filePath("forest.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        {
+            Opened earlier(path, false);
+            earlier.form.keepRecoveries(kept.path());
+            earlier.paint(2, 2, 6);
+        }
+        Window later;
+        later.form.keepRecoveries(kept.path());
+        const QString elsewhere = dir.filePath("other.dat");
+        later.form.common().answerWith([&](CommonDialog::Kind) { return elsewhere; });
+        later.find<QAction>("restore")->trigger();
+        QCOMPARE(later.state.MapCells[2][2], 6);
+        QCOMPARE(later.form.windowTitle(), "forest.dat[*] — Zelkara");
+        QVERIFY(later.form.isWindowModified());
+        QTest::keyClick(&later.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(OnDisk(path), Cells({{2, 2, 6}}));
+        QVERIFY(!QFile::exists(elsewhere));  // no dialog was asked
+    }
+};
+
+QTEST_MAIN(TestOpenMap)
+#include "tst_openmap.moc"
