@@ -12,6 +12,8 @@
 #include "ui/fonts.h"
 #include "model/map_merge.h"
 #include "ui/form1.h"
+#include "ui/gameexport.h"
+#include "ui/settings.h"
 #include "ui/picturebox.h"
 #include "ui/sheetwatch.h"
 #include "ui/startup.h"
@@ -50,6 +52,11 @@
 #include <QTreeWidget>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <sys/file.h>
 
 #include <cmath>
 #include <cstdio>
@@ -2251,7 +2258,7 @@ private slots:
         QCOMPARE(lines[4], QByteArray("DATA \"010101080101010101010101010101\"\r"));
         auto* done = w.form.findChild<QMessageBox*>("done");
         QVERIFY(done && done->isVisible() && !done->isModal());
-        QCOMPARE(done->text(), "castle を game.bas の 3–17 行に書き出しました。");
+        QCOMPARE(done->text(), QString("castle を %1 の 3–17 行に書き出しました。").arg(d.filePath("game.bas")));
         QTRY_VERIFY(QFile::exists(d.filePath("ran")));
 
         w.selectTile(5);
@@ -2268,6 +2275,130 @@ private slots:
         QTRY_COMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts[0].contains("zelkara:begin castle"), qPrintable(messages.texts[0]));
         QCOMPARE(ReadAll(d.filePath("game.bas")), other);
+    }
+
+    // Ctrl+E as careful as the command: a game file typed as a relative
+    // name is the one beside the map, kept with its whole path and named so;
+    // a map that breaks the rules goes in only once the person says so, and
+    // that answer is kept for the map.
+    void exportToGameAsksAndKeeps()
+    {
+        QTemporaryDir d, elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+        const QByteArray game = "10 REM\n20 ' zelkara:begin castle\n30 ' zelkara:end castle\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        Window w;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        w.selectTile(7);
+        w.pointAt(1, 1);  // no floor at (1,1): a finding
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+
+        int dialogs = 0, questions = 0;
+        QString answer = "書き出さない";
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "gameExport") {
+                ++dialogs;
+                modal->findChild<QLineEdit*>("gameFile")->setText("game.bas");
+                static_cast<QDialog*>(modal)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->objectName() == "exportFindings") {
+                ++questions;
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer)
+                        button->click();
+            }
+        });
+        answering.start();
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(questions, 1);
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);  // not without a word
+        QCOMPARE(RememberedGameExport(d.filePath("castle.dat"))->gameFile, d.filePath("game.bas"));
+
+        answer = "指摘を残して書き出す";
+        QApplication::setActiveWindow(&w.form);  // back from the question, as the window manager gives it
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(questions, 2);
+        QVERIFY(ReadAll(d.filePath("game.bas")).contains("0108"));
+        QVERIFY(!QFile::exists(elsewhere.filePath("game.bas")));
+        QTRY_VERIFY(w.form.findChild<QMessageBox*>("done"));
+        QVERIFY2(w.form.findChild<QMessageBox*>("done")->text().contains(d.filePath("game.bas")),
+                 qPrintable(w.form.findChild<QMessageBox*>("done")->text()));
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(questions, 2);  // kept for this map
+        QCOMPARE(dialogs, 1);
+    }
+
+    // Another program holds the game's file: the window goes on, says that
+    // it waits, and Escape ends the wait with nothing written.
+    void exportWaitsForTheGameFilesTurn()
+    {
+        QTemporaryDir d;
+        const QByteArray game = "' zelkara:begin castle\n' zelkara:end castle\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        Window w;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(RememberGameExport(d.filePath("castle.dat"), {d.filePath("game.bas"), "castle", QString()}).isEmpty());
+        QFile held(d.filePath("game.bas"));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
+
+        int ticks = 0;  // the event loop turns while the export waits
+        QTimer ticking;
+        ticking.setInterval(10);
+        QObject::connect(&ticking, &QTimer::timeout, [&] {
+            ++ticks;
+            auto* box = w.form.findChild<QMessageBox*>("waitingForGame");
+            if (box && box->isVisible() && ticks > 30) {
+                QVERIFY(box->text().contains(d.filePath("game.bas")));
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        ticking.start();
+        QElapsedTimer took;
+        took.start();
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(ticks > 30);
+        QVERIFY(took.elapsed() < 9000);  // ended by Escape, not by the wait's bound
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);
+        QVERIFY(w.form.findChild<QMessageBox*>("done")->text().contains("やめました"));
+    }
+
+    // Settings that cannot be written are said once; the export still goes.
+    void exportSaysWhenSettingsCannotBeKept()
+    {
+        QTemporaryDir d;
+        const QString ini = PersonSettings().fileName();
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini));  // a folder where the file would be
+        const auto back = qScopeGuard([&] { QDir(ini).removeRecursively(); });
+        QVERIFY(WriteAll(d.filePath("game.bas"), "' zelkara:begin castle\n' zelkara:end castle\n"));
+        Window w;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->objectName() == "gameExport") {
+                dialog->findChild<QLineEdit*>("gameFile")->setText(d.filePath("game.bas"));
+                dialog->accept();
+            }
+        });
+        answering.start();
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(ReadAll(d.filePath("game.bas")).contains("0101"));
+        const auto told = [&] { return w.form.findChild<QMessageBox*>("done")->text(); };
+        QVERIFY2(told().contains("書き出しました") && told().contains("覚えられません"), qPrintable(told()));
+        QApplication::setActiveWindow(&w.form);
+        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);  // asked again, said no more
+        QVERIFY2(told().contains("書き出しました") && !told().contains("覚えられません"), qPrintable(told()));
     }
 
     // The caption: "Zelkara" until the map has a file, then its name once,

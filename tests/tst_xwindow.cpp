@@ -970,9 +970,9 @@ private slots:
         hands.key("n");
         hands.key("t");
         // (The star is the mark of unsaved edits.)
-        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 1\\) — Zelkara\\*").isEmpty(), "T took no side");
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 1\\)\\* — Zelkara").isEmpty(), "T took no side");
         hands.key("ctrl+z");
-        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 2\\) — Zelkara\\*?").isEmpty(), "the undo left the conflict taken");
+        QVERIFY2(!x.waitForWindow("castle\\.dat \\(衝突 2\\)\\*? — Zelkara").isEmpty(), "the undo left the conflict taken");
         for (const char* key : {"ctrl+y", "n", "t", "ctrl+s"})
             hands.key(key);
         // No star: saved.

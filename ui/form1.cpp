@@ -18,6 +18,7 @@
 #include "gui/findingmarks.h"
 #include "gui/tilesheet.h"
 #include "model/editing.h"
+#include "model/game_rules.h"
 #include "model/tile_names.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -622,26 +624,105 @@ void Form1::exportToGame(bool ask)
                     QStringLiteral("先にマップをセーブしてください。書き出す場所は、マップのファイルごとに覚えます。"));
         return;
     }
+    // One export at a time: another Ctrl+E while this one waits does nothing.
+    if (m_exporting)
+        return;
+    const QScopedValueRollback exporting(m_exporting, true);
     const QString map = m_openMap.path().text();
     std::optional<GameExportSetting> setting = RememberedGameExport(map);
     if (!setting || ask) {
         GameExportDialog dialog(setting.value_or(GameExportSetting{QString(), DefaultBlockOf(map), QString()}), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        const bool kept = setting && setting->keepFindings;
         setting = dialog.setting();
-        RememberGameExport(map, *setting);
+        // A game file typed as a relative name is beside the map, wherever
+        // the editor was started.
+        setting->gameFile = GameFileFor(map, setting->gameFile);
+        setting->keepFindings = kept;
+        remember(map, *setting);
+    }
+    // A map that breaks the game's rules goes in only when the person says
+    // so, once for this map.
+    const MapGrid cells = m_state.MapCells;
+    if (!setting->keepFindings) {
+        const std::vector<RuleFinding> findings = CheckPlacementRules(cells, DefaultFloorTiles(), RuleLanguage::Japanese);
+        if (!findings.empty()) {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Zelkara"),
+                            QStringLiteral("このマップにはルールの指摘が %1 件あります。このままゲームへ書き出しますか?")
+                                .arg(findings.size()),
+                            QMessageBox::NoButton, this);
+            box.setObjectName(QStringLiteral("exportFindings"));
+            box.setInformativeText(QString::fromStdString(findings.front().message)
+                                   + (findings.size() > 1 ? QStringLiteral(" ほか") : QString()));
+            QPushButton* stop = box.addButton(QStringLiteral("書き出さない"), QMessageBox::RejectRole);
+            QPushButton* keep = box.addButton(QStringLiteral("指摘を残して書き出す"), QMessageBox::AcceptRole);
+            box.setDefaultButton(stop);
+            box.setEscapeButton(stop);
+            box.exec();
+            if (box.clickedButton() != keep)
+                return;
+            setting->keepFindings = true;
+            remember(map, *setting);
+        }
     }
     std::pair<int, int> lines;
-    if (const Result written = WriteMapIntoGame(m_state.MapCells, *setting, lines); !written) {
-        showFailure(QStringLiteral("ゲームへ書き出せませんでした。"), written.message());
+    bool stopped = false;
+    const Result written = WriteMapIntoGame(cells, *setting, lines, [&] { return waitForGameFile(*setting, stopped); });
+    if (m_waitMessage) {
+        m_waitMessage->deleteLater();
+        m_waitMessage.clear();
+    }
+    // What could not be remembered is said with the outcome, once a run.
+    const QString note = std::exchange(m_settingsNote, QString());
+    if (stopped) {
+        tellDone(QStringLiteral("ゲームへの書き出しをやめました。%1 は元のままです。").arg(setting->gameFile) + note);
+        return;
+    }
+    if (!written) {
+        showFailure(QStringLiteral("ゲームへ書き出せませんでした。"), written.message() + note);
         return;
     }
     tellDone(QStringLiteral("%1 を %2 の %3–%4 行に書き出しました。")
-                 .arg(setting->block, QFileInfo(setting->gameFile).fileName())
+                 .arg(setting->block, setting->gameFile)
                  .arg(lines.first)
-                 .arg(lines.second));
+                 .arg(lines.second)
+             + note);
     if (const Result started = StartAfterExport(*setting); !started)
         showFailure(QStringLiteral("書き出したあとのコマンドを始められませんでした。"), started.message());
+}
+
+bool Form1::waitForGameFile(const GameExportSetting& setting, bool& stopped)
+{
+    // Another program holds the game's file: the window goes on drawing,
+    // says that it waits once the wait is long enough to see, and Escape
+    // (or やめる) ends it. The message is modal to this window, so that no
+    // edit or second export starts meanwhile.
+    if (!m_waitMessage) {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Zelkara"),
+                                    QStringLiteral("ほかのプログラムが %1 を書き終えるのを待っています。").arg(setting.gameFile),
+                                    QMessageBox::Cancel, this);
+        box->setObjectName(QStringLiteral("waitingForGame"));
+        box->button(QMessageBox::Cancel)->setText(QStringLiteral("やめる"));
+        box->setInformativeText(QStringLiteral("Esc でやめます。10 秒待っても終わらなければ、書き出しません。"));
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &QMessageBox::finished, this, [this] { m_waitStopped = true; });
+        m_waitStopped = false;
+        m_waitMessage = box;
+        QTimer::singleShot(kShowWaitAfterMs, box, [box] { box->open(); });
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stopped = m_waitStopped;
+    return stopped;
+}
+
+void Form1::remember(const QString& map, const GameExportSetting& setting)
+{
+    // Said once a run, with the export's outcome: the export itself goes
+    // on, but will ask again.
+    const QString failed = RememberGameExport(map, setting);
+    if (!failed.isEmpty() && !std::exchange(m_settingsFailTold, true))
+        m_settingsNote = QStringLiteral("\nゲームへ書き出す設定を覚えられません (%1)。次に書き出すときも聞きます。").arg(failed);
 }
 
 void Form1::tellDone(const QString& text)

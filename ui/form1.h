@@ -9,6 +9,7 @@
 #include "commondialog.h"
 #include "conflictswindow.h"
 #include "findingswindow.h"
+#include "gameexport.h"
 #include "floodtool.h"
 #include "mapdocument.h"
 #include "mapview.h"
@@ -199,6 +200,13 @@ private:
     // first where when this map file has no place remembered (or when
     // asked to).
     void exportToGame(bool ask);
+    // While the export waits for the game file's turn: true once the person
+    // stopped the wait (stopped says so too).
+    bool waitForGameFile(const GameExportSetting& setting, bool& stopped);
+    // Remembers where the map goes; where it cannot, says so once a run
+    // with the export's outcome.
+    void remember(const QString& map, const GameExportSetting& setting);
+    static constexpr int kShowWaitAfterMs = 300;
     // Says what was done, in one message that is not modal.
     void tellDone(const QString& text);
     // The same for what came from outside: the keys stay where they are.
@@ -234,6 +242,11 @@ private:
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
     QPointer<QMessageBox> m_recoveryMessage;  // what is said of the recovery, while it shows
     QPointer<QMessageBox> m_doneMessage;      // what was just done, while it shows
+    QPointer<QMessageBox> m_waitMessage;      // the wait for the game file's turn, while it lasts
+    bool m_waitStopped = false;               // the person ended that wait
+    bool m_exporting = false;                 // an export to the game is under way
+    bool m_settingsFailTold = false;          // said that the settings cannot be written
+    QString m_settingsNote;                   // that, to be said with the export's outcome
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
     bool m_endAsked = false;  // the person said to end unresolved

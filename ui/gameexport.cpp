@@ -7,6 +7,7 @@
 #include "files/whole_file.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -34,19 +35,41 @@ std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath)
     settings.beginGroup(KeyOf(mapPath));
     GameExportSetting setting{settings.value(QStringLiteral("gameFile")).toString(),
                               settings.value(QStringLiteral("block")).toString(),
-                              settings.value(QStringLiteral("command")).toString()};
+                              settings.value(QStringLiteral("command")).toString(),
+                              settings.value(QStringLiteral("keepFindings"), false).toBool()};
     if (setting.gameFile.isEmpty() || !IsBlockName(setting.block))
         return std::nullopt;
+    // Kept relative by an earlier version: from the map's folder, as typed.
+    setting.gameFile = GameFileFor(mapPath, setting.gameFile);
     return setting;
 }
 
-void RememberGameExport(const QString& mapPath, const GameExportSetting& setting)
+QString RememberGameExport(const QString& mapPath, const GameExportSetting& setting)
 {
     QSettings settings = PersonSettings();
     settings.beginGroup(KeyOf(mapPath));
-    settings.setValue(QStringLiteral("gameFile"), setting.gameFile);
+    settings.setValue(QStringLiteral("gameFile"), GameFileFor(mapPath, setting.gameFile));
     settings.setValue(QStringLiteral("block"), setting.block);
     settings.setValue(QStringLiteral("command"), setting.command);
+    settings.setValue(QStringLiteral("keepFindings"), setting.keepFindings);
+    settings.endGroup();
+    settings.sync();
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::FormatError:
+        return QStringLiteral("設定のファイル %1 が壊れています").arg(settings.fileName());
+    case QSettings::AccessError:
+        break;
+    }
+    return QStringLiteral("設定のファイル %1 に書けません").arg(settings.fileName());
+}
+
+QString GameFileFor(const QString& mapPath, const QString& typed)
+{
+    if (typed.isEmpty() || QFileInfo(typed).isAbsolute())
+        return typed;
+    return QDir::cleanPath(QFileInfo(mapPath).absoluteDir().absoluteFilePath(typed));
 }
 
 QString DefaultBlockOf(const QString& mapPath)
@@ -55,13 +78,14 @@ QString DefaultBlockOf(const QString& mapPath)
     return IsBlockName(name) ? name : QString();
 }
 
-Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines)
+Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines,
+                        const std::function<bool()>& cancelled)
 {
     const FilePath game = FilePath::fromText(setting.gameFile);
     QByteArray bytes, written;
     std::vector<std::pair<int, int>> where;
     GameFileTurn turn;  // held to the end of the write
-    Result made = turn.read(game, bytes);
+    Result made = turn.read(game, bytes, cancelled);
     if (made) {
         BlockWrite write;
         write.name = setting.block.toLatin1();

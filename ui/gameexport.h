@@ -16,23 +16,34 @@
 
 class QLineEdit;
 
+#include <functional>
+
 struct GameExportSetting {
-    QString gameFile;
+    QString gameFile;  // absolute once remembered
     QString block;
     QString command;  // may be empty
+    bool keepFindings = false;  // the person said to write the map with its findings
 };
 
 // What is remembered for the map file at mapPath, if anything.
 std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath);
-void RememberGameExport(const QString& mapPath, const GameExportSetting& setting);
+// Remembers it; the system's reason where the settings cannot be written
+// (a read-only or broken settings file), else an empty text.
+QString RememberGameExport(const QString& mapPath, const GameExportSetting& setting);
+
+// The game file as typed, taken from the map's folder when it is relative.
+QString GameFileFor(const QString& mapPath, const QString& typed);
 
 // The block a map file's map goes into unless the person says otherwise:
 // its name without the extension.
 QString DefaultBlockOf(const QString& mapPath);
 
 // Writes the cells into their block of the game's file, in one whole-file
-// write: lines gets the first and last line the rows now take.
-Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines);
+// write: lines gets the first and last line the rows now take. While
+// another update holds the file, cancelled is asked, again and again,
+// whether to stop waiting.
+Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines,
+                        const std::function<bool()>& cancelled = {});
 
 // Starts the command after a write, without a shell, in the game file's
 // folder, and does not wait for it.
