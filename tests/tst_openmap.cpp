@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -150,7 +151,23 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->text(0), "3");
         QCOMPARE(list->topLevelItem(0)->text(4), QString::fromStdString(TileName(4, true)));
+        // A save now would decide the conflict: asked, and refused.
+        int asked = 0;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box->objectName() == "saveWithConflicts") {
+                ++asked;
+                box->reject();
+            }
+        });
+        answering.start();
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        QCOMPARE(OnDisk(path), Cells({{2, 2, 9}, {3, 3, 4}}));
         // T takes the file's side at the cell; the save then holds both.
+        QApplication::setActiveWindow(&w.form);
         w.view()->setFocus();
         w.pointAt(3, 3);
         QTest::keyClick(w.view(), Qt::Key_T);
@@ -159,6 +176,7 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(OnDisk(path), Cells({{1, 1, 6}, {2, 2, 9}, {3, 3, 4}}));
         QVERIFY(!w.form.isWindowModified());
+        QCOMPARE(asked, 1);  // nothing left to decide
     }
 
     // A second change while a conflict is open keeps it open, with the

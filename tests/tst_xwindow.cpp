@@ -250,6 +250,16 @@ QByteArray SaveByTyping(const XSession& x, const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A map file's bytes: every cell 0 but those given as column, row, tile.
+QByteArray MapWith(std::initializer_list<std::array<int, 3>> cells)
+{
+    QByteArray bytes(20404, '\0');
+    for (const auto& [column, row, tile] : cells)
+        qToLittleEndian<qint16>(qint16(tile), bytes.data() + 2 * (row + 101 * column));
+    qToLittleEndian<qint16>(14, bytes.data() + 20402);
+    return bytes;
+}
+
 // A cell of a map file's bytes, stored column by column.
 qint16 SavedCell(const QByteArray& bytes, int column, int row)
 {
@@ -768,6 +778,79 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
+    // The map is not the editor's alone: while the person paints castle.dat,
+    // git's checkout, the command's merge and cp each change the file; every
+    // save then holds both the person's cells and theirs, and a cell both
+    // painted differently is shown in the conflicts window, not written over.
+    void othersChangeTheOpenMap()
+    {
+        XSession x;
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        auto git = [&](const QStringList& arguments) { return RunGit(dir.path(), arguments); };
+        QCOMPARE(git({"init", "-q"}).status, 0);
+        QVERIFY(WriteAll(d.filePath("castle.dat"), MapWith({})));
+        QCOMPARE(git({"add", "."}).status, 0);
+        QCOMPARE(git({"commit", "-qm", "base"}).status, 0);
+        QCOMPARE(git({"checkout", "-qb", "other"}).status, 0);
+        QVERIFY(WriteAll(d.filePath("castle.dat"), MapWith({{9, 9, 3}})));
+        QCOMPARE(git({"commit", "-qam", "other"}).status, 0);
+        QCOMPARE(git({"checkout", "-q", "main"}).status, 0);
+
+        QProcess zelkara;
+        const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        const Hands hands(x, window);
+        // Tile 7 from the palette, then a cell of the view each time.
+        hands.click(512 + 1 * 32 + 16, 8 + 2 * 32 + 16);
+        auto paint = [&](int column, int row) { hands.click(8 + column * 32 + 16, 8 + row * 32 + 16); };
+        auto saved = [&](std::initializer_list<std::array<int, 3>> cells) {
+            x.xdotool({"windowfocus", "--sync", window});
+            hands.key("ctrl+s");
+            const QByteArray expected = MapWith(cells);
+            QElapsedTimer waited;
+            waited.start();
+            while (ReadAll(d.filePath("castle.dat")) != expected && waited.elapsed() < 10000)
+                QTest::qWait(50);
+            return ReadAll(d.filePath("castle.dat")) == expected;
+        };
+
+        paint(1, 2);
+        QCOMPARE(git({"checkout", "-q", "other"}).status, 0);  // a new file where castle.dat was
+        QVERIFY2(saved({{1, 2, 7}, {9, 9, 3}}), "the checkout's cell or the person's is lost");
+
+        paint(2, 2);
+        QVERIFY(WriteAll(d.filePath("base.dat"), MapWith({{1, 2, 7}, {9, 9, 3}})));
+        QVERIFY(WriteAll(d.filePath("theirs.dat"), MapWith({{1, 2, 7}, {9, 9, 3}, {10, 9, 4}})));
+        const Ran merged = RunProgram(kBuild + "/cli/zelkara-cli",
+                                      {"merge", "-o", "castle.dat", "base.dat", "castle.dat", "theirs.dat"}, dir.path());
+        QVERIFY2(merged.status == 0, qPrintable(merged.err));
+        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {9, 9, 3}, {10, 9, 4}}), "the merge's cell or the person's is lost");
+
+        paint(3, 2);
+        QVERIFY(WriteAll(d.filePath("copy.dat"), MapWith({{1, 2, 7}, {2, 2, 7}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}})));
+        QCOMPARE(RunProgram("cp", {"copy.dat", "castle.dat"}, dir.path()).status, 0);  // written in place
+        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}}),
+                 "cp's cell or the person's is lost");
+
+        // Both painted (4,2): listed, and nothing written over the file.
+        paint(4, 2);
+        const QByteArray theirs = MapWith({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {4, 2, 1}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}});
+        QVERIFY(WriteAll(d.filePath("copy.dat"), theirs));
+        QCOMPARE(RunProgram("cp", {"copy.dat", "castle.dat"}, dir.path()).status, 0);
+        QVERIFY2(!x.waitForWindow("衝突 — 残り 1 件").isEmpty(), "no conflict was shown");
+        // A save now would decide it: asked, and Escape writes nothing.
+        x.xdotool({"windowfocus", "--sync", window});
+        hands.key("ctrl+s");
+        const QString asked = x.waitForWindow("衝突が残っています — Zelkara");
+        QVERIFY2(!asked.isEmpty(), "the save asked nothing");
+        x.xdotool({"key", "--window", asked, "Escape"});
+        QTest::qWait(300);
+        QCOMPARE(ReadAll(d.filePath("castle.dat")), theirs);
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     // Edits that cannot be kept are said at once, and a screen reader hears
     // it: with the state folder's place taken by a file, a cell painted by
     // keys brings the message, which the accessibility bus carries.
@@ -936,13 +1019,7 @@ private slots:
         QCOMPARE(git({"config", "mergetool.zelkara.trustExitCode", "true"}).status, 0);
         QCOMPARE(git({"config", "mergetool.keepBackup", "false"}).status, 0);
         QVERIFY(WriteAll(d.filePath(".gitattributes"), "*.dat merge=zelkara\n"));
-        auto mapWith = [](std::initializer_list<std::array<int, 3>> cells) {
-            QByteArray bytes(20404, '\0');
-            for (const auto& [column, row, tile] : cells)
-                qToLittleEndian<qint16>(qint16(tile), bytes.data() + 2 * (row + 101 * column));
-            qToLittleEndian<qint16>(14, bytes.data() + 20402);
-            return bytes;
-        };
+        const auto mapWith = MapWith;
         QVERIFY(WriteAll(d.filePath("castle.dat"), mapWith({})));
         QCOMPARE(git({"add", "."}).status, 0);
         QCOMPARE(git({"commit", "-qm", "base"}).status, 0);
@@ -958,7 +1035,7 @@ private slots:
 
         auto mergetool = [&](QProcess& tool) {
             x.start(tool, "git", dir.path(), {"mergetool", "-y", "--tool=zelkara", "castle.dat"});
-            const QString window = x.waitForWindow("castle\\.dat \\(衝突 [0-9]+\\) — Zelkara");
+            const QString window = x.waitForWindow("castle\\.dat \\((衝突|指摘) [0-9]+\\) — Zelkara");
             x.xdotool({"windowfocus", "--sync", window});
             return window;
         };

@@ -909,6 +909,24 @@ void Form1::saveHere()
 
 void Form1::saveTo(const FilePath& path)
 {
+    // Conflicts with the file left open would be decided by the save, in
+    // the map's favour: only when the person says so.
+    if (m_merge && m_merge->kind() == MergeMode::Kind::OnDisk && m_merge->openCount() > 0) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("衝突が残っています — Zelkara"),
+                        QStringLiteral("ほかのプログラムの変更との衝突が %1 件残っています。").arg(m_merge->openCount()),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("saveWithConflicts"));
+        box.setInformativeText(QStringLiteral("このまま保存すると、そのマスは自分の側のタイルになります。"
+                                              "O (自分) か T (相手) で決めてから保存することもできます。"));
+        QPushButton* wait = box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole);
+        QPushButton* save = box.addButton(QStringLiteral("自分の側で保存する"), QMessageBox::AcceptRole);
+        box.setDefaultButton(wait);
+        box.setEscapeButton(wait);
+        box.exec();
+        if (box.clickedButton() != save)
+            return;
+        m_merge->takeSide(MergeMode::Side::Ours, std::nullopt);
+    }
     FileSet kept;
     if (!m_sheetFile.isEmpty())
         kept.add(m_sheetFile);
