@@ -15,9 +15,11 @@ struct Shapes {
     QPainterPath floor, enemy, frame, noCode;
     Shapes()
     {
-        for (const int y : {20, 24, 28}) {
-            floor.moveTo(6, y);
-            floor.lineTo(26, y);
+        // Two short bars in the corner, an equals sign: the tile stays
+        // readable under the mark.
+        for (const int y : {23, 28}) {
+            floor.moveTo(20, y);
+            floor.lineTo(28, y);
         }
         enemy.moveTo(7, 7);
         enemy.lineTo(25, 25);

@@ -14,6 +14,7 @@
 #include "ui/form1.h"
 #include "ui/gameexport.h"
 #include "ui/settings.h"
+#include "ui/toolwindows.h"
 #include "ui/picturebox.h"
 #include "ui/sheetwatch.h"
 #include "ui/startup.h"
@@ -2275,6 +2276,56 @@ private slots:
         QTRY_COMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts[0].contains("zelkara:begin castle"), qPrintable(messages.texts[0]));
         QCOMPARE(ReadAll(d.filePath("game.bas")), other);
+    }
+
+    // A tool window goes where the screen has room for it whole, so that
+    // its rows read whole: beside the editor, else the other side, else
+    // below, else at the screen's edge over the editor.
+    void toolWindowsFitTheScreen_data()
+    {
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<QRect>("placed");
+        const QSize findings(720, 300);
+        QTest::newRow("room to the right") << QRect(0, 0, 1920, 1080) << QRect(10, 20, 770, 660)
+                                           << QRect(QPoint(788, 20), findings);
+        QTest::newRow("room to the left") << QRect(0, 0, 1920, 1080) << QRect(1100, 20, 770, 660)
+                                          << QRect(QPoint(372, 20), findings);
+        QTest::newRow("room below") << QRect(0, 0, 1280, 1200) << QRect(300, 0, 770, 660)
+                                    << QRect(QPoint(300, 668), findings);
+        QTest::newRow("1024 x 768: over the editor, whole") << QRect(0, 0, 1024, 768) << QRect(0, 0, 770, 660)
+                                                            << QRect(QPoint(304, 0), findings);
+        QTest::newRow("a screen narrower than the window") << QRect(0, 0, 640, 480) << QRect(0, 0, 770, 660)
+                                                           << QRect(0, 0, 640, 300);
+    }
+    void toolWindowsFitTheScreen()
+    {
+        QFETCH(QRect, room);
+        QFETCH(QRect, editor);
+        QFETCH(QRect, placed);
+        QCOMPARE(PlaceBesideIn(editor, QSize(720, 300), room), placed);
+    }
+
+    // The floor's mark at (1,1) leaves the tile readable: most of the cell
+    // shows the tile's own pixels.
+    void floorMarkLeavesTheTileReadable()
+    {
+        Window w;
+        w.selectTile(7);
+        w.pointAt(1, 1);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(1, 1));
+        w.pointAt(9, 9);
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(w.form.findingsWindow());
+        const QImage floorMarked = w.viewCell(1, 1).convertToFormat(QImage::Format_RGB32);
+        const QImage tile = w.tile(7).convertToFormat(QImage::Format_RGB32);
+        int same = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                same += floorMarked.pixel(x, y) == tile.pixel(x, y);
+        QVERIFY2(same < 32 * 32 && same >= 32 * 32 * 85 / 100, qPrintable(QString::number(same)));
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);  // closed again, for the next run
+        QVERIFY(!w.form.findingsWindow()->isVisible());
     }
 
     // Ctrl+E as careful as the command: a game file typed as a relative

@@ -7,6 +7,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kToolGap = 8;  // between the owner's frame and the tool window
+
+} // namespace
 
 void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& objectName, QMessageBox::Icon icon,
                const QString& text, const QString& detail, bool takesKeys)
@@ -32,15 +39,30 @@ void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& object
 
 void PlaceBeside(QWidget& tool, const QWidget& owner)
 {
-    QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
-    if (const QScreen* shown = owner.screen()) {
-        const QRect room = shown->availableGeometry();
-        constexpr int kNarrowest = 240;
-        const int wide = std::max(kNarrowest, std::min(tool.width(), room.right() - at.x()));
-        tool.resize(wide, tool.height());
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() - wide)));
+    const QScreen* shown = owner.screen();
+    if (!shown) {
+        tool.move(owner.frameGeometry().topRight() + QPoint(kToolGap, 0));
+        return;
     }
-    tool.move(at);
+    const QRect placed = PlaceBesideIn(owner.frameGeometry(), tool.size(), shown->availableGeometry());
+    tool.resize(placed.size());
+    tool.move(placed.topLeft());
+}
+
+QRect PlaceBesideIn(const QRect& owner, const QSize& wanted, const QRect& room)
+{
+    const QSize size = wanted.boundedTo(room.size());
+    const auto inRoom = [&](QPoint at) {
+        const QRect rect(at, size);
+        return room.contains(rect) ? std::optional<QRect>(rect) : std::nullopt;
+    };
+    const int top = std::clamp(owner.top(), room.top(), room.bottom() - size.height() + 1);
+    const int left = std::clamp(owner.left(), room.left(), room.right() - size.width() + 1);
+    for (const QPoint at : {QPoint(owner.right() + 1 + kToolGap, top), QPoint(owner.left() - kToolGap - size.width(), top),
+                            QPoint(left, owner.bottom() + 1 + kToolGap)})
+        if (const std::optional<QRect> fits = inRoom(at))
+            return *fits;
+    return QRect(QPoint(room.right() + 1 - size.width(), top), size);
 }
 
 QIcon TileIcons::of(std::int16_t tile) const

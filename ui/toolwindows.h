@@ -8,16 +8,22 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
 
 class QWidget;
 
-// Moves the tool window beside the owner's window, narrowed to the room the
-// screen leaves there, so that it hides no part of the map; over the
-// window's right edge only where even a narrow one finds no room.
+// Moves the tool window beside the owner's window where the screen leaves
+// room for it whole: to the right, else to the left, else below; where no
+// side has room, at the screen's right edge over the owner's, as wide as it
+// wants to be (as far as the screen goes), so that its rows read whole.
 void PlaceBeside(QWidget& tool, const QWidget& owner);
+// The same as geometry: where a tool window of size wanted goes beside a
+// window whose frame is owner, on a screen whose free area is room.
+QRect PlaceBesideIn(const QRect& owner, const QSize& wanted, const QRect& room);
 
 // A message that leaves the painting going: made once into box, a child of
 // owner named objectName, then given its icon and words and shown; named for
