@@ -2059,6 +2059,21 @@ private slots:
     // takes back, the conflict open again. セーブ writes the merged file with
     // no dialog, the conflicts window says what git will be told, and the
     // status says whether a conflict was left.
+    // N goes from conflict to conflict, and the list follows the map.
+    void conflictsListFollowsN()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.form.startMerge(TwoConflicts(), FilePath::fromText(dir.filePath("castle.dat")));
+        auto* list = w.form.conflictsWindow()->findChild<QTreeWidget*>("conflictList");
+        w.view()->setFocus();
+        for (const QString column : {"2", "12", "2"}) {
+            QTest::keyClick(w.view(), Qt::Key_N);
+            QCOMPARE(QString::number(w.state.CursorCol + w.state.ScrollX), column);
+            QCOMPARE(list->currentItem()->text(0), column);
+        }
+    }
+
     void mergeViewGoesOnAndSaves()
     {
         QTemporaryDir dir;
