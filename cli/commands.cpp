@@ -508,6 +508,19 @@ int RunImport(const ImportOptions& options)
         PrintError(QStringLiteral("%1: %2").arg(options.gameFile.shown(), read.message()));
         return kTrouble;
     }
+    // A code two tiles share was read as the one the game places: the
+    // map's own may have been the other. Only a base tells.
+    if (!base) {
+        int shared = 0;
+        for (int row = 0; row < VIEW_CELLS; ++row)
+            for (int column = 0; column < VIEW_CELLS; ++column)
+                shared += CodeTwin(cells[row][column]).has_value();
+        if (shared > 0)
+            PrintError(QStringLiteral("%1: block %2: %3 cells hold a code two tiles share (16, 17, 18), read as "
+                                      "tiles 15, 27 and 29; give --base MAP to keep the map's own tiles there")
+                           .arg(options.gameFile.shown(), name)
+                           .arg(shared));
+    }
     const MapFormat format = MergeFormatOf(options.output, {});
     QByteArray out;
     Result made = EncodeMap(format, cells, TiledTileset(), out);

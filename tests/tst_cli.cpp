@@ -1707,6 +1707,29 @@ private slots:
         QCOMPARE(ReadDat(d.filePath("back.dat")), cells);
     }
 
+    // Export then import gives back the cells the codes tell apart; a code
+    // two tiles share is read as the game's tile and said, unless a base
+    // keeps the map's own.
+    void importSaysWhatTheCodesCannotTell()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = With({{1, 1, 2}, {2, 2, 16}, {3, 3, 17}});
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        QVERIFY(WriteAll(d.filePath("game.src"), "# zelkara:begin castle\n# zelkara:end castle\n"));
+        QCOMPARE(Cli({"export", "--into", "game.src", "castle.dat"}, d.path()).status, 0);
+        const Ran bare = Cli({"import", "--from", "game.src", "-o", "back.dat", "--block", "castle"}, d.path());
+        QCOMPARE(bare.status, 0);
+        QVERIFY2(bare.err.contains("2 cells hold a code two tiles share") && bare.err.contains("--base"),
+                 qPrintable(bare.err));
+        QCOMPARE(ReadDat(d.filePath("back.dat")), With({{1, 1, 2}, {2, 2, 15}, {3, 3, 27}}));
+        const Ran based = Cli({"import", "--from", "game.src", "--base", "castle.dat", "-o", "based.dat", "--block", "castle"},
+                              d.path());
+        QCOMPARE(based.status, 0);
+        QCOMPARE(based.err, QString());
+        QCOMPARE(ReadDat(d.filePath("based.dat")), cells);
+    }
+
     // Several maps go into one file in one write; --strict writes nothing
     // while a map breaks a rule; a kill in the middle of the write leaves
     // the old file whole.
