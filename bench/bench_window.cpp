@@ -4,6 +4,7 @@
 #include "ratios.h"
 
 #include "gui/tilesheet.h"
+#include "files/map_file.h"
 #include "model/editor_state.h"
 #include "ui/form1.h"
 #include "ui/mapview.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +135,43 @@ void BM_MouseMoveNoTiles(benchmark::State& s)
 }
 BENCHMARK(BM_MouseMoveNoTiles);
 
+// A map file outside the window changed, by a rename as git and Tiled
+// save, and the change read once it has settled (what the settle timer
+// calls): from there to the painted view and the line that says it.
+void BM_OutsideChangeToPaintedView(benchmark::State& s)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("castle.dat"));
+    MapGrid versions[2]{};
+    for (int r = 0; r < MAP_SIDE; ++r)
+        for (int c = 0; c < MAP_SIDE; ++c) {
+            versions[0][r][c] = std::int16_t((r * 7 + c * 3) % 39);
+            versions[1][r][c] = std::int16_t((r * 5 + c * 11) % 39);
+        }
+    const auto write = [&](int k) {
+        QSaveFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(EncodeMapFile(versions[k % 2]));
+        file.commit();
+    };
+    write(0);
+    static EditorState state;
+    Form1 window(state, BuiltInTileSheet());
+    window.Load();
+    window.show();
+    (void)window.openMap().load(FilePath::fromText(path));
+    QApplication::processEvents();
+    int k = 1;
+    for (auto _ : s) {
+        s.PauseTiming();
+        write(k++);
+        s.ResumeTiming();
+        window.openMap().lookNow();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OutsideChangeToPaintedView);
+
 const bool kRatios =
     AddRatio({"mouse move over the view, event to painted window / same without tile copies",
               "BM_MouseMoveEditor", "BM_MouseMoveNoTiles", target::MouseMovePerMoveWithoutTiles})
@@ -142,6 +182,8 @@ const bool kRatios =
     && AddLimit({"the same with the findings window open (microseconds)", "BM_MouseMoveStampingFindings",
                  target::PaintingMoveMicroseconds})
     && AddLimit({"mouse move with a 15 x 15 stamp shown over other cells (microseconds)", "BM_MouseMoveStampShown",
-                 target::PaintingMoveMicroseconds});
+                 target::PaintingMoveMicroseconds})
+    && AddLimit({"outside change to the open map, settled to painted view (microseconds)",
+                 "BM_OutsideChangeToPaintedView", target::OutsideChangeMicroseconds});
 
 } // namespace

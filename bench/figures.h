@@ -11,6 +11,9 @@ constexpr double RedrawPerFrameMemcpy = 3.0;
 constexpr double MouseMovePerMoveWithoutTiles = 2.0;
 constexpr double MouseMoveMicroseconds = 150;
 constexpr double PaintingMoveMicroseconds = 150;
+// An outside change to the open map's file, once it has settled, to the
+// painted view: the settle delay is the wait; this is all that follows it.
+constexpr double OutsideChangeMicroseconds = 10'000;
 constexpr double ColdStartPerBareWindow = 1.2;
 constexpr double PeakMemoryPerBareWindow = 1.4;
 constexpr double SoakLastTenthPerFirstTenth = 1.2;

@@ -220,6 +220,31 @@ private slots:
         QCOMPARE(OnDisk(path), Cells({{0, 1, 6}, {1, 1, 6}, {2, 1, 6}}));
     }
 
+    // Following the file costs nothing while it is left alone: no timer
+    // fires in the window while the map and its file are idle.
+    void idleMapIsNotPolled()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("castle.dat");
+        QVERIFY(WriteMap(path, MapGrid{}));
+        Opened w(path);
+        QVERIFY(WriteAs(Writer::Rename, path, Cells({{1, 1, 3}})));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[1][1], 3, kSettled);
+        struct TimerCount : QObject {
+            int fired = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                fired += event->type() == QEvent::Timer;
+                return false;
+            }
+        } timers;
+        QTest::qWait(OpenMap::SETTLE_MS);  // the settle of the change just read, and the message's naming
+        qApp->installEventFilter(&timers);
+        QTest::qWait(1500);
+        qApp->removeEventFilter(&timers);
+        QCOMPARE(timers.fired, 0);
+    }
+
     // A script that writes the map many times in a row: one reload, one line.
     void burstOfWritesIsOneReload()
     {
