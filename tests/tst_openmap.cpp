@@ -214,7 +214,7 @@ private slots:
             QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
         }
         QVERIFY(looked.wait(kSettled));
-        QCOMPARE(w.form.undoStack().count(), 3);  // the three strokes
+        QCOMPARE(w.form.undoStack().count(), 4);  // the load and three strokes
         QCOMPARE(Told(w.form), QString());
         QVERIFY(!w.form.isWindowModified());
         QCOMPARE(OnDisk(path), Cells({{0, 1, 6}, {1, 1, 6}, {2, 1, 6}}));
@@ -260,7 +260,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[0][5], 20, kSettled);
         QTest::qWait(OpenMap::SETTLE_MS * 2);
         QCOMPARE(told.count(), 1);
-        QCOMPARE(w.form.undoStack().count(), 1);
+        QCOMPARE(w.form.undoStack().count(), 2);  // the load and the reload
     }
 
     // Deleted while open: said once, the map stays and is unsaved, and
@@ -314,6 +314,29 @@ private slots:
             QCOMPARE(OnDisk(path), Cells({{1, 1, 6}, {5, 5, 4}}));
             QVERIFY(!w.form.isWindowModified());
         }
+    }
+
+    // A load undone gives the map back its own file too: Ctrl+S then writes
+    // the first map's cells into the first map's file, never into the one
+    // loaded after it.
+    void undoneLoadBelongsToItsFile()
+    {
+        QTemporaryDir dir;
+        const QString castle = dir.filePath("castle.dat"), forest = dir.filePath("forest.dat");
+        QVERIFY(WriteMap(castle, Cells({{1, 1, 3}})));
+        QVERIFY(WriteMap(forest, Cells({{2, 2, 4}})));
+        Opened w(castle);
+        w.paint(5, 5, 6);
+        QVERIFY(w.form.openMap().load(FilePath::fromText(forest)));
+        QCOMPARE(w.form.windowTitle(), "forest.dat[*] — Zelkara");
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.form.windowTitle(), "castle.dat[*] — Zelkara");
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(OnDisk(castle), Cells({{1, 1, 3}, {5, 5, 6}}));
+        QCOMPARE(OnDisk(forest), Cells({{2, 2, 4}}));
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);  // the load again
+        QCOMPARE(w.form.windowTitle(), "forest.dat[*] — Zelkara");
+        QCOMPARE(w.state.MapCells[2][2], 4);
     }
 
     // A recovered map keeps its name: the caption names it, and Ctrl+S

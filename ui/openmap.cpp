@@ -77,13 +77,10 @@ Result OpenMap::load(const FilePath& path)
     if (!read)
         return read;
     m_document.state().FileNumber = 1;
-    m_document.replaceMap(QStringLiteral("ロード"), disk.cells);
-    m_version = disk.version;
-    m_cells = disk.cells;
+    switchTo(QStringLiteral("ロード"), disk.cells, {path, disk.version, disk.cells, false});
     m_document.undoStack().setClean();
     if (m_recovery)
         m_recovery->notNeeded();
-    belongTo(path);
     return Result::Ok();
 }
 
@@ -138,11 +135,23 @@ void OpenMap::restored(const QString& map, const MapGrid& cells)
     MapOnDisk disk;
     if (!map.isEmpty() && ReadMapOnDisk(FilePath::fromText(map), disk) && disk.exists)
         path = FilePath::fromText(map);
-    m_document.replaceMap(QStringLiteral("前回の編集を戻す"), cells);
-    m_version = disk.version;
-    m_cells = path.isEmpty() ? MapGrid{} : disk.cells;
+    switchTo(QStringLiteral("前回の編集を戻す"), cells, {path, disk.version, path.isEmpty() ? MapGrid{} : disk.cells, false});
     m_document.undoStack().resetClean();
-    belongTo(path);
+}
+
+void OpenMap::switchTo(const QString& step, const MapGrid& cells, const FileState& next)
+{
+    // The file goes with the cells: undone, the map belongs to the file it
+    // belonged to before, so that a save never writes one map's cells into
+    // another map's file.
+    const FileState before{m_path, m_version, m_cells, m_gone};
+    m_document.pushWith(step, WholeGrid(cells), [this, before, next](bool made) {
+        const FileState& now = made ? next : before;
+        m_version = now.version;
+        m_cells = now.cells;
+        belongTo(now.path);
+        m_gone = now.gone;
+    });
 }
 
 void OpenMap::startWatching()

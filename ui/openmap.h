@@ -88,6 +88,15 @@ private:
     struct Taken {
         bool conflicts = false;
     };
+    // What the map belongs to on disk.
+    struct FileState {
+        FilePath path;
+        FileVersion version;
+        MapGrid cells{};
+        bool gone = false;
+    };
+    // The map becomes cells and belongs to next, as one undo step.
+    void switchTo(const QString& step, const MapGrid& cells, const FileState& next);
     // The file now holds theirs, a version not seen before: loaded, or
     // merged with the edits.
     Taken take(const MapGrid& theirs);
