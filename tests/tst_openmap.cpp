@@ -66,9 +66,17 @@ constexpr int kSettled = 5000;  // the longest a loaded machine may take to see 
 class Opened : public Window {
 public:
     // The window on the map at path, following its file.
-    explicit Opened(const QString& path, bool follow = true)
+    explicit Opened(const QString& map, bool follow = true) { open(map, follow); }
+    // The same on castle.dat of a folder of its own, holding cells.
+    explicit Opened(const MapGrid& cells, bool follow = true) : path(folder.filePath("castle.dat"))
     {
-        QVERIFY(form.openMap().load(FilePath::fromText(path)));
+        QVERIFY(WriteMap(path, cells));
+        open(path, follow);
+    }
+
+    void open(const QString& map, bool follow)
+    {
+        QVERIFY(form.openMap().load(FilePath::fromText(map)));
         if (follow)
             form.followMapFile();
     }
@@ -79,6 +87,9 @@ public:
         pointAt(column, row);
         QTest::mouseClick(view(), Qt::LeftButton, {}, CellCentre(column, row));
     }
+
+    QTemporaryDir folder;
+    const QString path;
 };
 
 } // namespace
@@ -101,10 +112,8 @@ private slots:
     void unmodifiedMapReloads()
     {
         QFETCH(Writer, writer);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, Cells({{1, 1, 3}})));
-        Opened w(path);
+        Opened w(Cells({{1, 1, 3}}));
+        const QString& path = w.path;
         QCOMPARE(w.state.MapCells[1][1], 3);
         QVERIFY(WriteAs(writer, path, Cells({{1, 1, 3}, {2, 2, 7}})));
         QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[2][2], 7, kSettled);
@@ -125,10 +134,9 @@ private slots:
     // before the merge changes them.
     void editsMergeWithTheChange()
     {
-        QTemporaryDir dir, kept;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path);
+        QTemporaryDir kept;
+        Opened w(MapGrid{});
+        const QString& path = w.path;
         w.form.keepRecoveries(kept.path());
         w.paint(1, 1, 6);
         w.paint(3, 3, 6);
@@ -183,10 +191,8 @@ private slots:
     // file's new tile as its side; one the file settles the map's way goes.
     void laterChangesKeepConflictsOpen()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path);
+        Opened w(MapGrid{});
+        const QString& path = w.path;
         w.paint(3, 3, 6);
         w.paint(4, 4, 6);
         QVERIFY(WriteAs(Writer::Rename, path, Cells({{3, 3, 4}, {4, 4, 5}})));
@@ -204,10 +210,8 @@ private slots:
     // after a save and the settle, nothing was loaded or said.
     void ownSavesAreNotOutsideChanges()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path);
+        Opened w(MapGrid{});
+        const QString& path = w.path;
         QSignalSpy looked(&w.form.openMap(), &OpenMap::looked);
         for (int k = 0; k < 3; ++k) {
             w.paint(k, 1, 6);
@@ -224,10 +228,8 @@ private slots:
     // fires in the window while the map and its file are idle.
     void idleMapIsNotPolled()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path);
+        Opened w(MapGrid{});
+        const QString& path = w.path;
         QVERIFY(WriteAs(Writer::Rename, path, Cells({{1, 1, 3}})));
         QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[1][1], 3, kSettled);
         struct TimerCount : QObject {
@@ -248,10 +250,8 @@ private slots:
     // A script that writes the map many times in a row: one reload, one line.
     void burstOfWritesIsOneReload()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path);
+        Opened w(MapGrid{});
+        const QString& path = w.path;
         QSignalSpy told(&w.form.openMap(), &OpenMap::told);
         for (int k = 1; k <= 20; ++k) {
             QVERIFY(WriteAs(k % 2 ? Writer::Rename : Writer::InPlace, path, Cells({{k % 15, 0, std::int16_t(k)}})));
@@ -267,10 +267,8 @@ private slots:
     // Ctrl+S writes it back where it was.
     void deletedMapIsKeptAndWrittenBack()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, Cells({{1, 1, 3}})));
-        Opened w(path);
+        Opened w(Cells({{1, 1, 3}}));
+        const QString& path = w.path;
         QSignalSpy told(&w.form.openMap(), &OpenMap::told);
         QVERIFY(QFile::remove(path));
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kSettled);
@@ -297,10 +295,8 @@ private slots:
     void saveMergesAChangeItWasNotTold()
     {
         QFETCH(bool, conflict);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("castle.dat");
-        QVERIFY(WriteMap(path, MapGrid{}));
-        Opened w(path, false);
+        Opened w(MapGrid{}, false);
+        const QString& path = w.path;
         w.paint(1, 1, 6);
         const MapGrid theirs = conflict ? Cells({{1, 1, 4}}) : Cells({{5, 5, 4}});
         QVERIFY(WriteAs(Writer::InPlace, path, theirs));

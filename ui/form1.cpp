@@ -648,19 +648,13 @@ void Form1::exportToGame(bool ask)
     if (!setting->keepFindings) {
         const std::vector<RuleFinding> findings = CheckPlacementRules(cells, DefaultFloorTiles(), RuleLanguage::Japanese);
         if (!findings.empty()) {
-            QMessageBox box(QMessageBox::Question, QStringLiteral("Zelkara"),
-                            QStringLiteral("このマップにはルールの指摘が %1 件あります。このままゲームへ書き出しますか?")
-                                .arg(findings.size()),
-                            QMessageBox::NoButton, this);
-            box.setObjectName(QStringLiteral("exportFindings"));
-            box.setInformativeText(QString::fromStdString(findings.front().message)
-                                   + (findings.size() > 1 ? QStringLiteral(" ほか") : QString()));
-            QPushButton* stop = box.addButton(QStringLiteral("書き出さない"), QMessageBox::RejectRole);
-            QPushButton* keep = box.addButton(QStringLiteral("指摘を残して書き出す"), QMessageBox::AcceptRole);
-            box.setDefaultButton(stop);
-            box.setEscapeButton(stop);
-            box.exec();
-            if (box.clickedButton() != keep)
+            if (Ask(this, QStringLiteral("exportFindings"), QStringLiteral("Zelkara"),
+                    QStringLiteral("このマップにはルールの指摘が %1 件あります。このままゲームへ書き出しますか?")
+                        .arg(findings.size()),
+                    QString::fromStdString(findings.front().message)
+                        + (findings.size() > 1 ? QStringLiteral(" ほか") : QString()),
+                    QStringLiteral("書き出さない"), QStringLiteral("指摘を残して書き出す"))
+                != Answer::Other)
                 return;
             setting->keepFindings = true;
             remember(map, *setting);
@@ -851,19 +845,12 @@ bool Form1::mayEndMerge()
 {
     if (!m_merge || m_merge->kind() != MergeMode::Kind::Git || m_merge->status() == 0 || m_endAsked)
         return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Zelkara"),
-                    QStringLiteral("git にはマージが未解決と伝わり、git はファイルを元に戻します。"), QMessageBox::NoButton,
-                    this);
-    box.setObjectName(QStringLiteral("endUnresolved"));
-    box.setInformativeText(m_merge->resolved()
-                               ? QStringLiteral("解決していますが、まだセーブしていません。")
-                               : QStringLiteral("%1 のまま終えますか?").arg(m_merge->verdict()));
-    QPushButton* keepEditing = box.addButton(QStringLiteral("編集を続ける"), QMessageBox::RejectRole);
-    box.addButton(QStringLiteral("未解決のまま終える"), QMessageBox::AcceptRole);
-    box.setDefaultButton(keepEditing);
-    box.setEscapeButton(keepEditing);
-    box.exec();
-    return box.clickedButton() != keepEditing;
+    return Ask(this, QStringLiteral("endUnresolved"), QStringLiteral("Zelkara"),
+               QStringLiteral("git にはマージが未解決と伝わり、git はファイルを元に戻します。"),
+               m_merge->resolved() ? QStringLiteral("解決していますが、まだセーブしていません。")
+                                   : QStringLiteral("%1 のまま終えますか?").arg(m_merge->verdict()),
+               QStringLiteral("編集を続ける"), QStringLiteral("未解決のまま終える"))
+        != Answer::Safe;
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -912,18 +899,12 @@ void Form1::saveTo(const FilePath& path)
     // Conflicts with the file left open would be decided by the save, in
     // the map's favour: only when the person says so.
     if (m_merge && m_merge->kind() == MergeMode::Kind::OnDisk && m_merge->openCount() > 0) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("衝突が残っています — Zelkara"),
-                        QStringLiteral("ほかのプログラムの変更との衝突が %1 件残っています。").arg(m_merge->openCount()),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("saveWithConflicts"));
-        box.setInformativeText(QStringLiteral("このまま保存すると、そのマスは自分の側のタイルになります。"
-                                              "O (自分) か T (相手) で決めてから保存することもできます。"));
-        QPushButton* wait = box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole);
-        QPushButton* save = box.addButton(QStringLiteral("自分の側で保存する"), QMessageBox::AcceptRole);
-        box.setDefaultButton(wait);
-        box.setEscapeButton(wait);
-        box.exec();
-        if (box.clickedButton() != save)
+        if (Ask(this, QStringLiteral("saveWithConflicts"), QStringLiteral("衝突が残っています — Zelkara"),
+                QStringLiteral("ほかのプログラムの変更との衝突が %1 件残っています。").arg(m_merge->openCount()),
+                QStringLiteral("このまま保存すると、そのマスは自分の側のタイルになります。"
+                               "O (自分) か T (相手) で決めてから保存することもできます。"),
+                QStringLiteral("保存しない"), QStringLiteral("自分の側で保存する"))
+            != Answer::Other)
             return;
         m_merge->takeSide(MergeMode::Side::Ours, std::nullopt);
     }

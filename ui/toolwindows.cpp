@@ -2,6 +2,7 @@
 #include "toolwindows.h"
 
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +36,22 @@ void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& object
         if (shown)
             shown->setAccessibleName(text);
     });
+}
+
+Answer Ask(QWidget* owner, const QString& objectName, const QString& title, const QString& text, const QString& detail,
+           const QString& safe, const QString& other)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+    box.setObjectName(objectName);
+    box.setInformativeText(detail);
+    QPushButton* safeButton = box.addButton(safe, QMessageBox::RejectRole);
+    QPushButton* otherButton = box.addButton(other, QMessageBox::AcceptRole);
+    box.setDefaultButton(safeButton);
+    box.setEscapeButton(safeButton);
+    box.exec();
+    return box.clickedButton() == safeButton ? Answer::Safe
+         : box.clickedButton() == otherButton ? Answer::Other
+                                              : Answer::Neither;
 }
 
 void PlaceBeside(QWidget& tool, const QWidget& owner)

@@ -32,6 +32,13 @@ QRect PlaceBesideIn(const QRect& owner, const QSize& wanted, const QRect& room);
 void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& objectName, QMessageBox::Icon icon,
                const QString& text, const QString& detail, bool takesKeys);
 
+// A modal question of two answers over owner, named objectName: the safe
+// one (doing nothing) is the default and Escape's. Which was chosen, or
+// neither where the box was closed without a button.
+enum class Answer { Safe, Other, Neither };
+Answer Ask(QWidget* owner, const QString& objectName, const QString& title, const QString& text, const QString& detail,
+           const QString& safe, const QString& other);
+
 // Each tile's 32 x 32 picture as an icon, made once.
 class TileIcons {
 public:
