@@ -96,17 +96,30 @@ FileStatus StatusOfDescriptor(int fd)
     return StatusFrom(st);
 }
 
-FileVersion VersionOfDescriptor(int fd)
+namespace {
+
+FileVersion VersionFrom(const struct stat& st)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {};
     FileVersion version;
     version.identity = StatusFrom(st).identity;
     version.size = qint64(st.st_size);
     version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     version.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     return version;
+}
+
+} // namespace
+
+FileVersion VersionOfDescriptor(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? VersionFrom(st) : FileVersion{};
+}
+
+FileVersion VersionOfPath(const FilePath& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(path.native().constData(), &st) == 0 ? VersionFrom(st) : FileVersion{};
 }
 
 Result OpenRegularFile(QFile& file, const FilePath& path)

@@ -54,6 +54,8 @@ struct FileVersion {
 };
 // The version of the file open at fd; size -1 where the system cannot say.
 FileVersion VersionOfDescriptor(int fd);
+// The same of whatever stands at path, links followed; size -1 for nothing.
+FileVersion VersionOfPath(const FilePath& path);
 
 // Opens path read-only into file when it is a regular file; never blocks on
 // a named pipe. The failure's message is the reason alone ("it is a named

@@ -247,6 +247,21 @@ private slots:
         QCOMPARE(timers.fired, 0);
     }
 
+    // Other files of the map's folder written all the time (a build, a
+    // screenshot tool) do not hold the map's own change off.
+    void busyFolderDoesNotHoldTheChangeOff()
+    {
+        Opened w(MapGrid{});
+        int written = 0;
+        QTimer busy;
+        busy.setInterval(OpenMap::SETTLE_MS / 6);
+        QObject::connect(&busy, &QTimer::timeout, [&] { WriteAll(w.folder.filePath(QString("other%1.png").arg(written++)), "x"); });
+        busy.start();
+        QVERIFY(WriteAs(Writer::Rename, w.path, Cells({{1, 1, 3}})));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[1][1], 3, kSettled);
+        QVERIFY(written > 6);
+    }
+
     // A script that writes the map many times in a row: one reload, one line.
     void burstOfWritesIsOneReload()
     {

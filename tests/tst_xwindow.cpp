@@ -778,10 +778,12 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
-    // The map is not the editor's alone: while the person paints castle.dat,
-    // git's checkout, the command's merge and cp each change the file; every
-    // save then holds both the person's cells and theirs, and a cell both
-    // painted differently is shown in the conflicts window, not written over.
+    // The map is not the editor's alone. Left alone, it takes git's checkout
+    // by itself, and the view shows it. While the person paints, git's
+    // checkout, the command's merge and cp each change the file, and cp
+    // takes it away: every save then holds both the person's cells and
+    // theirs, and a cell both painted differently is shown in the
+    // conflicts window, not written over.
     void othersChangeTheOpenMap()
     {
         XSession x;
@@ -801,6 +803,11 @@ private slots:
         const QString window = StartEditor(x, zelkara, dir.path(), {"castle.dat"});
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
+        Shots shots(x, window, dir.path());
+        const QImage sheet = shots.drawn();
+        QCOMPARE(git({"checkout", "-q", "other"}).status, 0);
+        QVERIFY2(shots.shows(9, 9, shots.tile(sheet, 3)), "the map with no edits did not take the checkout");
+
         // Tile 7 from the palette, then a cell of the view each time.
         hands.click(512 + 1 * 32 + 16, 8 + 2 * 32 + 16);
         auto paint = [&](int column, int row) { hands.click(8 + column * 32 + 16, 8 + row * 32 + 16); };
@@ -816,26 +823,30 @@ private slots:
         };
 
         paint(1, 2);
-        QCOMPARE(git({"checkout", "-q", "other"}).status, 0);  // a new file where castle.dat was
-        QVERIFY2(saved({{1, 2, 7}, {9, 9, 3}}), "the checkout's cell or the person's is lost");
+        QCOMPARE(git({"checkout", "-q", "main"}).status, 0);  // (9,9) back to the base's tile
+        QVERIFY2(saved({{1, 2, 7}}), "the checkout's change or the person's cell is lost");
 
         paint(2, 2);
-        QVERIFY(WriteAll(d.filePath("base.dat"), MapWith({{1, 2, 7}, {9, 9, 3}})));
-        QVERIFY(WriteAll(d.filePath("theirs.dat"), MapWith({{1, 2, 7}, {9, 9, 3}, {10, 9, 4}})));
+        QVERIFY(WriteAll(d.filePath("base.dat"), MapWith({{1, 2, 7}})));
+        QVERIFY(WriteAll(d.filePath("theirs.dat"), MapWith({{1, 2, 7}, {10, 9, 4}})));
         const Ran merged = RunProgram(kBuild + "/cli/zelkara-cli",
                                       {"merge", "-o", "castle.dat", "base.dat", "castle.dat", "theirs.dat"}, dir.path());
         QVERIFY2(merged.status == 0, qPrintable(merged.err));
-        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {9, 9, 3}, {10, 9, 4}}), "the merge's cell or the person's is lost");
+        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {10, 9, 4}}), "the merge's cell or the person's is lost");
 
         paint(3, 2);
-        QVERIFY(WriteAll(d.filePath("copy.dat"), MapWith({{1, 2, 7}, {2, 2, 7}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}})));
+        QVERIFY(WriteAll(d.filePath("copy.dat"), MapWith({{1, 2, 7}, {2, 2, 7}, {10, 9, 4}, {11, 9, 5}})));
         QCOMPARE(RunProgram("cp", {"copy.dat", "castle.dat"}, dir.path()).status, 0);  // written in place
-        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}}),
-                 "cp's cell or the person's is lost");
+        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {10, 9, 4}, {11, 9, 5}}), "cp's cell or the person's is lost");
+
+        // Taken away: the map stays, and Ctrl+S writes it back.
+        QVERIFY(QFile::remove(d.filePath("castle.dat")));
+        QTest::qWait(600);
+        QVERIFY2(saved({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {10, 9, 4}, {11, 9, 5}}), "the map was not written back");
 
         // Both painted (4,2): listed, and nothing written over the file.
         paint(4, 2);
-        const QByteArray theirs = MapWith({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {4, 2, 1}, {9, 9, 3}, {10, 9, 4}, {11, 9, 5}});
+        const QByteArray theirs = MapWith({{1, 2, 7}, {2, 2, 7}, {3, 2, 7}, {4, 2, 1}, {10, 9, 4}, {11, 9, 5}});
         QVERIFY(WriteAll(d.filePath("copy.dat"), theirs));
         QCOMPARE(RunProgram("cp", {"copy.dat", "castle.dat"}, dir.path()).status, 0);
         QVERIFY2(!x.waitForWindow("衝突 — 残り 1 件").isEmpty(), "no conflict was shown");

@@ -22,19 +22,24 @@ void FileWatch::follow(const QString& path)
     m_watcher.reset();
     if (m_path.isEmpty())
         return;
+    m_noticed = VersionOfPath(FilePath::fromText(m_path));
     m_watcher = std::make_unique<QFileSystemWatcher>();
     m_watcher->addPath(QFileInfo(m_path).absolutePath());
     if (QFileInfo::exists(m_path))
         m_watcher->addPath(m_path);
-    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, &FileWatch::changed);
-    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &FileWatch::changed);
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { changed(true); });
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { changed(false); });
 }
 
-void FileWatch::changed()
+void FileWatch::changed(bool ofTheFile)
 {
+    const FileVersion now = VersionOfPath(FilePath::fromText(m_path));
+    if (!ofTheFile && now == m_noticed)
+        return;
+    m_noticed = now;
     // A file replaced by a rename, or made again, is a new file: watch it
     // again.
-    if (!m_watcher->files().contains(m_path) && QFileInfo::exists(m_path))
+    if (!m_watcher->files().contains(m_path) && now.size >= 0)
         m_watcher->addPath(m_path);
     m_settle.start();  // again and again while it is being written
 }

@@ -6,6 +6,8 @@
 // the burst had. Nothing is polled: the system's notices wake it.
 #pragma once
 
+#include "files/platform.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -30,9 +32,14 @@ signals:
     void settled();
 
 private:
-    void changed();
+    // A notice of the file itself, or of its folder.
+    void changed(bool ofTheFile);
 
     QString m_path;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     QTimer m_settle;
+    // What stood at the path at the last notice: a notice of the folder
+    // that leaves it as it was (another file of the folder written) is
+    // none of this file's, and does not put its settling off.
+    FileVersion m_noticed;
 };

@@ -732,6 +732,10 @@ void Form1::tellMeanwhile(const QString& text)
     // tool window): the keys stay wherever they are.
     const bool hadKeys = isActiveWindow();
     ShowAside(m_doneMessage, this, QStringLiteral("done"), QMessageBox::Information, text, QString(), false);
+    // Beside the window where the screen has room, not over the map the
+    // change just came into.
+    m_doneMessage->adjustSize();
+    PlaceBeside(*m_doneMessage, *this);
     if (hadKeys)
         activateWindow();
 }

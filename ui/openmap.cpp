@@ -158,6 +158,9 @@ void OpenMap::startWatching()
 {
     m_watching = true;
     m_watch.follow(m_path.text());
+    // What changed between the read and the watch's start came with no
+    // notice.
+    lookNow();
 }
 
 void OpenMap::lookNow()
