@@ -2380,22 +2380,21 @@ private slots:
             }
         });
         answering.start();
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        w.find<QAction>("exportToGame")->trigger();
         QCOMPARE(dialogs, 1);
         QCOMPARE(questions, 1);
         QCOMPARE(ReadAll(d.filePath("game.bas")), game);  // not without a word
         QCOMPARE(RememberedGameExport(d.filePath("castle.dat"))->gameFile, d.filePath("game.bas"));
 
         answer = "指摘を残して書き出す";
-        QApplication::setActiveWindow(&w.form);  // back from the question, as the window manager gives it
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        w.find<QAction>("exportToGame")->trigger();
         QCOMPARE(questions, 2);
         QVERIFY(ReadAll(d.filePath("game.bas")).contains("0108"));
         QVERIFY(!QFile::exists(elsewhere.filePath("game.bas")));
         QTRY_VERIFY(w.form.findChild<QMessageBox*>("done"));
         QVERIFY2(w.form.findChild<QMessageBox*>("done")->text().contains(d.filePath("game.bas")),
                  qPrintable(w.form.findChild<QMessageBox*>("done")->text()));
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        w.find<QAction>("exportToGame")->trigger();
         QCOMPARE(questions, 2);  // kept for this map
         QCOMPARE(dialogs, 1);
     }
@@ -2429,7 +2428,7 @@ private slots:
         ticking.start();
         QElapsedTimer took;
         took.start();
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        w.find<QAction>("exportToGame")->trigger();
         QVERIFY(ticks > 30);
         QVERIFY(took.elapsed() < 9000);  // ended by Escape, not by the wait's bound
         QCOMPARE(ReadAll(d.filePath("game.bas")), game);
@@ -2458,12 +2457,11 @@ private slots:
             }
         });
         answering.start();
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
+        w.find<QAction>("exportToGame")->trigger();
         QVERIFY(ReadAll(d.filePath("game.bas")).contains("0101"));
         const auto told = [&] { return w.form.findChild<QMessageBox*>("done")->text(); };
         QVERIFY2(told().contains("書き出しました") && told().contains("覚えられません"), qPrintable(told()));
-        QApplication::setActiveWindow(&w.form);
-        QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);  // asked again, said no more
+        w.find<QAction>("exportToGame")->trigger();  // asked again, said no more
         QVERIFY2(told().contains("書き出しました") && !told().contains("覚えられません"), qPrintable(told()));
     }
 

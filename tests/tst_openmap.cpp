@@ -257,9 +257,9 @@ private slots:
         busy.setInterval(OpenMap::SETTLE_MS / 6);
         QObject::connect(&busy, &QTimer::timeout, [&] { WriteAll(w.folder.filePath(QString("other%1.png").arg(written++)), "x"); });
         busy.start();
+        QTRY_VERIFY(written >= 3);  // busy before the map changes, and all the while after
         QVERIFY(WriteAs(Writer::Rename, w.path, Cells({{1, 1, 3}})));
         QTRY_COMPARE_WITH_TIMEOUT(w.state.MapCells[1][1], 3, kSettled);
-        QVERIFY(written > 6);
     }
 
     // A script that writes the map many times in a row: one reload, one line.

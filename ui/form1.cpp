@@ -68,7 +68,12 @@ Form1::Form1(EditorState& state, const QImage& tileSheet, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The undo stack says its last words as it goes, after the members the
+    // caption reads from.
+    m_document.undoStack().disconnect(this);
+}
 
 void Form1::connectHandlers()
 {

@@ -29,11 +29,6 @@ OpenMap::OpenMap(MapDocument& document, int settleMs, QObject* parent)
     connect(&m_watch, &FileWatch::settled, this, &OpenMap::lookNow);
 }
 
-bool OpenMap::unsaved() const
-{
-    return m_gone || m_document.state().MapCells != m_cells;
-}
-
 QString OpenMap::name() const
 {
     return QFile::decodeName(m_path.fileName());

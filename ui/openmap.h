@@ -41,10 +41,6 @@ public:
     // The map's file; empty until it has one.
     const FilePath& path() const { return m_path; }
     bool hasFile() const { return !m_path.isEmpty(); }
-    // Whether the map differs from its file as last read or written, or
-    // the file is gone.
-    bool unsaved() const;
-
     // Where the person's edits are kept before a merge changes the map.
     void keepEditsIn(Recovery* recovery) { m_recovery = recovery; }
 
