@@ -206,6 +206,17 @@ private slots:
         QCOMPARE(w.state.MapCells[3][3], 6);
     }
 
+    // The line that says what came in goes by itself: no OK to click.
+    void toldLineGoesByItself()
+    {
+        Opened w(MapGrid{});
+        w.form.showDoneFor(200);
+        QVERIFY(WriteAs(Writer::Rename, w.path, Cells({{1, 1, 3}})));
+        QTRY_VERIFY_WITH_TIMEOUT(!Told(w.form).isEmpty(), kSettled);
+        QTRY_VERIFY_WITH_TIMEOUT(Told(w.form).isEmpty(), kSettled);
+        QCOMPARE(w.state.MapCells[1][1], 3);
+    }
+
     // The editor's own saves are never taken for someone else's change:
     // after a save and the settle, nothing was loaded or said.
     void ownSavesAreNotOutsideChanges()

@@ -127,6 +127,13 @@ void Form1::connectHandlers()
     // The map's own file, as others change it too.
     connect(&m_openMap, &OpenMap::named, this, &Form1::mapRenamed);
     connect(&m_openMap, &OpenMap::told, this, &Form1::tellMeanwhile);
+    // What was done is a line that goes by itself, once read: no OK to
+    // click each time.
+    m_doneGoes.setSingleShot(true);
+    connect(&m_doneGoes, &QTimer::timeout, this, [this] {
+        if (m_doneMessage)
+            m_doneMessage->close();
+    });
     connect(&m_openMap, &OpenMap::conflicted, this, &Form1::mergedWithDisk);
 
     // The tools from the menu act at the view's cursor, as its keys do.
@@ -728,6 +735,7 @@ void Form1::tellDone(const QString& text)
 {
     // Shown, not given the keys: Ctrl+E again, or painting, goes on.
     ShowAside(m_doneMessage, this, QStringLiteral("done"), QMessageBox::Information, text, QString(), false);
+    m_doneGoes.start(m_doneShownMs);
     activateWindow();  // where the platform gave it the keys all the same
 }
 
@@ -737,6 +745,7 @@ void Form1::tellMeanwhile(const QString& text)
     // tool window): the keys stay wherever they are.
     const bool hadKeys = isActiveWindow();
     ShowAside(m_doneMessage, this, QStringLiteral("done"), QMessageBox::Information, text, QString(), false);
+    m_doneGoes.start(m_doneShownMs);
     // Beside the window where the screen has room, not over the map the
     // change just came into.
     m_doneMessage->adjustSize();

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -112,6 +113,10 @@ public:
     const MergeMode* merge() const { return m_merge ? &*m_merge : nullptr; }
 
     CommonDialog& common() { return m_common; }
+    // How long a line of what was done (or came from outside) stays before
+    // it goes by itself.
+    static constexpr int DONE_SHOWN_MS = 10000;
+    void showDoneFor(int ms) { m_doneShownMs = ms; }
     QUndoStack& undoStack() { return m_document.undoStack(); }
     MapDocument& document() { return m_document; }
 
@@ -242,6 +247,8 @@ private:
     QPointer<QMessageBox> m_sheetNotTaken;  // the one message of a sheet not taken, while it shows
     QPointer<QMessageBox> m_recoveryMessage;  // what is said of the recovery, while it shows
     QPointer<QMessageBox> m_doneMessage;      // what was just done, while it shows
+    QTimer m_doneGoes;                        // closes it
+    int m_doneShownMs = DONE_SHOWN_MS;
     QPointer<QMessageBox> m_waitMessage;      // the wait for the game file's turn, while it lasts
     bool m_waitStopped = false;               // the person ended that wait
     bool m_exporting = false;                 // an export to the game is under way
