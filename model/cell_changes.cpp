@@ -11,6 +11,15 @@ std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWr
     return changes;
 }
 
+int CellsDiffering(const MapGrid& a, const MapGrid& b)
+{
+    int differing = 0;
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column)
+            differing += a[row][column] != b[row][column];
+    return differing;
+}
+
 void Apply(MapGrid& cells, const std::vector<CellWrite>& writes)
 {
     for (const CellWrite& w : writes)

@@ -26,6 +26,9 @@ struct CellChange {
 // writes in map_edits.h writes a cell once.
 std::vector<CellChange> ChangesOf(const MapGrid& cells, const std::vector<CellWrite>& writes);
 
+// How many cells hold different values in a and b.
+int CellsDiffering(const MapGrid& a, const MapGrid& b);
+
 // Makes the writes, in their order.
 void Apply(MapGrid& cells, const std::vector<CellWrite>& writes);
 // Puts back the values before the changes, or puts the values after them.

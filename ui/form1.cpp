@@ -1041,7 +1041,6 @@ void Form1::dropEvent(QDropEvent* event)
 Result Form1::loadMapFrom(const FilePath& path)
 {
     m_state.MapPath = path.text().toStdString();
-    m_state.FileNumber = 1;
     return m_openMap.load(path);
 }
 

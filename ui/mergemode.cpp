@@ -16,8 +16,8 @@ MergeMode::MergeMode(MapDocument& document, const MergeResult& result, FilePath 
 {
     m_kind = Kind::Git;
     m_path = std::move(mergedPath);
+    // Its change notice has the findings checked again, on the merged map.
     m_document.startWith(result.merged);
-    recheck();
 }
 
 MergeMode::MergeMode(MapDocument& document, const MergeResult& result, QObject* parent)

@@ -4,24 +4,12 @@
 #include "recovery.h"
 
 #include "files/platform.h"
+#include "model/cell_changes.h"
 #include "model/map_edits.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-namespace {
-
-int DifferentCells(const MapGrid& a, const MapGrid& b)
-{
-    int count = 0;
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column)
-            count += a[row][column] != b[row][column];
-    return count;
-}
-
-} // namespace
 
 OpenMap::OpenMap(MapDocument& document, int settleMs, QObject* parent)
     : QObject(parent), m_document(document), m_watch(settleMs)
@@ -60,6 +48,8 @@ bool OpenMap::isOwnFile(const FilePath& path) const
 
 Result OpenMap::load(const FilePath& path)
 {
+    // The file number the map's commands use, whether the read works or not.
+    m_document.state().FileNumber = 1;
     MapOnDisk disk;
     Result read = ReadMapOnDisk(path, disk);
     if (read && !disk.exists) {
@@ -71,7 +61,6 @@ Result OpenMap::load(const FilePath& path)
     }
     if (!read)
         return read;
-    m_document.state().FileNumber = 1;
     switchTo(QStringLiteral("ロード"), disk.cells, {path, disk.version, disk.cells, false});
     m_document.undoStack().setClean();
     if (m_recovery)
@@ -221,7 +210,7 @@ OpenMap::Taken OpenMap::take(const MapGrid& theirs)
         return {};
     }
     if (ours == base) {
-        const int changed = DifferentCells(ours, theirs);
+        const int changed = CellsDiffering(ours, theirs);
         m_document.replaceMap(QStringLiteral("外部の変更を読み込み"), theirs);
         m_document.undoStack().setClean();
         emit told(QStringLiteral("%1 がほかのプログラムに変えられたので、読み込み直しました (%2 マス)。元に戻す (Ctrl+Z) で"
@@ -234,7 +223,7 @@ OpenMap::Taken OpenMap::take(const MapGrid& theirs)
     if (m_recovery)
         (void)m_recovery->keepNow();
     const MergeResult merged = MergeMaps(&base, ours, theirs);
-    const int taken = DifferentCells(ours, merged.merged);
+    const int taken = CellsDiffering(ours, merged.merged);
     m_document.replaceMap(QStringLiteral("外部の変更をマージ"), merged.merged);
     // No state the undo stack holds is the file's now.
     m_document.undoStack().resetClean();

@@ -3,6 +3,7 @@
 
 #include "files/file_path.h"
 #include "files/map_io.h"
+#include "model/cell_changes.h"
 #include "model/tile_geometry.h"
 
 #include <QDialogButtonBox>
@@ -36,11 +37,7 @@ int CellsDifferingFromItsFile(const Recovery::Earlier& earlier)
     MapGrid file{};
     if (earlier.map.isEmpty() || !ReadMap(FilePath::fromText(earlier.map), nullptr, file))
         file = MapGrid{};
-    int differing = 0;
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column)
-            differing += earlier.cells[row][column] != file[row][column];
-    return differing;
+    return CellsDiffering(earlier.cells, file);
 }
 
 RecoveryChooser::RecoveryChooser(const std::vector<Recovery::Earlier>& earlier,
