@@ -2458,8 +2458,11 @@ private slots:
         });
         answering.start();
         w.find<QAction>("exportToGame")->trigger();
-        QVERIFY(ReadAll(d.filePath("game.bas")).contains("0101"));
-        const auto told = [&] { return w.form.findChild<QMessageBox*>("done")->text(); };
+        const auto told = [&] {
+            const auto* done = w.form.findChild<QMessageBox*>("done");
+            return done ? done->text() : QString("(nothing said)");
+        };
+        QVERIFY2(ReadAll(d.filePath("game.bas")).contains("0101"), qPrintable(told()));
         QVERIFY2(told().contains("書き出しました") && told().contains("覚えられません"), qPrintable(told()));
         w.find<QAction>("exportToGame")->trigger();  // asked again, said no more
         QVERIFY2(told().contains("書き出しました") && !told().contains("覚えられません"), qPrintable(told()));
