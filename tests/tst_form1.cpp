@@ -1222,7 +1222,10 @@ private slots:
         Window w;
         w.state.MapCells[0][0] = 3;  // an unsaved edit: no question is asked
         QTimer::singleShot(0, [&] { QTest::mouseClick(w.find("com3"), Qt::LeftButton); });
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // the test's own guard
+        QTimer guard;  // the test's own, gone with it: a guard left running would end a later test's dialog
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(5000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!w.form.isVisible());
     }
@@ -2438,11 +2441,17 @@ private slots:
     // Settings that cannot be written are said once; the export still goes.
     void exportSaysWhenSettingsCannotBeKept()
     {
-        QTemporaryDir d;
+        QTemporaryDir d, own;
+        // Settings of the test's own, so that no other run shares the folder
+        // put where the file would be.
+        const QString usual = QFileInfo(PersonSettings().fileName()).dir().absolutePath();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, own.path());
+        const auto back = qScopeGuard([&] {
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QFileInfo(usual).path());
+        });
         const QString ini = PersonSettings().fileName();
-        QFile::remove(ini);
+        QVERIFY(ini.startsWith(own.path()));
         QVERIFY(QDir().mkpath(ini));  // a folder where the file would be
-        const auto back = qScopeGuard([&] { QDir(ini).removeRecursively(); });
         QVERIFY(WriteAll(d.filePath("game.bas"), "' zelkara:begin castle\n' zelkara:end castle\n"));
         Window w;
         w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
