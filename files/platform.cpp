@@ -122,16 +122,20 @@ FileVersion VersionOfPath(const FilePath& path)
     return !path.isEmpty() && ::stat(path.native().constData(), &st) == 0 ? VersionFrom(st) : FileVersion{};
 }
 
-Result OpenRegularFile(QFile& file, const FilePath& path)
+Result OpenRegularFile(QFile& file, const FilePath& path, Links links)
 {
     if (path.isEmpty())
         return Result::Failure(QCoreApplication::translate("RegularFile", "no file name given"));
     // Non-blocking, so that opening a named pipe returns at once; the type is
     // then taken from what was opened, not from an earlier look at the path.
-    const int fd = ::open(path.native().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.native().constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int error = errno;
         struct stat st {};
+        if (links == Links::Refuse && error == ELOOP && ::lstat(path.native().constData(), &st) == 0
+            && S_ISLNK(st.st_mode))
+            return Result::Failure(QCoreApplication::translate("RegularFile", "it is a link"));
         if (::stat(path.native().constData(), &st) == 0 && !S_ISREG(st.st_mode))
             return Result::Failure(NotRegular(st.st_mode));
         return Result::Failure(SystemReason(error));
@@ -382,6 +386,14 @@ qint64 RaiseOpenFileLimit(qint64 wanted)
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
     return files.rlim_cur == RLIM_INFINITY ? -1 : qint64(files.rlim_cur);
+}
+
+int RemoveIfLink(const FilePath& path)
+{
+    struct stat st {};
+    if (::lstat(path.native().constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return 0;
+    return ::unlink(path.native().constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes)

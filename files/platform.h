@@ -60,7 +60,10 @@ FileVersion VersionOfPath(const FilePath& path);
 // Opens path read-only into file when it is a regular file; never blocks on
 // a named pipe. The failure's message is the reason alone ("it is a named
 // pipe (FIFO), not a regular file"); the caller names the file.
-Result OpenRegularFile(QFile& file, const FilePath& path);
+// Links: Refuse opens only a file that stands at path itself, not one a
+// link there names ("it is a link").
+enum class Links { Follow, Refuse };
+Result OpenRegularFile(QFile& file, const FilePath& path, Links links = Links::Follow);
 
 // Waits for the exclusive advisory lock (flock) on the file open at fd, at
 // most timeoutMs, or until cancelled says so: Ok once held, or where the
@@ -86,6 +89,10 @@ bool FolderTakesNewFiles(const FilePath& path);
 // If any step fails, the old bytes are written back; the message says
 // whether that worked. The message is the reason alone.
 Result WriteInPlace(const FilePath& path, QByteArrayView bytes);
+
+// Removes path when it is itself a symbolic link (the link, not what it
+// names): 0, or the system's error number.
+int RemoveIfLink(const FilePath& path);
 
 // The path with every link in it resolved, or the path as it is where it
 // leads nowhere.

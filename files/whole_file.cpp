@@ -126,6 +126,9 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
 {
     if (path.isEmpty())
         return WriteOutcome::Refused(Kind::NoName);
+    if (!rules.throughLinks)
+        if (const int error = RemoveIfLink(path); error != 0)
+            return Failed(SystemReason(error));
     const FileStatus status = StatusOf(path);
     if (std::optional<WriteOutcome> refusal = Refusal(path, status, rules))
         return std::move(*refusal);

@@ -81,6 +81,10 @@ struct WriteRules {
     // Asked once the bytes are written and before they are committed: true
     // drops the write, and the old file stays.
     std::function<bool()> cancelled;
+    // Whether a link at the path is written through to the file it names;
+    // false: the link itself is replaced by the new file, and nothing
+    // outside the path's folder is touched (a folder of the program's own).
+    bool throughLinks = true;
 };
 
 // What became of a write.

@@ -14,6 +14,8 @@
 #include "ui/form1.h"
 #include "ui/gameexport.h"
 #include "ui/settings.h"
+
+#include <sys/stat.h>
 #include "ui/toolwindows.h"
 #include "ui/picturebox.h"
 #include "ui/sheetwatch.h"
@@ -1754,6 +1756,57 @@ private slots:
         QVERIFY(!QFile::exists(f.filePath("run-999998-2.json")));
     }
 
+    // The recovery folder keeps to itself: a link planted there as a run's
+    // name file or recovery leaves what it names as it was, a named pipe
+    // holds nothing up, and the chooser says how many there are when it
+    // shows only the newest.
+    void recoveryFolderKeepsToItself()
+    {
+        QTemporaryDir folder, outside;
+        const QDir f(folder.path());
+        const QByteArray notes = "my notes\n";
+        QVERIFY(WriteAll(outside.filePath("notes.txt"), notes));
+        QVERIFY(WriteAll(outside.filePath("castle.dat"), EncodeMapFile(MapGrid{})));
+        const QByteArray map = EncodeMapFile(MapGrid{});
+        const int earlier = Recovery::MOST_SHOWN + 3;
+        for (int k = 0; k < earlier; ++k)
+            QVERIFY(WriteAll(f.filePath(QString("run-%1-1.dat").arg(100 + k)), map));
+        QVERIFY(QFile::link(outside.filePath("notes.txt"), f.filePath("run-100-1.json")));
+        QCOMPARE(::mkfifo(QFile::encodeName(f.filePath("run-101-1.json")).constData(), 0600), 0);
+        QVERIFY(WriteAll(f.filePath("run-900-1.dat"), map));  // its lock a pipe: no run of ours
+        QCOMPARE(::mkfifo(QFile::encodeName(f.filePath("run-900-1.lock")).constData(), 0600), 0);
+        QVERIFY(QFile::link(outside.filePath("castle.dat"), f.filePath("run-901-1.dat")));
+
+        Window w;
+        w.form.keepRecoveries(folder.path());
+        emit w.find<QMenu>("m1")->aboutToShow();  // told: each name file gets its mark
+        QCOMPARE(w.find<QAction>("restore")->text(), QString("前回の編集を戻す (%1)").arg(earlier));
+        QCOMPARE(ReadAll(outside.filePath("notes.txt")), notes);
+        QVERIFY(!QFileInfo(f.filePath("run-100-1.json")).isSymLink());
+        QVERIFY(QFileInfo(f.filePath("run-101-1.json")).exists());  // the pipe stays, unwritten
+
+        QString prompt;
+        int listed = 0;
+        QTimer choosing;
+        choosing.setInterval(10);
+        QObject::connect(&choosing, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!chooser || chooser->objectName() != "recoveryChooser")
+                return;
+            prompt = chooser->findChild<QLabel*>()->text();
+            listed = chooser->findChild<QListWidget*>("recoveries")->count();
+            chooser->reject();
+        });
+        choosing.start();
+        w.find<QAction>("restore")->trigger();
+        QCOMPARE(listed, int(Recovery::MOST_SHOWN));
+        QVERIFY2(prompt.contains(QString("編集が %1 件あります").arg(earlier))
+                     && prompt.contains(QString("新しい %1 件").arg(Recovery::MOST_SHOWN)),
+                 qPrintable(prompt));
+        QCOMPARE(ReadAll(outside.filePath("castle.dat")), EncodeMapFile(MapGrid{}));
+        QVERIFY(QFileInfo(f.filePath("run-901-1.dat")).isSymLink());  // never taken for a recovery
+    }
+
     // Two earlier runs left their edits: the menu says so, and the chooser
     // shows each with its map's name and how many cells differ from that
     // file (or from a blank map); the one chosen comes back as one step and
@@ -2438,22 +2491,35 @@ private slots:
         QVERIFY(w.form.findChild<QMessageBox*>("done")->text().contains("やめました"));
     }
 
-    // Settings that cannot be written are said once; the export still goes.
+    // Settings that cannot be kept are said once; the export still goes. A
+    // named pipe where the file would be is never opened: the window starts
+    // with the defaults and says so.
+    void exportSaysWhenSettingsCannotBeKept_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a folder where the file would be") << false;
+        QTest::newRow("a named pipe where the file would be") << true;
+    }
     void exportSaysWhenSettingsCannotBeKept()
     {
+        QFETCH(bool, pipe);
         QTemporaryDir d, own;
-        // Settings of the test's own, so that no other run shares the folder
-        // put where the file would be.
-        const QString usual = QFileInfo(PersonSettings().fileName()).dir().absolutePath();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, own.path());
-        const auto back = qScopeGuard([&] {
-            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QFileInfo(usual).path());
-        });
-        const QString ini = PersonSettings().fileName();
-        QVERIFY(ini.startsWith(own.path()));
-        QVERIFY(QDir().mkpath(ini));  // a folder where the file would be
+        // Settings of the test's own, so that no other run shares them.
+        SetPersonSettingsFolder(own.path());
+        const auto back = qScopeGuard([] { SetPersonSettingsFolder(QString()); });
+        const QString ini = own.filePath("zelkara/zelkara.ini");
+        QVERIFY(QDir().mkpath(pipe ? own.filePath("zelkara") : ini));
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
         QVERIFY(WriteAll(d.filePath("game.bas"), "' zelkara:begin castle\n' zelkara:end castle\n"));
         Window w;
+        const auto told = [&] {
+            const auto* done = w.form.findChild<QMessageBox*>("done");
+            return done ? done->text() : QString("(nothing said)");
+        };
+        w.form.restoreToolWindows();  // as the start does
+        if (pipe)
+            QVERIFY2(told().contains("既定の設定で始めます") && told().contains("FIFO"), qPrintable(told()));
         w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
         QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
         QTimer answering;
@@ -2467,14 +2533,11 @@ private slots:
         });
         answering.start();
         w.find<QAction>("exportToGame")->trigger();
-        const auto told = [&] {
-            const auto* done = w.form.findChild<QMessageBox*>("done");
-            return done ? done->text() : QString("(nothing said)");
-        };
         QVERIFY2(ReadAll(d.filePath("game.bas")).contains("0101"), qPrintable(told()));
         QVERIFY2(told().contains("書き出しました") && told().contains("覚えられません"), qPrintable(told()));
         w.find<QAction>("exportToGame")->trigger();  // asked again, said no more
         QVERIFY2(told().contains("書き出しました") && !told().contains("覚えられません"), qPrintable(told()));
+        QCOMPARE(QFileInfo(ini).isDir(), !pipe);  // what stood there is as it was
     }
 
     // The caption: "Zelkara" until the map has a file, then its name once,

@@ -381,6 +381,9 @@ void Form1::showFindings(bool shown)
 
 void Form1::restoreToolWindows()
 {
+    // Settings that cannot be read: the defaults, said once.
+    if (const QString trouble = PersonSettingsTrouble(); !trouble.isEmpty())
+        tellMeanwhile(QStringLiteral("設定のファイルが使えません (%1)。既定の設定で始めます。設定は覚えられません。").arg(trouble));
     if (PersonSettings().value(kFindingsOpen, false).toBool())
         showFindings(true);
     if (m_conflictsWindow) {
@@ -768,7 +771,7 @@ void Form1::restoreEarlierRun()
         map = earlier.front().map;
         taken = m_recovery->take(earlier.front().path, cells);
     } else if (earlier.size() > 1) {
-        RecoveryChooser chooser(earlier, tilePicture(), this);
+        RecoveryChooser chooser(earlier, m_recovery->earlierCount(), tilePicture(), this);
         if (chooser.exec() != QDialog::Accepted)
             return;
         for (const Recovery::Earlier& one : earlier)

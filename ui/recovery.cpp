@@ -3,6 +3,7 @@
 
 #include "files/file_path.h"
 #include "files/map_file.h"
+#include "files/platform.h"
 #include "files/whole_file.h"
 
 #include <QCoreApplication>
@@ -32,13 +33,29 @@ QString NameOf(const QString& recovery)
     return recovery.chopped(4) + QStringLiteral(".json");
 }
 
+// What the file naming a recovery's map holds. Only a regular file standing
+// in the folder itself is read: never one a link names, never a pipe.
+QJsonObject NamingOf(const QString& recovery)
+{
+    QFile named;
+    if (!OpenRegularFile(named, FilePath::fromText(NameOf(recovery)), Links::Refuse) || named.size() >= 64 * 1024)
+        return {};
+    return QJsonDocument::fromJson(named.read(64 * 1024)).object();
+}
+
+// Writes one of the folder's own files: a link standing at its name is
+// replaced, never written through.
+void WriteOwn(const QString& path, const QByteArray& bytes)
+{
+    WriteRules rules;
+    rules.throughLinks = false;
+    (void)WriteWholeFile(FilePath::fromText(path), bytes, rules);
+}
+
 // Whether the person has been told of a recovery: the menu has shown it.
 bool Told(const QString& recovery)
 {
-    QFile named(NameOf(recovery));
-    if (!named.open(QIODevice::ReadOnly) || named.size() >= 64 * 1024)
-        return false;
-    return QJsonDocument::fromJson(named.readAll()).object().value(QStringLiteral("told")).toBool();
+    return NamingOf(recovery).value(QStringLiteral("told")).toBool();
 }
 
 // A recovery and the file naming its map, removed together.
@@ -52,6 +69,12 @@ void RemoveRecovery(const QString& recovery)
 // its process gone), and is then taken away.
 bool RunIsOver(const QString& recovery)
 {
+    // A link where the lock goes is no lock of ours: it goes, and what it
+    // names stays. A pipe or a device there is never opened.
+    const FilePath lockPath = FilePath::fromText(LockOf(recovery));
+    (void)RemoveIfLink(lockPath);
+    if (!StatusOf(lockPath).notRegular.isEmpty())
+        return false;
     QLockFile lock(LockOf(recovery));
     if (!lock.tryLock(0))
         return false;
@@ -109,8 +132,9 @@ Result Recovery::keepNow()
     if (!m_changed)
         return Result::Ok();
     m_changed = false;
-    const WriteOutcome written
-        = WriteWholeFile(FilePath::fromText(m_path), EncodeMapFile(m_document.state()));
+    WriteRules rules;
+    rules.throughLinks = false;
+    const WriteOutcome written = WriteWholeFile(FilePath::fromText(m_path), EncodeMapFile(m_document.state()), rules);
     if (!written) {
         // Kept again at the next change, and said once until then.
         m_changed = true;
@@ -134,13 +158,14 @@ void Recovery::notNeeded()
 void Recovery::nameMap(const QString& map, bool merge)
 {
     const QJsonObject named{{QStringLiteral("map"), map}, {QStringLiteral("merge"), merge}};
-    (void)WriteWholeFile(FilePath::fromText(NameOf(m_path)), QJsonDocument(named).toJson(QJsonDocument::Compact));
+    WriteOwn(NameOf(m_path), QJsonDocument(named).toJson(QJsonDocument::Compact));
 }
 
 QStringList Recovery::earlierFiles() const
 {
     QStringList files;
-    for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files, QDir::Time))
+    // Links are no recoveries of ours: what they name stays untouched.
+    for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files | QDir::NoSymLinks, QDir::Time))
         if (file.absoluteFilePath() != m_path && RunIsOver(file.absoluteFilePath()))
             files << file.absoluteFilePath();
     return files;
@@ -165,12 +190,9 @@ std::vector<Recovery::Earlier> Recovery::earlier() const
         one.kept = QFileInfo(path).lastModified();
         one.cells = read.MapCells;
         // A name file of any other shape names nothing.
-        QFile named(NameOf(path));
-        if (named.open(QIODevice::ReadOnly) && named.size() < 64 * 1024) {
-            const QJsonObject object = QJsonDocument::fromJson(named.readAll()).object();
-            one.map = object.value(QStringLiteral("map")).toString();
-            one.merge = object.value(QStringLiteral("merge")).toBool();
-        }
+        const QJsonObject object = NamingOf(path);
+        one.map = object.value(QStringLiteral("map")).toString();
+        one.merge = object.value(QStringLiteral("merge")).toBool();
         found.push_back(std::move(one));
     }
     return found;
@@ -201,7 +223,7 @@ void Recovery::removeOld()
     // A week-old recovery goes only once the person has been told of it
     // (the menu has shown how many there are): none goes unsaid.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-OLDEST_DAYS);
-    for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files))
+    for (const QFileInfo& file : QDir(m_folder).entryInfoList({kPattern}, QDir::Files | QDir::NoSymLinks))
         if (file.lastModified() < weekAgo && Told(file.absoluteFilePath()) && RunIsOver(file.absoluteFilePath()))
             RemoveRecovery(file.absoluteFilePath());
     // Names, and locks, left by runs that ended without a recovery.
@@ -217,14 +239,10 @@ void Recovery::removeOld()
 void Recovery::told()
 {
     for (const QString& path : earlierFiles()) {
-        QJsonObject named;
-        QFile file(NameOf(path));
-        if (file.open(QIODevice::ReadOnly) && file.size() < 64 * 1024)
-            named = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
+        QJsonObject named = NamingOf(path);
         if (named.value(QStringLiteral("told")).toBool())
             continue;
         named.insert(QStringLiteral("told"), true);
-        (void)WriteWholeFile(FilePath::fromText(NameOf(path)), QJsonDocument(named).toJson(QJsonDocument::Compact));
+        WriteOwn(NameOf(path), QJsonDocument(named).toJson(QJsonDocument::Compact));
     }
 }

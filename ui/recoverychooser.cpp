@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kThumbCell = 6;  // pixels a cell in the picture
@@ -40,15 +42,20 @@ int CellsDifferingFromItsFile(const Recovery::Earlier& earlier)
     return CellsDiffering(earlier.cells, file);
 }
 
-RecoveryChooser::RecoveryChooser(const std::vector<Recovery::Earlier>& earlier,
+RecoveryChooser::RecoveryChooser(const std::vector<Recovery::Earlier>& earlier, int total,
                                  const std::function<QImage(std::int16_t)>& tilePicture, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("recoveryChooser"));
     setWindowTitle(QStringLiteral("前回の編集を戻す"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("保存しないまま終わった編集が %1 つあります。戻すものを選んでください。")
-                                 .arg(earlier.size()),
+    total = std::max(total, int(earlier.size()));
+    const QString more = total > int(earlier.size())
+        ? QStringLiteral("新しい %1 件を示します。").arg(earlier.size())
+        : QString();
+    auto* label = new QLabel(QStringLiteral("保存しないまま終わった編集が %1 件あります。%2戻すものを選んでください。")
+                                 .arg(total)
+                                 .arg(more),
                              this);
     layout->addWidget(label);
     m_list = new QListWidget(this);

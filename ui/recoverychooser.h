@@ -17,8 +17,9 @@ class RecoveryChooser : public QDialog {
     Q_OBJECT
 
 public:
-    RecoveryChooser(const std::vector<Recovery::Earlier>& earlier, const std::function<QImage(std::int16_t)>& tilePicture,
-                    QWidget* parent);
+    // earlier: the newest recoveries, of total there are.
+    RecoveryChooser(const std::vector<Recovery::Earlier>& earlier, int total,
+                    const std::function<QImage(std::int16_t)>& tilePicture, QWidget* parent);
 
     // The recovery chosen, once accepted.
     QString chosen() const;
