@@ -156,6 +156,30 @@ Result OpenRegularFile(QFile& file, const FilePath& path, Links links)
     return Result::Ok();
 }
 
+Result ReadRegularFile(const FilePath& path, qint64 most, QByteArray& bytes)
+{
+    QFile file;
+    if (Result opened = OpenRegularFile(file, path); !opened)
+        return opened;
+    const qint64 size = file.size();
+    if (size > most)
+        return Result::Failure(QCoreApplication::translate("RegularFile", "%1 bytes, more than the %2 it may hold")
+                                   .arg(size)
+                                   .arg(most));
+    bytes = file.read(most + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return Result::Failure(LocalizedReason(file.errorString()));
+    }
+    if (bytes.size() != size) {
+        bytes.clear();
+        return Result::Failure(QCoreApplication::translate("RegularFile", "it does not hold the %1 bytes it says it "
+                                                                          "holds: not a file of bytes on a disk")
+                                   .arg(size));
+    }
+    return Result::Ok();
+}
+
 Result WaitForExclusiveLock(int fd, int timeoutMs, const std::function<bool()>& cancelled)
 {
     const QDeadlineTimer deadline(timeoutMs);

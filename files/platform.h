@@ -65,6 +65,12 @@ FileVersion VersionOfPath(const FilePath& path);
 enum class Links { Follow, Refuse };
 Result OpenRegularFile(QFile& file, const FilePath& path, Links links = Links::Follow);
 
+// Reads the whole of the regular file at path into bytes, when it holds at
+// most `most` bytes: never more than that and one byte is read, and a file
+// whose bytes are not as many as it says it holds (the system's own files,
+// which say 0 and never end) is refused. The message is the reason alone.
+Result ReadRegularFile(const FilePath& path, qint64 most, QByteArray& bytes);
+
 // Waits for the exclusive advisory lock (flock) on the file open at fd, at
 // most timeoutMs, or until cancelled says so: Ok once held, or where the
 // file system keeps no such locks; the reason where another holder kept it

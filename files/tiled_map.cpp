@@ -1,6 +1,9 @@
 // Tiled's TMX and JSON maps.
 #include "tiled_map.h"
 
+#include "file_path.h"
+#include "platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -540,13 +543,18 @@ bool SameSheet(const TilesetSeen& a, const TilesetSeen& b)
         return !a.image.isEmpty() && a.image == b.image;
     if (a.imagePath == b.imagePath)
         return true;
-    const QFileInfo one(a.imagePath), other(b.imagePath);
-    if (!one.isFile() || !other.isFile() || one.size() != other.size() || one.size() > kLargestSheet)
+    const FilePath one = FilePath::fromText(a.imagePath), other = FilePath::fromText(b.imagePath);
+    const FileStatus oneStatus = StatusOf(one), otherStatus = StatusOf(other);
+    if (!oneStatus.exists || !oneStatus.notRegular.isEmpty() || !otherStatus.exists
+        || !otherStatus.notRegular.isEmpty())
         return false;
-    if (one.canonicalFilePath() == other.canonicalFilePath())
+    if (oneStatus.identity == otherStatus.identity)
         return true;
-    QFile first(a.imagePath), second(b.imagePath);
-    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+    // Bounded reads: a picture that is no file of bytes (a file of the
+    // system's that never ends) is no sheet.
+    QByteArray first, second;
+    return ReadRegularFile(one, kLargestSheet, first) && ReadRegularFile(other, kLargestSheet, second)
+        && first == second;
 }
 
 // The first gids of a map's tilesets, which must all be the one sheet;
@@ -887,19 +895,14 @@ Result ReadFileOf(TilesetSeen& tileset, const QString& folder)
                                             "folder, and a map on the clipboard has none: keep the tileset "
                                             "in the map, or name its file by its full path")
                                    .arg(tileset.where, tileset.file));
-    QFile file(tileset.filePath);
     const auto failed = [&](const QString& why) {
         return Result::Failure(TiledMap::tr("%1: the tileset file \"%2\": %3").arg(tileset.where, tileset.file, why));
     };
-    if (!QFileInfo(tileset.filePath).isFile())
-        return failed(TiledMap::tr("no such file"));
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    if (file.size() > kLargestTilesetFile)
-        return failed(TiledMap::tr("%1 bytes, far more than a tileset file of the editor's sheet").arg(file.size()));
-    const QByteArray bytes = file.read(kLargestTilesetFile + 1);
-    if (bytes.size() > kLargestTilesetFile)
-        return failed(TiledMap::tr("more than %1 bytes").arg(kLargestTilesetFile));
+    // The reason as the system gives it: a device, a pipe and a loop of
+    // links are each named so, not taken for a missing file.
+    QByteArray bytes;
+    if (Result read = ReadRegularFile(FilePath::fromText(tileset.filePath), kLargestTilesetFile, bytes); !read)
+        return failed(read.message());
     const quint32 firstGid = tileset.firstGid;
     const QString named = tileset.file, found = tileset.filePath;
     if (Result r = TmxReader(bytes).readTilesetFile(tileset); !r)

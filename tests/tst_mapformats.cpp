@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(MapFormat)
 Q_DECLARE_METATYPE(MapGrid)
@@ -384,34 +385,65 @@ private slots:
     }
 
     // A tileset file a piece names is read as a map is: bounded, nothing
-    // expanded, and only a tileset; what fails says which file and why.
+    // expanded, and only a tileset; what fails says which file and why, as
+    // the system tells it: a pipe, a device, a loop of links and a file that
+    // never ends are each named so, none taken for a missing file.
     void tilesetFilesRefused_data()
     {
+        QTest::addColumn<QString>("stands");  // what stands at the tileset's name
         QTest::addColumn<QByteArray>("tsx");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << "no such file";
-        QTest::newRow("an entity") << QByteArray("<!DOCTYPE t [<!ENTITY e SYSTEM \"/etc/passwd\">]><tileset name=\"&e;\"/>")
+        QTest::newRow("missing") << "nothing" << QByteArray() << "No such file";
+        QTest::newRow("a pipe") << "pipe" << QByteArray() << "named pipe (FIFO)";
+        QTest::newRow("a device") << "/dev/zero" << QByteArray() << "character device";
+        QTest::newRow("a loop of links") << "loop" << QByteArray() << "symbolic links";
+        QTest::newRow("endless") << "/proc/self/environ" << QByteArray() << "does not hold the 0 bytes";
+        QTest::newRow("an entity") << "file" << QByteArray("<!DOCTYPE t [<!ENTITY e SYSTEM \"/etc/passwd\">]><tileset name=\"&e;\"/>")
                                    << "external entity";
-        QTest::newRow("too large") << QByteArray("<tileset>" + QByteArray(2 * 1024 * 1024, ' ') + "</tileset>")
-                                   << "far more than a tileset file";
-        QTest::newRow("a map") << QByteArray("<map/>") << "not a Tiled tileset";
-        QTest::newRow("other tiles") << QByteArray("<tileset name=\"s\" tilewidth=\"32\" tileheight=\"32\" columns=\"4\"/>")
+        QTest::newRow("too large") << "file" << QByteArray("<tileset>" + QByteArray(2 * 1024 * 1024, ' ') + "</tileset>")
+                                   << "more than the 1048576";
+        QTest::newRow("a map") << "file" << QByteArray("<map/>") << "not a Tiled tileset";
+        QTest::newRow("other tiles") << "file" << QByteArray("<tileset name=\"s\" tilewidth=\"32\" tileheight=\"32\" columns=\"4\"/>")
                                      << "32 x 32 tiles three to a row";
     }
 
     void tilesetFilesRefused()
     {
+        QFETCH(QString, stands);
         QFETCH(QByteArray, tsx);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath("sheet.tsx");
-        if (!tsx.isEmpty())
+        QString path = dir.filePath("sheet.tsx");
+        if (stands == "file")
             QVERIFY(WriteAll(path, tsx));
+        else if (stands == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (stands == "loop")
+            QVERIFY(QFile::link(path, path));
+        else if (stands.startsWith('/'))
+            QVERIFY(QFile::link(stands, path));
         Stamp piece;
         const Result read = DecodeTmxPiece("<map width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\"><tileset firstgid=\"1\" source=\""
                                                + path.toUtf8() + "\"/><layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
                                            piece);
         QVERIFY2(!read && read.message().contains(reason) && read.message().contains("sheet.tsx"), qPrintable(read.message()));
+    }
+
+    // Two tilesets whose pictures are files of the system's that say they
+    // hold nothing and never end: compared within bounds, and found to be
+    // no one sheet, at once.
+    void sheetsComparedWithinBounds()
+    {
+        const QByteArray tileset = "<tileset firstgid=\"%1\" name=\"s\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"39\" "
+                                   "columns=\"3\"><image source=\"%2\" width=\"96\" height=\"416\"/></tileset>";
+        const QByteArray parent = QByteArray::number(qlonglong(getppid()));
+        const QByteArray map = "<map width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
+            + QByteArray(tileset).replace("%1", "1").replace("%2", "/proc/self/pagemap")
+            + QByteArray(tileset).replace("%1", "40").replace("%2", "/proc/" + parent + "/pagemap")
+            + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>";
+        Stamp piece;
+        const Result read = DecodeTmxPiece(map, piece);
+        QVERIFY2(!read && read.message().contains("sheet"), qPrintable(read.message()));
     }
 
     // A gigabyte, a name that is no format, and a pipe: refused at once.
