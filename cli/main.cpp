@@ -66,6 +66,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zelkara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELKARA_VERSION_TEXT));
     ExpectDrawingModule(QByteArray(kDrawingModuleSha256));
+    // A file an earlier run was writing in place when it was killed.
+    for (const FilePath& file : PutBackInterruptedWrites())
+        PrintError(QStringLiteral("%1: warning: an earlier run was cut off while it wrote this file; its old bytes "
+                                  "are back")
+                       .arg(file.shown()));
     const int status = Delivered(Dispatch(ArgumentsOf(argc, argv)));
     EndNow(status);
     return status;

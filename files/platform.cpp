@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -166,10 +167,21 @@ Result ReadRegularFile(const FilePath& path, qint64 most, QByteArray& bytes)
         return Result::Failure(QCoreApplication::translate("RegularFile", "%1 bytes, more than the %2 it may hold")
                                    .arg(size)
                                    .arg(most));
-    bytes = file.read(most + 1);
-    if (file.error() != QFileDevice::NoError) {
-        bytes.clear();
-        return Result::Failure(LocalizedReason(file.errorString()));
+    // In pieces, as a file of the system's is read, and no further than
+    // most and one byte.
+    bytes.clear();
+    constexpr qint64 kPiece = 64 * 1024;
+    while (bytes.size() <= most) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + qsizetype(std::min(kPiece, most + 1 - had)));
+        const qint64 n = file.read(bytes.data() + had, bytes.size() - had);
+        if (n < 0) {
+            bytes.clear();
+            return Result::Failure(LocalizedReason(file.errorString()));
+        }
+        bytes.resize(had + qsizetype(n));
+        if (n == 0)
+            break;
     }
     if (bytes.size() != size) {
         bytes.clear();
@@ -270,11 +282,43 @@ Result WriteAll(int fd, QByteArrayView bytes)
     return Result::Ok();
 }
 
-void TakePermissions(int fd, const FilePath& from)
+bool TakeMetadata(int fd, const FilePath& from)
 {
-    struct stat old {};
-    if (::stat(from.native().constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
+    struct stat old {}, made {};
+    if (::stat(from.native().constData(), &old) != 0 || ::fstat(fd, &made) != 0)
+        return false;
+    bool kept = true;
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        kept = false;
+    // After the owner: a change of owner clears the set-ID bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        kept = false;
+    // The attributes, the access control lists among them.
+    const char* file = from.native().constData();
+    ssize_t listed = ::listxattr(file, nullptr, 0);
+    if (listed < 0)
+        return kept && (errno == ENOTSUP || errno == ENODATA);
+    std::vector<char> names(std::size_t(listed) + 1);
+    listed = ::listxattr(file, names.data(), names.size());
+    if (listed < 0)
+        return false;
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
+        const ssize_t size = ::getxattr(file, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(std::size_t(size) + 1);
+        const ssize_t got = ::getxattr(file, name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(fd, name, value.data(), std::size_t(got), 0) != 0)
+            kept = false;
+    }
+    return kept;
+}
+
+int LinkCount(const FilePath& path)
+{
+    struct stat st {};
+    return ::stat(path.native().constData(), &st) == 0 ? int(st.st_nlink) : 0;
 }
 
 void CloseFile(int fd)
@@ -420,8 +464,10 @@ int RemoveIfLink(const FilePath& path)
     return ::unlink(path.native().constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-Result WriteInPlace(const FilePath& path, QByteArrayView bytes)
+Result WriteInPlace(const FilePath& path, QByteArrayView bytes, bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     const int fd = ::open(path.native().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Result::Failure(SystemReason(errno));
@@ -459,6 +505,8 @@ Result WriteInPlace(const FilePath& path, QByteArrayView bytes)
     const bool restored = WriteAllAt(fd, old.constData(), std::min<qsizetype>(old.size(), written), putBack)
         && (oldSize >= bytes.size() || ::ftruncate(fd, oldSize) == 0) && ::fsync(fd) == 0;
     ::close(fd);
+    if (damaged)
+        *damaged = !restored;
     return Result::Failure(restored
             ? QCoreApplication::translate("WholeFile", "%1; the file was written in place and is back as it was")
                   .arg(reason)

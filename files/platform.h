@@ -93,8 +93,9 @@ bool FolderTakesNewFiles(const FilePath& path);
 // first: the old bytes are overwritten, which needs no new space, and the
 // file is cut to the new length only once every byte is written and synced.
 // If any step fails, the old bytes are written back; the message says
-// whether that worked. The message is the reason alone.
-Result WriteInPlace(const FilePath& path, QByteArrayView bytes);
+// whether that worked, and damaged, where given, is set to whether it did
+// not. The message is the reason alone.
+Result WriteInPlace(const FilePath& path, QByteArrayView bytes, bool* damaged = nullptr);
 
 // Removes path when it is itself a symbolic link (the link, not what it
 // names): 0, or the system's error number.
@@ -122,8 +123,14 @@ NewFile CreateNewFile(const FilePath& path);
 // Writes all of bytes into the file open at fd; the reason where the disk
 // refuses some.
 Result WriteAll(int fd, QByteArrayView bytes);
-// The file open at fd takes the permissions of the file at from.
-void TakePermissions(int fd, const FilePath& from);
+// The file open at fd takes what the file at from has besides its bytes:
+// owner, group, permissions, and extended attributes (access control
+// lists among them). False where any of it could not be given (another
+// owner, where this process may not give files away): the new file would
+// differ, and the caller writes the old one in place instead.
+bool TakeMetadata(int fd, const FilePath& from);
+// How many names the file at path has (hard links); 0 where none stands.
+int LinkCount(const FilePath& path);
 void CloseFile(int fd);
 // Removes the file at path, then closes fd, its descriptor.
 void DiscardFile(int fd, const FilePath& path);

@@ -2,11 +2,15 @@
 #include "whole_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -33,7 +37,119 @@ WriteOutcome Failed(const QString& reason)
     return WriteOutcome::Refused(Kind::Failed, reason);
 }
 
-WriteOutcome SwapIn(const FilePath& path, QByteArrayView bytes, const WriteRules& rules)
+// A batch's or a kept copy's ID: sixteen hexadecimal digits, new each time.
+QByteArray NewId()
+{
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+// Writing in place with a copy kept.
+
+const QByteArray kKeptPrefix = QByteArrayLiteral("write-");
+
+// The files of one write in place: its record (the file written, as the
+// system names it, and which file that is), the old and the new bytes, and
+// the lock its run holds while it lasts.
+struct KeptWrite {
+    explicit KeptWrite(const QByteArray& id)
+        : record(KeptCopiesFolder().child(kKeptPrefix + id + ".json")),
+          old(KeptCopiesFolder().child(kKeptPrefix + id + ".old")),
+          fresh(KeptCopiesFolder().child(kKeptPrefix + id + ".new")),
+          lock(KeptCopiesFolder().child(kKeptPrefix + id + ".lock"))
+    {
+    }
+    void remove() const
+    {
+        RemoveRegularFile(record);
+        RemoveRegularFile(old);
+        RemoveRegularFile(fresh);
+    }
+    FilePath record, old, fresh, lock;
+};
+
+Result WriteDurably(const FilePath& path, QByteArrayView bytes)
+{
+    const NewFile made = CreateNewFile(path);
+    if (made.fd < 0)
+        return Result::Failure(made.failure);
+    Result written = WriteAll(made.fd, bytes);
+    if (written)
+        written = SyncFile(made.fd);
+    if (!written)
+        DiscardFile(made.fd, path);
+    else
+        CloseFile(made.fd);
+    return written;
+}
+
+// Whether each byte of now is the old or the new byte at its place, and its
+// length lies between theirs: what a write of the one over the other leaves
+// when it is cut off.
+bool HalfWritten(const QByteArray& now, const QByteArray& old, const QByteArray& fresh)
+{
+    if (now.size() < std::min(old.size(), fresh.size()) || now.size() > std::max(old.size(), fresh.size()))
+        return false;
+    for (qsizetype k = 0; k < now.size(); ++k)
+        if (!(k < old.size() && now[k] == old[k]) && !(k < fresh.size() && now[k] == fresh[k]))
+            return false;
+    return true;
+}
+
+WriteOutcome WriteKeepingCopy(const FilePath& target, QByteArrayView bytes)
+{
+    const auto noCopy = [](const QString& why) {
+        return Failed(QCoreApplication::translate("WholeFile", "the file must be written in place, and no copy of "
+                                                               "its old bytes could be kept first (%1); nothing "
+                                                               "was written")
+                          .arg(why));
+    };
+    const FilePath folder = KeptCopiesFolder();
+    const QString folderText = QFile::decodeName(folder.native());
+    if (!QFileInfo::exists(folderText)) {
+        if (!QDir().mkpath(folderText))
+            return noCopy(QCoreApplication::translate("WholeFile", "%1 cannot be made").arg(folderText));
+        QFile::setPermissions(folderText, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QByteArray old;
+    if (Result read = ReadRegularFile(target, std::numeric_limits<qint64>::max() / 2, old); !read)
+        return Failed(read.message());
+    const FileStatus status = StatusOf(target);
+    const KeptWrite kept(NewId());
+    QString failure;
+    const int lock = CreateHeldLock(kept.lock, failure);
+    if (lock < 0)
+        return noCopy(failure);
+    const QJsonObject record{{QStringLiteral("file"), QString::fromLatin1(target.native().toBase64())},
+                             {QStringLiteral("device"), QString::number(status.identity.device)},
+                             {QStringLiteral("inode"), QString::number(status.identity.inode)}};
+    Result copied = WriteDurably(kept.old, old);
+    if (copied)
+        copied = WriteDurably(kept.fresh, bytes);
+    if (copied)
+        copied = WriteDurably(kept.record, QJsonDocument(record).toJson(QJsonDocument::Compact));
+    if (!copied) {
+        kept.remove();
+        ReleaseLock(lock, kept.lock);
+        return noCopy(copied.message());
+    }
+    SyncFolder(folder);
+    bool damaged = false;
+    const Result written = WriteInPlace(target, bytes, &damaged);
+    // Whole, or put back whole: the copy is no longer needed. A file the
+    // put-back failed on keeps it for the next start.
+    if (!damaged)
+        kept.remove();
+    ReleaseLock(lock, kept.lock);
+    return written ? WriteOutcome::Written() : Failed(written.message());
+}
+
+// Writes a new file and swaps it in; the new file takes what the old one,
+// at target, has besides its bytes. Nothing, and nothing written, where it
+// cannot: the old file is then to be written in place.
+std::optional<WriteOutcome> SwapIn(const FilePath& path, QByteArrayView bytes, const WriteRules& rules,
+                                   const FilePath* target)
 {
     if (!path.hasTextName())
         return Failed(QCoreApplication::translate("WholeFile", "its name is not valid UTF-8, which a whole-file "
@@ -57,12 +173,70 @@ WriteOutcome SwapIn(const FilePath& path, QByteArrayView bytes, const WriteRules
         file.cancelWriting();
         return WriteOutcome::Refused(Kind::Cancelled);
     }
+    if (target && !TakeMetadata(file.handle(), *target)) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
     if (!file.commit())
         return Failed(LocalizedReason(file.errorString()));
     return WriteOutcome::Written();
 }
 
 } // namespace
+
+FilePath KeptCopiesFolder()
+{
+    QByteArray state = qgetenv("XDG_STATE_HOME");
+    if (!state.startsWith('/'))
+        state = QFile::encodeName(QDir::homePath()) + "/.local/state";
+    return FilePath(state + "/zelkara/kept");
+}
+
+std::vector<FilePath> PutBackInterruptedWrites()
+{
+    std::vector<FilePath> putBack;
+    const FilePath folder = KeptCopiesFolder();
+    QSet<QByteArray> ids;
+    for (const QByteArray& name : NamesStartingWith(folder, kKeptPrefix))
+        if (const qsizetype dot = name.lastIndexOf('.'); dot > kKeptPrefix.size())
+            ids.insert(name.mid(kKeptPrefix.size(), dot - kKeptPrefix.size()));
+    for (const QByteArray& id : std::as_const(ids)) {
+        const KeptWrite kept(id);
+        int fd = -1;
+        const LeftoverLock lock = TakeLeftoverLock(kept.lock, fd);
+        if (lock == LeftoverLock::Held)
+            continue;  // a write that still runs
+        QByteArray record, old, fresh, now;
+        if (ReadRegularFile(kept.record, 64 * 1024, record) && ReadRegularFile(kept.old, std::numeric_limits<qint64>::max() / 2, old)
+            && ReadRegularFile(kept.fresh, std::numeric_limits<qint64>::max() / 2, fresh)) {
+            const QJsonObject written = QJsonDocument::fromJson(record).object();
+            const FilePath target(QByteArray::fromBase64(written.value(QStringLiteral("file")).toString().toLatin1()));
+            const FileStatus status = StatusOf(target);
+            const FileIdentity identity{written.value(QStringLiteral("device")).toString().toULongLong(),
+                                        written.value(QStringLiteral("inode")).toString().toULongLong()};
+            // Only the file that was written, holding what the cut-off write
+            // left: a file replaced or changed since is someone else's now.
+            bool damaged = true;
+            if (!target.isEmpty() && status.exists && status.identity == identity
+                && ReadRegularFile(target, std::max(old.size(), fresh.size()), now) && now != old && now != fresh
+                && HalfWritten(now, old, fresh)) {
+                if (WriteInPlace(target, old, &damaged))
+                    putBack.push_back(target);
+                else
+                    damaged = true;  // kept for the next start
+            } else {
+                damaged = false;
+            }
+            if (!damaged)
+                kept.remove();
+        } else {
+            kept.remove();  // copies cut off before their write began
+        }
+        if (lock == LeftoverLock::Taken)
+            RemoveTakenLock(fd, kept.lock);
+    }
+    return putBack;
+}
 
 void FileSet::add(const FilePath& path)
 {
@@ -134,14 +308,21 @@ WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const Wr
         return std::move(*refusal);
     // A link is written through to the file it names (QSaveFile does so):
     // the new file is made in that file's folder, not the link's.
-    if (status.exists && !FolderTakesNewFiles(ResolvedPath(path))) {
-        // A file the user may write in a folder the user may not: writing it
-        // in place is the one way to save it.
-        if (Result written = WriteInPlace(path, bytes); !written)
-            return Failed(written.message());
-    } else if (WriteOutcome swapped = SwapIn(path, bytes, rules); !swapped) {
-        return swapped;
+    const FilePath target = status.exists ? ResolvedPath(path) : path;
+    // In place where a new file would not be this file: a file of several
+    // names, or one in a folder that takes no new file (the user may write
+    // the file, not the folder).
+    const bool inPlace = status.exists && (LinkCount(target) > 1 || !FolderTakesNewFiles(target));
+    std::optional<WriteOutcome> swapped;
+    if (!inPlace)
+        swapped = SwapIn(path, bytes, rules, status.exists ? &target : nullptr);
+    if (!swapped) {
+        if (rules.cancelled && rules.cancelled())
+            return WriteOutcome::Refused(Kind::Cancelled);
+        swapped = WriteKeepingCopy(target, bytes);
     }
+    if (!*swapped)
+        return std::move(*swapped);
     if (rules.written)
         rules.written->add(path);
     return WriteOutcome::Written();
@@ -208,9 +389,7 @@ void RemoveLeftovers(const FilePath& folder)
 
 WriteBatch::WriteBatch(int bound) : m_bound(std::max(1, bound))
 {
-    quint32 words[2];
-    QRandomGenerator::system()->fillRange(words);
-    m_id = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    m_id = NewId();
     // Each temporary, and the batch's lock in each folder, is held open
     // until the flush.
     const qint64 wanted = qint64(m_bound) + 64;
@@ -262,7 +441,7 @@ WriteBatch::Staging WriteBatch::stage(const FilePath& path, QByteArrayView bytes
         return {std::move(*refusal)};
     // A link is written through to the file it names, as a save is.
     const FilePath target = status.exists ? ResolvedPath(path) : path;
-    if (status.exists && !FolderTakesNewFiles(target))
+    if (status.exists && (LinkCount(target) > 1 || !FolderTakesNewFiles(target)))
         return {WriteWholeFile(path, bytes, rules)};
     const FilePath folder = target.folder();
     const FileStatus folderStatus = m_lastFolder.statusOf(folder);
@@ -278,9 +457,12 @@ WriteBatch::Staging WriteBatch::stage(const FilePath& path, QByteArrayView bytes
     const NewFile made = CreateNewFile(temporary);
     if (made.fd < 0)
         return {Failed(made.failure)};
-    // The new file takes the old one's permissions, as a save does.
-    if (status.exists)
-        TakePermissions(made.fd, target);
+    // The new file takes what the old one has besides its bytes, as a save
+    // does; where it cannot, the file is written as a save writes it.
+    if (status.exists && !TakeMetadata(made.fd, target)) {
+        DiscardFile(made.fd, temporary);
+        return {WriteWholeFile(path, bytes, rules)};
+    }
     std::optional<WriteOutcome> refused;
     if (Result written = WriteAll(made.fd, bytes); !written)
         refused = Failed(written.message());

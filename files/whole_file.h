@@ -118,12 +118,32 @@ private:
 };
 
 // Writes bytes as the whole file at path. Complete or not at all: a new
-// file is written beside the old one and swapped in (QSaveFile), so a failure
-// or a kill at any moment leaves the old file as it was. Only where the
-// folder takes no new file but the file itself may be written is it written
-// in place (WriteInPlace), as the only way to save it there; a failure then
-// puts the old bytes back, and the reason says whether that worked.
+// file is written beside the old one and swapped in (QSaveFile), with the
+// old one's owner, group, permissions and extended attributes (access
+// control lists among them), so a failure or a kill at any moment leaves the
+// old file as it was.
+//
+// Where a new file would not be the same file to the system, the file is
+// written in place instead: when it has other names (hard links), which a
+// new file would part from it; when its owner or an attribute cannot be
+// given to a new file; and when its folder takes no new file. A durable
+// copy of its old bytes is kept first, in the state folder, and removed once
+// the new bytes are whole and durable: a failure puts the old bytes back at
+// once, a kill leaves the copy for PutBackInterruptedWrites. Where no copy
+// can be kept, nothing is written and the reason says why.
 WriteOutcome WriteWholeFile(const FilePath& path, QByteArrayView bytes, const WriteRules& rules = {});
+
+// The folder of the copies kept while a file is written in place:
+// $XDG_STATE_HOME/zelkara/kept, or ~/.local/state/zelkara/kept.
+FilePath KeptCopiesFolder();
+
+// Puts back the old bytes of every file a run that is over (killed, or cut
+// off by a power cut) left half written in place, and removes the copies:
+// a file that holds neither its old nor its new bytes, but only bytes of
+// either at each place, is put back; one that holds either whole, or bytes
+// of neither (changed since, by someone else), stays as it is. Both programs
+// call this at their start. What was put back, by the file's path.
+std::vector<FilePath> PutBackInterruptedWrites();
 
 // The outputs of one call, made durable together rather than one flush
 // each: every file is written to a temporary file of its own beside its

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +56,29 @@ std::string Outcome(const Result& result)
 {
     return result ? std::string("saved") : result.message().toStdString();
 }
+
+// A state folder that a child turned nobody may keep its copies in, while
+// the object lives: a file written in place keeps one there first.
+class NobodysState {
+public:
+    NobodysState() : m_before(qgetenv("XDG_STATE_HOME"))
+    {
+        QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~NobodysState()
+    {
+        if (m_before.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", m_before);
+    }
+    QString kept() const { return m_dir.filePath("zelkara/kept"); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
 
 qint16 CellAt(const QByteArray& bytes, std::size_t offset)
 {
@@ -340,6 +364,7 @@ private slots:
         QVERIFY(QFile::link(mine, link));
 
         int status = -1;
+        const NobodysState nobodysState;
         const QByteArray report = ReportFromChild(
             [&] {
                 if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
@@ -406,7 +431,9 @@ private slots:
     }
 
     // In place (a map the user may write in a folder the user may not), a
-    // write the disk cuts short puts the old bytes back: the map stays a map.
+    // copy of the old bytes comes first: where even that is cut short (a
+    // file-size limit), nothing is written and the map stays a map. (A write
+    // in place the disk cuts short is put back: saveOnAFullDisk.)
     void failedSaveInPlaceKeepsTheMap()
     {
         if (geteuid() != 0)
@@ -423,6 +450,7 @@ private slots:
         const QByteArray before = ReadAll(map);
 
         int status = -1;
+        const NobodysState nobodysState;
         const QByteArray report = ReportFromChild(
             [&] {
                 std::signal(SIGXFSZ, SIG_IGN);
@@ -437,8 +465,9 @@ private slots:
             },
             status);
         QCOMPARE(status, 0);
-        QVERIFY2(report.contains("File too large") && report.contains("is back as it was"), report.constData());
+        QVERIFY2(report.contains("File too large") && report.contains("nothing was written"), report.constData());
         QCOMPARE(ReadAll(map), before);
+        QVERIFY(QDir(nobodysState.kept()).isEmpty());  // no copy half made
     }
 
     // On a full disk: a save that swaps a new file in fails and leaves the
@@ -478,6 +507,7 @@ private slots:
         QCOMPARE(ReadAll(swapped), before);
 
         int status = -1;
+        const NobodysState nobodysState;
         const QByteArray report = ReportFromChild(
             [&] {
                 if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
@@ -496,6 +526,116 @@ private slots:
                  outcomes[1].constData());
         QCOMPARE(ReadAll(shorter), QByteArray(100, '\x07'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // no leftovers
+    }
+
+    // A file written again stays the same file to the system: its other
+    // names (hard links) see the new bytes, and it keeps its owner, group,
+    // permissions and extended attributes, through a save and through a
+    // batch; nothing of the writer's is left behind.
+    void writtenFileKeepsWhatItHas_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one name, saved") << false << false;
+        QTest::newRow("one name, in a batch") << false << true;
+        QTest::newRow("two names, saved") << true << false;
+        QTest::newRow("two names, in a batch") << true << true;
+    }
+    void writtenFileKeepsWhatItHas()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, batch);
+        QTemporaryDir dir;
+        const NobodysState state;
+        const QString game = dir.filePath("game.bas"), other = dir.filePath("other.bas");
+        QVERIFY(WriteAll(game, "10 REM old\n"));
+        const QByteArray name = QFile::encodeName(game);
+        QCOMPARE(chmod(name.constData(), 0640), 0);
+        if (setxattr(name.constData(), "user.note", "kept", 4, 0) != 0)
+            QSKIP("no extended attributes on this file system");
+        const bool root = geteuid() == 0;
+        if (root)
+            QCOMPARE(chown(name.constData(), 1234, 5678), 0);
+        if (linked)
+            QCOMPARE(link(name.constData(), QFile::encodeName(other).constData()), 0);
+        struct stat before {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+
+        const QByteArray fresh = "10 REM new, and longer\n";
+        if (batch) {
+            WriteBatch writes;
+            const WriteBatch::Staging staged = writes.stage(FilePath::fromText(game), fresh, {}, 0);
+            QVERIFY2(staged.outcome, qPrintable(staged.outcome.reason()));
+            for (const auto& [tag, outcome] : writes.flush())
+                QVERIFY2(outcome, qPrintable(outcome.reason()));
+        } else {
+            const WriteOutcome written = WriteWholeFile(FilePath::fromText(game), fresh);
+            QVERIFY2(written, qPrintable(written.reason()));
+        }
+        QCOMPARE(ReadAll(game), fresh);
+        struct stat after {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, 0640u);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        char note[8] = {};
+        QCOMPARE(getxattr(name.constData(), "user.note", note, sizeof note), 4);
+        QCOMPARE(QByteArray(note), QByteArray("kept"));
+        if (linked) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_nlink, nlink_t(2));
+            QCOMPARE(ReadAll(other), fresh);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), linked ? 2 : 1);
+        QVERIFY(QDir(state.kept()).isEmpty());
+    }
+
+    // A write in place that a kill cut off leaves its copy; the next start
+    // puts the old bytes back where the file holds only what the cut-off
+    // write can leave, and leaves a file that is whole, or changed since by
+    // someone else, as it is. A write still running is left alone.
+    void cutOffWriteInPlacePutBack_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray old = "10 REM old\n20 END\n", fresh = "10 REM new\n";
+        QTest::newRow("half written") << QByteArray("10 REM nld\n20 END\n") << false << old;
+        QTest::newRow("written, not yet cut") << QByteArray(fresh + old.mid(fresh.size())) << false << old;
+        QTest::newRow("whole") << fresh << false << fresh;
+        QTest::newRow("as it was") << old << false << old;
+        QTest::newRow("changed since") << QByteArray("10 REM someone else's\n") << false
+                                       << QByteArray("10 REM someone else's\n");
+        QTest::newRow("still being written") << QByteArray("10 REM nld\n20 END\n") << true
+                                             << QByteArray("10 REM nld\n20 END\n");
+    }
+    void cutOffWriteInPlacePutBack()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(bool, held);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const NobodysState state;
+        const QString game = dir.filePath("game.bas");
+        QVERIFY(WriteAll(game, now));
+        const FileStatus status = StatusOf(FilePath::fromText(game));
+        const QDir kept(state.kept());
+        QVERIFY(QDir().mkpath(kept.path()));
+        const QString id = "write-0123456789abcdef";
+        QVERIFY(WriteAll(kept.filePath(id + ".old"), "10 REM old\n20 END\n"));
+        QVERIFY(WriteAll(kept.filePath(id + ".new"), "10 REM new\n"));
+        QVERIFY(WriteAll(kept.filePath(id + ".json"),
+                         "{\"file\":\"" + QFile::encodeName(game).toBase64() + "\",\"device\":\""
+                             + QByteArray::number(status.identity.device) + "\",\"inode\":\""
+                             + QByteArray::number(status.identity.inode) + "\"}"));
+        QString failure;
+        const int lock = held ? CreateHeldLock(FilePath::fromText(kept.filePath(id + ".lock")), failure) : -1;
+        const std::vector<FilePath> putBack = PutBackInterruptedWrites();
+        QCOMPARE(ReadAll(game), after);
+        QCOMPARE(putBack.size(), std::size_t(after != now));
+        QCOMPARE(kept.isEmpty(), !held);
+        if (held)
+            ReleaseLock(lock, FilePath::fromText(kept.filePath(id + ".lock")));
     }
 
     // A batch of writes puts each file in place only at its flush, and then

@@ -132,6 +132,9 @@ public:
     const RuleFindings& ruleFindings() const { return m_rules; }
     // Opens the tool windows that were open when the editor last ended.
     void restoreToolWindows();
+    // Says what came from outside or happened meanwhile, in one message that
+    // is not modal: the keys stay where they are.
+    void tellMeanwhile(const QString& text);
 
 protected:
     // A map file dropped on the window loads as the load command loads one.
@@ -214,8 +217,6 @@ private:
     static constexpr int kShowWaitAfterMs = 300;
     // Says what was done, in one message that is not modal.
     void tellDone(const QString& text);
-    // The same for what came from outside: the keys stay where they are.
-    void tellMeanwhile(const QString& text);
     // Says how the keeping of the edits goes, in one message that is not modal.
     void tellRecovery(QMessageBox::Icon icon, const QString& text, const QString& reason);
     void setTool(MapTool* tool);

@@ -9,6 +9,7 @@
 
 #include "files/map_io.h"
 #include "files/platform.h"
+#include "files/whole_file.h"
 #include "gui/loadpicture.h"
 #include "gui/tilesheet.h"
 #include "model/editor_state.h"
@@ -347,6 +348,9 @@ int RunEditor(int argc, char** argv, const ProgramRecord& program)
         window.keepRecoveries(Recovery::DefaultFolder());
         window.restoreToolWindows();
         window.followMapFile();
+        // A file an earlier run was writing in place when it was killed.
+        for (const FilePath& file : PutBackInterruptedWrites())
+            window.tellMeanwhile(QStringLiteral("書いている途中で終わった %1 を元に戻しました。").arg(file.shown()));
     });
     const int quit = QApplication::exec();
     return merging && quit == 0 ? window.mergeStatus() : quit;
