@@ -82,14 +82,17 @@ namespace {
 
 } // namespace
 
-Result ReadMapFromStandardInput(std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells)
+Result ReadMapInput(const MapInput& input, std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells)
 {
+    const bool pipe = !input.isStandardInput() && IsNamedPipe(input.path());
+    if (!input.isStandardInput() && !pipe)
+        return ReadMap(input.path(), base, cells);
     QByteArray bytes;
     // A map file is its first 20,402 bytes; a text map, or one whose format
     // its content tells, is read one byte past the limit, so that a larger
     // one shows as larger.
     const qint64 limit = from == MapFormat::Dat ? qint64(MAP_CELL_BYTES) : MAX_TEXT_MAP_BYTES + 1;
-    if (Result read = ReadStandardInput(limit, bytes); !read)
+    if (Result read = pipe ? ReadNamedPipe(input.path(), limit, bytes) : ReadStandardInput(limit, bytes); !read)
         return read;
     MapFormat format = MapFormat::Dat;
     if (from)
@@ -119,10 +122,7 @@ int ForEachMap(const std::vector<MapInput>& inputs, const MapGrid* base, std::op
         Result result = Result::Ok();
         try {
             MapGrid cells{};
-            if (!input.isStandardInput())
-                result = ReadMap(input.path(), base, cells);
-            else
-                result = ReadMapFromStandardInput(from, base, cells);
+            result = ReadMapInput(input, from, base, cells);
             // How it was read, where that is worth knowing (a Tiled map with
             // its sheet twice).
             if (result && !result.message().isEmpty())

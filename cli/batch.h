@@ -61,9 +61,10 @@ using MapWork = std::function<Result(const MapInput& input, const MapGrid& cells
 
 class Outputs;
 
-// The map on standard input, in the format from, else in the one its
-// content tells.
-Result ReadMapFromStandardInput(std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells);
+// The map an input names: a file; or, read as it comes, standard input or
+// a named pipe (a shell's <(git show ...)), in the format from, else in
+// the one its content tells.
+Result ReadMapInput(const MapInput& input, std::optional<MapFormat> from, const MapGrid* base, MapGrid& cells);
 
 // Reads each input in turn (base fills in what codes leave out; the input -
 // is standard input, in the format from or its content's) and gives its cells to work. A

@@ -163,12 +163,34 @@ QString JsonName(const MapInput& input)
 }
 
 // Text in a GitHub Actions workflow command, escaped as the runner reads
-// it: a message, and (with its separators) a property's value.
-QString WorkflowData(QString text)
+// it: a message, and (with its separators) a property's value. Other
+// control characters (an escape, a bell) are shown as the plain report
+// shows them, never passed to the log's terminal.
+QString WorkflowData(const QString& text)
 {
-    return text.replace(QLatin1Char('%'), QLatin1String("%25"))
-        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
-        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '%')
+            escaped += QLatin1String("%25");
+        else if (u == '\r')
+            escaped += QLatin1String("%0D");
+        else if (u == '\n')
+            escaped += QLatin1String("%0A");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            escaped += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// How a workflow command names an input: as the plain report does, its
+// bytes that are not text escaped, not turned into U+FFFD.
+QString WorkflowName(const MapInput& input)
+{
+    return input.shown();
 }
 
 QString WorkflowProperty(const QString& text)
@@ -201,7 +223,7 @@ int RunCheck(const CheckOptions& options)
                                             {QStringLiteral("message"), message}});
             else if (options.github)
                 // Joined, not through arg(): the escapes hold % signs.
-                batch.print((QStringLiteral("::error file=") + WorkflowProperty(JsonName(input))
+                batch.print((QStringLiteral("::error file=") + WorkflowProperty(WorkflowName(input))
                              + QStringLiteral(",title=") + QLatin1String(f.rule) + QStringLiteral("::")
                              + QString::number(f.x) + QLatin1Char(',') + QString::number(f.y) + QStringLiteral(": ")
                              + WorkflowData(message) + QLatin1Char('\n'))
@@ -222,7 +244,7 @@ int RunCheck(const CheckOptions& options)
         if (options.json)
             report(QJsonObject{{QStringLiteral("path"), input.path().text()}, {QStringLiteral("error"), reason}});
         else if (options.github)
-            batch.print((QStringLiteral("::error file=") + WorkflowProperty(JsonName(input))
+            batch.print((QStringLiteral("::error file=") + WorkflowProperty(WorkflowName(input))
                          + QStringLiteral(",title=unreadable::") + WorkflowData(reason) + QLatin1Char('\n'))
                             .toUtf8());
     });
@@ -284,8 +306,7 @@ int RunDiff(const DiffOptions& options)
     MapGrid maps[2]{};
     bool failed = false;
     for (int k = 0; k < 2; ++k) {
-        const Result read = inputs[k]->isStandardInput() ? ReadMapFromStandardInput(std::nullopt, nullptr, maps[k])
-                                                         : ReadMap(inputs[k]->path(), nullptr, maps[k]);
+        const Result read = ReadMapInput(*inputs[k], std::nullopt, nullptr, maps[k]);
         if (!SayRead(inputs[k]->shown(), read))
             failed = true;
     }
@@ -462,10 +483,21 @@ int RunExport(const ExportOptions& options)
                        .arg(options.gameFile.shown()));
         return kFound;
     }
+    // The game's source is no map: blocks written into one of the maps
+    // would leave it neither.
+    if (maps.contains(options.gameFile, StatusOf(options.gameFile))) {
+        PrintError(QStringLiteral("%1: the game file is one of the maps given; nothing written")
+                       .arg(options.gameFile.shown()));
+        return kTrouble;
+    }
     QByteArray bytes, written;
     std::vector<std::pair<int, int>> lines;
     GameFileTurn turn;  // held to the end of the write
     Result made = turn.read(options.gameFile, bytes, [] { return *Interruption() != 0; });
+    if (const int signal = *Interruption()) {
+        PrintError(QStringLiteral("%1: %2").arg(options.gameFile.shown(), InterruptionNote()));
+        return 128 + signal;
+    }
     if (made)
         made = WriteGameBlocks(bytes, writes, written, &lines);
     if (!made) {

@@ -289,9 +289,18 @@ std::optional<int> BlockAndLine(Parser& p, QString& block, QByteArray& lineTempl
     block = parser.value(kBlock);
     if (parser.isSet(kBlock) && !IsBlockName(block))
         return p.usageError(QStringLiteral("--block: \"%1\" is not a block's name (letters, digits, - and _)").arg(block));
-    lineTemplate = parser.value(kLine).toUtf8();
-    if (parser.isSet(kLine) && lineTemplate.count("{codes}") != 1)
-        return p.usageError(QStringLiteral("--line: \"%1\" must hold {codes} once").arg(parser.value(kLine)));
+    // The bytes as given, as a file name's are: a template in the game
+    // file's own encoding (Shift_JIS) goes in as it is.
+    lineTemplate = PathArgument(parser.value(kLine)).native();
+    if (!parser.isSet(kLine))
+        return std::nullopt;
+    const QString shown = PathArgument(parser.value(kLine)).shown();
+    if (lineTemplate.count("{codes}") != 1)
+        return p.usageError(QStringLiteral("--line: \"%1\" must hold {codes} once").arg(shown));
+    // One row, one line: a line break would make a block that does not
+    // read back.
+    if (lineTemplate.contains('\n') || lineTemplate.contains('\r'))
+        return p.usageError(QStringLiteral("--line: \"%1\" holds a line break; each row is one line").arg(shown));
     return std::nullopt;
 }
 

@@ -40,7 +40,12 @@ Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& in
         break;
     case OutputTarget::Kind::Named:
         m_target = where.target.path;
-        if (m_target.native().endsWith('/') || StatusOf(m_target).directory) {
+        if (const FileStatus target = StatusOf(m_target);
+            !several && target.exists && target.identity == StatusOf(FilePath("/dev/null")).identity) {
+            // The one device an output is written to: what goes there is
+            // gone by design, and no file is made or replaced.
+            m_mode = Mode::Discard;
+        } else if (m_target.native().endsWith('/') || target.directory) {
             m_mode = Mode::Folder;
         } else if (several) {
             return Result::Failure(
@@ -74,6 +79,7 @@ FilePath Outputs::pathFor(const MapInput& input, const QByteArray& extension) co
     case Mode::Stdout: return {};
     case Mode::File: return m_target;
     case Mode::Folder: return m_target.child(named.fileName());
+    case Mode::Discard: return m_target;
     }
     return {};
 }
@@ -97,6 +103,8 @@ Result Outputs::write(const MapInput& input, const QByteArray& extension, const 
 {
     if (m_mode == Mode::Stdout)
         return WriteStandardOutput(bytes);
+    if (m_mode == Mode::Discard)
+        return Result::Ok();
     if (Result made = makeFolder(); !made)
         return made;
     const FilePath path = pathFor(input, extension);
@@ -137,6 +145,8 @@ void Outputs::drop()
 
 Result Outputs::writeBeside(const FilePath& output, const QByteArray& name, const QByteArray& bytes)
 {
+    if (m_mode == Mode::Discard)
+        return Result::Ok();
     if (Result made = makeFolder(); !made)
         return made;
     const FilePath path = output.folder().child(name);

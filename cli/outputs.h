@@ -53,7 +53,8 @@ public:
 private:
     Result makeFolder();
 
-    enum class Mode { Beside, Stdout, File, Folder };
+    // Discard: -o /dev/null, written to as it is (nothing kept).
+    enum class Mode { Beside, Stdout, File, Folder, Discard };
     Mode m_mode = Mode::Beside;
     FilePath m_target;
     bool m_folderMade = false;

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -73,10 +74,12 @@ const volatile std::sig_atomic_t* Interruption()
     return &interruption;
 }
 
-Result ReadStandardInput(qint64 limit, QByteArray& bytes)
+namespace {
+
+// Reads the pipe open at fd up to limit bytes, or to its end; what is read
+// is called `what` in a message.
+Result ReadPipe(int fd, const QString& what, qint64 limit, QByteArray& bytes)
 {
-    if (standardInputClosed)
-        return Result::Failure(QStringLiteral("standard input is closed"));
     // The interrupting signals are held back but while ppoll waits, which
     // lets them in and waits in one step: one that comes between a look at
     // the flag and the wait cannot be missed and leave the read blocked.
@@ -90,8 +93,8 @@ Result ReadStandardInput(qint64 limit, QByteArray& bytes)
     bytes.clear();
     while (bytes.size() < limit) {
         if (interruption)
-            return Result::Failure(QStringLiteral("interrupted while reading standard input"));
-        pollfd ready{STDIN_FILENO, POLLIN, 0};
+            return Result::Failure(QStringLiteral("interrupted while reading %1").arg(what));
+        pollfd ready{fd, POLLIN, 0};
         if (::ppoll(&ready, 1, nullptr, &previous) < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,7 +103,7 @@ Result ReadStandardInput(qint64 limit, QByteArray& bytes)
         const qsizetype had = bytes.size();
         const qsizetype want = qsizetype(std::min(kPiece, limit - had));
         bytes.resize(had + want);
-        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + had, size_t(want));
+        const ssize_t n = ::read(fd, bytes.data() + had, size_t(want));
         bytes.resize(had + std::max<ssize_t>(n, 0));
         if (n == 0)
             break;
@@ -108,6 +111,40 @@ Result ReadStandardInput(qint64 limit, QByteArray& bytes)
             return Result::Failure(SystemReason(errno));
     }
     return Result::Ok();
+}
+
+} // namespace
+
+Result ReadStandardInput(qint64 limit, QByteArray& bytes)
+{
+    if (standardInputClosed)
+        return Result::Failure(QStringLiteral("standard input is closed"));
+    return ReadPipe(STDIN_FILENO, QStringLiteral("standard input"), limit, bytes);
+}
+
+bool IsNamedPipe(const FilePath& path)
+{
+    struct stat st {};
+    return ::stat(path.native().constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+Result ReadNamedPipe(const FilePath& path, qint64 limit, QByteArray& bytes)
+{
+    // Opening waits for the pipe's writer; an interruption ends the wait
+    // (the handlers do not restart it).
+    int fd = -1;
+    do {
+        fd = ::open(path.native().constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && !interruption);
+    if (fd < 0)
+        return Result::Failure(interruption ? QStringLiteral("interrupted while waiting for the pipe's writer")
+                                            : SystemReason(errno));
+    struct stat st {};
+    Result read = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)
+        ? ReadPipe(fd, QStringLiteral("the pipe"), limit, bytes)
+        : Result::Failure(QStringLiteral("it is no longer a named pipe"));
+    ::close(fd);
+    return read;
 }
 
 void EndNow(int status)

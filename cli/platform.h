@@ -6,6 +6,7 @@
 // the place of the signals on Windows, and exit() does for _Exit.
 #pragma once
 
+#include "files/file_path.h"
 #include "files/result.h"
 
 #include <QByteArray>
@@ -41,6 +42,12 @@ const volatile std::sig_atomic_t* Interruption();
 // a time, as it comes. Stops at an interruption. The message is the reason
 // alone.
 Result ReadStandardInput(qint64 limit, QByteArray& bytes);
+// The same of a named pipe named on the command line (as a shell's
+// <(command) names one): opened, waiting for its writer as long as it
+// takes or until an interruption, and read as standard input is.
+Result ReadNamedPipe(const FilePath& path, qint64 limit, QByteArray& bytes);
+// Whether a named pipe stands at path (links followed).
+bool IsNamedPipe(const FilePath& path);
 
 // Flushes standard output and standard error and ends the command without
 // taking Qt down (nearly a millisecond of a short command): every output is

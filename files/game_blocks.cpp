@@ -1,6 +1,7 @@
 // The blocks of a game's source file that hold its maps.
 #include "game_blocks.h"
 
+#include "file_path.h"
 #include "platform.h"
 #include "text_export.h"
 
@@ -56,22 +57,32 @@ Line LineAround(const QByteArray& file, qsizetype at)
     return LineFrom(file, newline < 0 ? 0 : newline + 1);
 }
 
-// The name after a marker on a line, and what follows it: none when the
-// line holds no such marker.
-bool MarkerOn(QByteArrayView text, const QByteArray& marker, QByteArray& name, QByteArray& after)
+// The name after a marker on a line, up to the first space, and what
+// follows it: None when the line holds no such marker, BadName when the
+// name holds a character no block's name has (name is then what stands
+// there).
+enum class Marker { None, Found, BadName };
+Marker MarkerOn(QByteArrayView text, const QByteArray& marker, QByteArray& name, QByteArray& after)
 {
     const qsizetype at = text.indexOf(marker);
     if (at < 0)
-        return false;
+        return Marker::None;
     qsizetype k = at + marker.size();
     const qsizetype from = k;
-    while (k < text.size() && NameCharacter(text[k]))
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+    while (k < text.size() && !space(text[k]))
         ++k;
     if (k == from)
-        return false;
+        return Marker::None;
     name = text.sliced(from, k - from).toByteArray();
     after = text.sliced(k).trimmed().toByteArray();
-    return true;
+    return std::all_of(name.begin(), name.end(), NameCharacter) ? Marker::Found : Marker::BadName;
+}
+
+// A name as a message shows it: bytes that are not text, escaped.
+QString Shown(const QByteArray& name)
+{
+    return FilePath(name).shown();
 }
 
 QString LineList(const std::vector<int>& lines)
@@ -160,6 +171,16 @@ bool IsBlockName(const QString& name)
 Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
 {
     blocks.clear();
+    // Text this reader cannot take apart into lines, said as what it is.
+    const bool wide = file.size() >= 4
+        && ((file[0] == '\0' && file[1] != '\0' && file[2] == '\0' && file[3] != '\0')
+            || (file[0] != '\0' && file[1] == '\0' && file[2] != '\0' && file[3] == '\0'));
+    if (file.startsWith("\xff\xfe") || file.startsWith("\xfe\xff") || wide)
+        return Result::Failure(GameBlocks::tr("it is UTF-16 text, whose markers are not found: save it as UTF-8 "
+                                              "(or in the game's own 8-bit encoding)"));
+    if (file.contains('\r') && !file.contains('\n'))
+        return Result::Failure(GameBlocks::tr("its lines end in a carriage return alone (an old Mac's), which is "
+                                              "not read: save it with LF or CR LF line ends"));
     QHash<QByteArray, std::vector<int>> begins, ends;
     QHash<QByteArray, GameBlock> found;
     std::vector<QByteArray> order;
@@ -174,7 +195,15 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
         counted = line.start;
         const QByteArrayView text(file.constData() + line.start, line.textEnd - line.start);
         QByteArray name, after;
-        if (MarkerOn(text, kBegin, name, after)) {
+        Marker begin = MarkerOn(text, kBegin, name, after), end = Marker::None;
+        if (begin == Marker::None)
+            end = MarkerOn(text, kEnd, name, after);
+        if (begin == Marker::BadName || end == Marker::BadName)
+            return Result::Failure(GameBlocks::tr("line %1: \"%2\" is not a block's name (letters, digits, - and _, "
+                                                  "then a space or the line's end)")
+                                       .arg(number)
+                                       .arg(Shown(name)));
+        if (begin == Marker::Found) {
             if (!begins.contains(name))
                 order.push_back(name);
             begins[name].push_back(number);
@@ -186,7 +215,7 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
             block.lineEnd = file.mid(line.textEnd, line.end - line.textEnd);
             if (block.lineEnd.isEmpty())
                 block.lineEnd = QByteArrayLiteral("\n");
-        } else if (MarkerOn(text, kEnd, name, after)) {
+        } else if (end == Marker::Found) {
             if (!begins.contains(name) && !ends.contains(name))
                 order.push_back(name);
             ends[name].push_back(number);

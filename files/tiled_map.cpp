@@ -562,6 +562,16 @@ bool SameSheet(const TilesetSeen& a, const TilesetSeen& b)
 Result OneSheet(std::vector<TilesetSeen>& tilesets, const QString& folder, bool piece, FirstGids& firstGids,
                 QString& notice);
 
+// What a map says of its kind: its orientation and its tiles' size.
+struct MapKind {
+    QString orientation;
+    int tileWidth = 0;
+    int tileHeight = 0;
+};
+
+QString OtherKind(const MapKind& kind, const std::vector<TilesetSeen>& tilesets, const QString& folder);
+QString Joined(const QString& one, const QString& other);
+
 // Reads a TMX map an element at a time, each element by a function of its
 // own, as Tiled's own reader does; what the editor has no use for (object
 // groups, image layers, properties) is read past. Nothing nests deeper than
@@ -602,7 +612,7 @@ public:
                 return r;
         if (Result r = FillFromGids(m_layer, firstGids, cells); !r)
             return r;
-        return Result::Noted(notice);
+        return Result::Noted(Joined(notice, OtherKind(m_kind, m_tilesets, m_folder)));
     }
 
     // A tileset file (.tsx) into the tileset that names it.
@@ -723,6 +733,9 @@ private:
         int width = 0, height = 0;
         if (Result r = XmlSize(attributes, TiledMap::tr("%1: the map").arg(At(m_xml)), width, height); !r)
             return r;
+        m_kind.orientation = attributes.value(QLatin1String("orientation")).toString();
+        m_kind.tileWidth = attributes.value(QLatin1String("tilewidth")).toInt();
+        m_kind.tileHeight = attributes.value(QLatin1String("tileheight")).toInt();
         return children([this](QStringView name) { return readMapChild(name); });
     }
 
@@ -880,6 +893,7 @@ private:
     qsizetype m_depth = 0;
     QString m_folder;
     std::vector<TilesetSeen> m_tilesets;
+    MapKind m_kind;
     int m_layers = 0;
     bool m_piece = false;
     Layer m_layer;
@@ -955,6 +969,47 @@ Result OneSheet(std::vector<TilesetSeen>& tilesets, const QString& folder, bool 
                      .arg(tilesets.size())
                      .arg(first.image);
     return Result::Ok();
+}
+
+// The notice of a map of another kind than the game's, naming what
+// differs (its orientation, its tiles' size, its sheet's geometry); its
+// tile numbers are read all the same. Empty for a map of the game's kind.
+QString OtherKind(const MapKind& kind, const std::vector<TilesetSeen>& tilesets, const QString& folder)
+{
+    QStringList differs;
+    if (!kind.orientation.isEmpty() && kind.orientation != QLatin1String("orthogonal"))
+        differs << TiledMap::tr("%1, not orthogonal").arg(kind.orientation);
+    if ((kind.tileWidth != 0 && kind.tileWidth != TILE_PX) || (kind.tileHeight != 0 && kind.tileHeight != TILE_PX))
+        differs << TiledMap::tr("tiles of %1 x %2 pixels, not 32 x 32").arg(kind.tileWidth).arg(kind.tileHeight);
+    if (!tilesets.empty()) {
+        TilesetSeen first = tilesets.front();
+        // A tileset in a file of its own is read for its geometry alone; one
+        // that cannot be read says nothing here.
+        const bool known = first.file.isEmpty() || !first.filePath.isEmpty() || ReadFileOf(first, folder);
+        // What the tileset leaves out says nothing.
+        const bool other = (first.tileWidth != 0 && first.tileWidth != TILE_PX)
+            || (first.tileHeight != 0 && first.tileHeight != TILE_PX)
+            || (first.columns != 0 && first.columns != SHEET_COLUMNS) || first.spacing != 0 || first.margin != 0;
+        if (known && other) {
+            QString sheet = TiledMap::tr("a sheet of %1 x %2 tiles, %3 to a row")
+                                .arg(first.tileWidth)
+                                .arg(first.tileHeight)
+                                .arg(first.columns);
+            if (first.spacing != 0 || first.margin != 0)
+                sheet += TiledMap::tr(" (spacing %1, margin %2)").arg(first.spacing).arg(first.margin);
+            differs << sheet + TiledMap::tr(", not 32 x 32 three to a row");
+        }
+    }
+    if (differs.isEmpty())
+        return {};
+    return TiledMap::tr("a map of another kind than the game's (%1): its tile numbers are read as the game's")
+        .arg(differs.join(QStringLiteral("; ")));
+}
+
+// Two notices as one.
+QString Joined(const QString& one, const QString& other)
+{
+    return one.isEmpty() ? other : other.isEmpty() ? one : one + QStringLiteral("; ") + other;
 }
 
 
@@ -1118,5 +1173,7 @@ Result DecodeTmj(QByteArrayView bytes, MapGrid& cells, const QString& folder)
     }
     if (Result r = FillFromGids(layer, firstGids, cells); !r)
         return r;
-    return Result::Noted(notice);
+    const MapKind kind{map.value(QLatin1String("orientation")).toString(), map.value(QLatin1String("tilewidth")).toInt(),
+                       map.value(QLatin1String("tileheight")).toInt()};
+    return Result::Noted(Joined(notice, OtherKind(kind, seen, folder)));
 }

@@ -1396,14 +1396,18 @@ private slots:
     // A write the system refuses gives the system's reason. A file-size
     // limit is one: the command does not die of its signal in the middle of
     // a save, whether it swaps a new file in or, where only the file may be
-    // written, writes it in place; the old file stays either way.
+    // written, writes it in place after a copy of its old bytes; the old
+    // file stays either way.
     void refusedWriteGivesTheSystemsReason()
     {
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("m.dat"), Varied()));
-        auto limited = [](bool unprivileged) {
-            return [unprivileged](QProcess& p, QProcessEnvironment&) {
+        QTemporaryDir state;  // where nobody keeps the copy a write in place makes first
+        QCOMPARE(chmod(QFile::encodeName(state.path()).constData(), 0777), 0);
+        auto limited = [&state](bool unprivileged) {
+            return [unprivileged, &state](QProcess& p, QProcessEnvironment& environment) {
+                environment.insert("XDG_STATE_HOME", state.path());
                 p.setChildProcessModifier([unprivileged] {
                     std::signal(SIGXFSZ, SIG_DFL);
                     if (unprivileged && getuid() == 0
@@ -1441,7 +1445,9 @@ private slots:
         const Ran inPlace
             = RunProgram(command, {"convert", "--to", "csv", "-o", "locked/m.dat", "src.csv"}, d.path(), limited(true));
         QCOMPARE(inPlace.status, 2);
-        QVERIFY2(inPlace.err.contains("File too large; the file was written in place and is back as it was"),
+        // The copy of the old bytes comes first, and is what the limit stops.
+        QVERIFY2(inPlace.err.contains("no copy of its old bytes could be kept first (File too large); nothing was "
+                                      "written"),
                  qPrintable(inPlace.err));
         QCOMPARE(ReadDat(locked + "/m.dat"), With({{1, 1, 5}}));
     }

@@ -446,6 +446,46 @@ private slots:
         QVERIFY2(!read && read.message().contains("sheet"), qPrintable(read.message()));
     }
 
+    // A Tiled map of another kind than the game's is read, and the notice
+    // names each way it differs; the game's own kind, as the editor writes
+    // it, reads without a word.
+    void otherKindsOfMapSaySo_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("the game's") << QByteArray() << QByteArray() << QStringList();
+        QTest::newRow("isometric") << QByteArray("orientation=\"orthogonal\"") << QByteArray("orientation=\"isometric\"")
+                                   << QStringList{"isometric, not orthogonal"};
+        QTest::newRow("hexagonal, 64 x 32")
+            << QByteArray("orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"32\"")
+            << QByteArray("orientation=\"hexagonal\" width=\"2\" height=\"1\" tilewidth=\"64\"")
+            << QStringList{"hexagonal", "tiles of 64 x 32 pixels"};
+        QTest::newRow("a sheet eight to a row")
+            << QByteArray("name=\"t\" tilewidth=\"32\" tileheight=\"32\"/>")
+            << QByteArray("name=\"t\" tilewidth=\"16\" tileheight=\"16\" columns=\"8\" spacing=\"1\"/>")
+            << QStringList{"a sheet of 16 x 16 tiles, 8 to a row", "spacing 1"};
+    }
+    void otherKindsOfMapSaySo()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QStringList, said);
+        QByteArray tmx = Tmx(2, 1, "<data encoding=\"csv\">1,2</data>");
+        if (!from.isEmpty()) {
+            QVERIFY(tmx.contains(from));
+            tmx.replace(from, to);
+        }
+        MapGrid cells{};
+        const Result read = DecodeTmx(tmx, cells);
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(cells[0][1], 1);
+        if (said.isEmpty())
+            QVERIFY2(read.message().isEmpty(), qPrintable(read.message()));
+        for (const QString& part : said)
+            QVERIFY2(read.message().contains("another kind") && read.message().contains(part), qPrintable(read.message()));
+    }
+
     // A gigabyte, a name that is no format, and a pipe: refused at once.
     void hostileFiles()
     {
