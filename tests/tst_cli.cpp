@@ -216,8 +216,9 @@ private slots:
         QCOMPARE(Cli({"convert", "--to", "csv", "-o", "-", "a.dat", "b.DAT"}, d.path()).status, 2);
         QCOMPARE(Cli({"convert", "--to", "csv", "-o", "plain.csv", "a.dat", "b.DAT"}, d.path()).status, 2);
         QVERIFY(!QFile::exists(d.filePath("plain.csv")));
-        QVERIFY(QFile::link("/dev/null", d.filePath("null.csv")));
-        const Ran device = Cli({"convert", "--to", "csv", "-o", "null.csv", "a.dat"}, d.path());
+        // A device is never an output, but for /dev/null (pipesAndTheNullDevice).
+        QVERIFY(QFile::link("/dev/zero", d.filePath("zero.csv")));
+        const Ran device = Cli({"convert", "--to", "csv", "-o", "zero.csv", "a.dat"}, d.path());
         QCOMPARE(device.status, 2);
         QVERIFY2(device.err.contains("character device"), qPrintable(device.err));
     }
@@ -1679,7 +1680,21 @@ private slots:
             << QByteArray("# zelkara:begin castle zelkara:end castle {codes}\n# zelkara:end castle\n") << QStringList{}
             << QByteArray() << "would write a zelkara: marker into block castle";
         QTest::newRow("its own file as the game's") << QByteArray() << QStringList{"--into", "castle.dat"} << QByteArray()
-                                                    << "";
+                                                    << "castle.dat: the game file is one of the maps given";
+        QTest::newRow("a template with a line break")
+            << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n") << QStringList{"--line", "DATA {codes}\nDATA"}
+            << QByteArray() << "holds a line break";
+        QTest::newRow("a marker name with a dot")
+            << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n# zelkara:begin castle.v2\n# zelkara:end castle.v2\n")
+            << QStringList{} << QByteArray() << "line 3: \"castle.v2\" is not a block's name";
+        QTest::newRow("a marker name of other letters")
+            << QByteArray("# zelkara:begin c\xC3\xA4stle\n# zelkara:end c\xC3\xA4stle\n") << QStringList{} << QByteArray()
+            << "line 1: \"c\u00e4stle\" is not a block's name";
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe#\0 \0z\0", 8) << QStringList{} << QByteArray() << "UTF-16";
+        QTest::newRow("UTF-16 without its mark") << QByteArray("#\0 \0z\0e\0", 8) << QStringList{} << QByteArray() << "UTF-16";
+        QTest::newRow("lines that end in CR alone")
+            << QByteArray("# zelkara:begin castle\r# zelkara:end castle\r") << QStringList{} << QByteArray()
+            << "carriage return alone";
     }
 
     void exportIntoGameFile()
@@ -1711,6 +1726,79 @@ private slots:
         const Ran back = Cli(QStringList{"import", "--from", "game.src", "--block", "castle", "-o", "back.dat"} + line, d.path());
         QVERIFY2(back.status == 0, qPrintable(back.err));
         QCOMPARE(ReadDat(d.filePath("back.dat")), cells);
+    }
+
+    // A template in the game file's own encoding goes in as its bytes, and
+    // reads back the same way.
+    void templateKeepsItsBytes()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid cells = With({{1, 1, 2}});
+        QVERIFY(WriteMap(d.filePath("castle.dat"), cells));
+        QVERIFY(WriteAll(d.filePath("game.bas"), "' zelkara:begin castle\n' zelkara:end castle\n"));
+        // "{codes}" and a Shift_JIS word after it, one of whose bytes is a backslash.
+        const Ran ran = RunProgram("sh", {"-c", "line=$(printf 'DATA \"{codes}\" \\203\\134\\201\\133'); "
+                                                "\"$1\" export --into game.bas --line \"$line\" castle.dat && "
+                                                "\"$1\" import --from game.bas --block castle --line \"$line\" -o back.dat",
+                                          "sh", kCli},
+                                   d.path());
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        QVERIFY(ReadAll(d.filePath("game.bas")).contains("\" \x83\x5c\x81\x5b\n"));
+        QVERIFY(!ReadAll(d.filePath("game.bas")).contains('?'));
+        QCOMPARE(ReadDat(d.filePath("back.dat")), cells);
+    }
+
+    // Interrupted while it waits for the game file's turn, the export ends
+    // as every interruption does, with 128 + the signal, and writes nothing.
+    void exportInterruptedWhileItWaits()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
+        const QByteArray game = "# zelkara:begin castle\n# zelkara:end castle\n";
+        QVERIFY(WriteAll(d.filePath("game.src"), game));
+        const int held = ::open(QFile::encodeName(d.filePath("game.src")).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto release = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        QProcess exporting;
+        exporting.setWorkingDirectory(d.path());
+        exporting.start(kCli, {"export", "--into", "game.src", "castle.dat"});
+        QVERIFY(exporting.waitForStarted());
+        const QString gameFile = QFileInfo(d.filePath("game.src")).canonicalFilePath();
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(exporting.processId()));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries).begin(),
+                                             fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries).end(),
+                                             [&](const QString& fd) { return QFile::symLinkTarget(fds.filePath(fd)) == gameFile; })
+                                     || exporting.state() != QProcess::Running,
+                                 10000);
+        QCOMPARE(exporting.state(), QProcess::Running);  // waiting
+        ::kill(pid_t(exporting.processId()), SIGINT);
+        QVERIFY(exporting.waitForFinished(10000));
+        QCOMPARE(exporting.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(exporting.exitCode(), 128 + SIGINT);
+        QVERIFY(exporting.readAllStandardError().contains("interrupted"));
+        QCOMPARE(ReadAll(d.filePath("game.src")), game);
+    }
+
+    // A map named by a pipe (a shell's <(git show ...)) is read as standard
+    // input is; /dev/null as an output takes what is written and stays.
+    void pipesAndTheNullDevice()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("a.dat"), With({{1, 1, 2}})));
+        QVERIFY(WriteMap(d.filePath("b.dat"), With({{1, 1, 3}})));
+        const Ran diff = RunProgram("bash", {"-c", "\"$1\" diff <(cat a.dat) b.dat", "bash", kCli}, d.path());
+        QCOMPARE(diff.status, 1);
+        QVERIFY2(diff.out.contains("1,1"), diff.out.constData());
+        const Ran same = RunProgram("bash", {"-c", "\"$1\" diff <(cat a.dat) <(cat a.dat)", "bash", kCli}, d.path());
+        QVERIFY2(same.status == 0, qPrintable(same.err));
+        const Ran nothing = Cli({"convert", "--to", "csv", "-o", "/dev/null", "a.dat"}, d.path());
+        QVERIFY2(nothing.status == 0, qPrintable(nothing.err));
+        QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.dat", "b.dat"}));
     }
 
     // Export then import gives back the cells the codes tell apart; a code
@@ -1840,6 +1928,17 @@ private slots:
         QVERIFY2(Cli({"check", "%2.dat"}, d.path()).out.startsWith("%2.dat:5:5: top-left-frame:"),
                  Cli({"check", "%2.dat"}, d.path()).out.constData());
         QCOMPARE(Cli({"check", "--format", "xml", "bad.tmx"}, d.path()).status, 2);
+        // A name's escape, bell and bytes that are not UTF-8 are shown as the
+        // plain report shows them, never passed to the log raw.
+        const Ran hostile = RunProgram("sh", {"-c", "name=$(printf 'e\\033[2J\\007\\377.dat'); cp %2.dat \"$name\" && "
+                                                    "\"$1\" check --format github \"$name\"; status=$?; rm -f \"$name\"; "
+                                                    "exit $status",
+                                              "sh", kCli},
+                                       d.path());
+        QCOMPARE(hostile.status, 1);
+        QVERIFY2(hostile.out.startsWith("::error file=e\\x1b[2J\\x07\\xff.dat,title=top-left-frame::"),
+                 hostile.out.constData());
+        QVERIFY(!hostile.out.contains('\x1b') && !hostile.out.contains('\x07') && !hostile.out.contains("\xEF\xBF\xBD"));
     }
 
     // The CI recipe of docs/git-and-tiled.md, its script run as a workflow

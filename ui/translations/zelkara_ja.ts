@@ -59,6 +59,18 @@
         <source>it was replaced %1 times while this waited for its turn</source>
         <translation>順番を待つあいだに %1 回置き換えられました</translation>
     </message>
+    <message>
+        <source>it is UTF-16 text, whose markers are not found: save it as UTF-8 (or in the game&apos;s own 8-bit encoding)</source>
+        <translation>UTF-16 のテキストで、目印を見つけられません。UTF-8 (またはゲームの 8 ビットの文字コード) で保存してください</translation>
+    </message>
+    <message>
+        <source>its lines end in a carriage return alone (an old Mac&apos;s), which is not read: save it with LF or CR LF line ends</source>
+        <translation>行が CR だけで終わっています (古い Mac の形式) 。この形式は読めません。行末を LF か CR LF にして保存してください</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; is not a block&apos;s name (letters, digits, - and _, then a space or the line&apos;s end)</source>
+        <translation>%1 行目: 「%2」はブロックの名前ではありません (英字、数字、- と _ のあとに空白か行末)</translation>
+    </message>
 </context>
 <context>
     <name>LoadPicture</name>
@@ -293,6 +305,18 @@
     <message>
         <source>another program has been writing it for %1 seconds and has not finished</source>
         <translation>ほかのプログラムが %1 秒書き込み中で、まだ終わっていません</translation>
+    </message>
+    <message>
+        <source>it is a link</source>
+        <translation>リンクです</translation>
+    </message>
+    <message>
+        <source>%1 bytes, more than the %2 it may hold</source>
+        <translation>%1 バイトあり、上限の %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>it does not hold the %1 bytes it says it holds: not a file of bytes on a disk</source>
+        <translation>示す大きさ (%1 バイト) のとおりのバイトがありません。ディスク上のファイルではありません</translation>
     </message>
 </context>
 <context>
@@ -572,18 +596,6 @@
         <translation>%1: タイルセットが %2 個を超えています。エディターのマップのタイルセットは 1 つです</translation>
     </message>
     <message>
-        <source>no such file</source>
-        <translation>ファイルがありません</translation>
-    </message>
-    <message>
-        <source>%1 bytes, far more than a tileset file of the editor&apos;s sheet</source>
-        <translation>%1 バイトあり、エディターのマップチップのタイルセットのファイルとしては大きすぎます</translation>
-    </message>
-    <message>
-        <source>more than %1 bytes</source>
-        <translation>%1 バイトを超えています</translation>
-    </message>
-    <message>
         <source>%1 tilesets that are all the one sheet (%2), read as one</source>
         <translation>%1 個のタイルセットはどれも同じマップチップ (%2) なので、1 つとして読みました</translation>
     </message>
@@ -615,6 +627,30 @@
         <source>tileset %1</source>
         <translation>タイルセット %1</translation>
     </message>
+    <message>
+        <source>%1, not orthogonal</source>
+        <translation>%1 (直交ではありません)</translation>
+    </message>
+    <message>
+        <source>tiles of %1 x %2 pixels, not 32 x 32</source>
+        <translation>タイルが %1 × %2 ピクセル (32 × 32 ではありません)</translation>
+    </message>
+    <message>
+        <source>a sheet of %1 x %2 tiles, %3 to a row</source>
+        <translation>%1 × %2 のタイルが 1 行に %3 個のマップチップ</translation>
+    </message>
+    <message>
+        <source> (spacing %1, margin %2)</source>
+        <translation> (間隔 %1、余白 %2)</translation>
+    </message>
+    <message>
+        <source>, not 32 x 32 three to a row</source>
+        <translation> (32 × 32 が 1 行に 3 個ではありません)</translation>
+    </message>
+    <message>
+        <source>a map of another kind than the game&apos;s (%1): its tile numbers are read as the game&apos;s</source>
+        <translation>ゲームとは別の種類のマップです (%1)。タイルの番号をゲームの番号として読みました</translation>
+    </message>
 </context>
 <context>
     <name>WholeFile</name>
@@ -629,6 +665,14 @@
     <message>
         <source>its name is not valid UTF-8, which a whole-file save cannot give a file</source>
         <translation>名前が正しい UTF-8 ではないため、このファイル名では保存できません</translation>
+    </message>
+    <message>
+        <source>the file must be written in place, and no copy of its old bytes could be kept first (%1); nothing was written</source>
+        <translation>このファイルはその場で書き換えるしかありませんが、先に元の内容の写しを残せませんでした (%1)。何も書いていません</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made</source>
+        <translation>%1 を作れません</translation>
     </message>
 </context>
 </TS>
