@@ -21,6 +21,16 @@ inline QPoint CellCentre(int column, int row)
 }
 
 // Closes the message boxes the window shows while it lives, keeping their texts.
+// Returns once every event posted before it has been handled: a timer of
+// no delay fires only after them. What nothing showed by then, nothing
+// showed in answer to them.
+inline bool EventsPostedSoFarHandled()
+{
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    return QTest::qWaitFor([&turned] { return turned; }, 5000);
+}
+
 class MessageBoxCatcher {
 public:
     MessageBoxCatcher()

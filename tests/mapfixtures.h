@@ -5,6 +5,15 @@
 
 #include "files/map_file.h"
 
+// A TMX map of the size given, orthogonal with tiles of 32 x 32, holding
+// the tilesets and layers given, as Tiled writes one.
+inline QByteArray TmxMap(int width, int height, const QByteArray& inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+           "renderorder=\"right-down\" width=\"" + QByteArray::number(width) + "\" height=\"" + QByteArray::number(height)
+        + "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n" + inside + "</map>\n";
+}
+
 inline bool WriteMap(const QString& path, const MapGrid& cells)
 {
     return WriteAll(path, EncodeMapFile(cells));

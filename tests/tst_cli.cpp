@@ -84,6 +84,17 @@ MapGrid With(std::initializer_list<std::array<int, 3>> cells)  // x, y, tile
     return grid;
 }
 
+// The rows of a test run once in each map format: its name and the
+// extension of its files.
+void EachFormat()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    for (const char* format : {"dat", "csv", "tmx", "tmj"})
+        QTest::newRow(format) << format << format;
+    QTest::newRow("codes") << "codes" << "txt";
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -343,11 +354,7 @@ private slots:
     // format: the cells the file of that format gives.
     void standardInput_data()
     {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("extension");
-        for (const char* format : {"dat", "csv", "tmx", "tmj"})
-            QTest::newRow(format) << format << format;
-        QTest::newRow("codes") << "codes" << "txt";
+        EachFormat();
     }
 
     void standardInput()
@@ -377,11 +384,7 @@ private slots:
     // castle.dat); what cannot be told apart is refused naming --from.
     void standardInputByContent_data()
     {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("extension");
-        for (const char* format : {"dat", "csv", "tmx", "tmj"})
-            QTest::newRow(format) << format << format;
-        QTest::newRow("codes") << "codes" << "txt";
+        EachFormat();
     }
 
     void standardInputByContent()

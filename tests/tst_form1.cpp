@@ -548,7 +548,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), saved);  // not written over with the new map
         QCOMPARE(w.state.MapCells[5][5], 3);  // and not loaded over it either
-        QTest::qWait(50);
+        QVERIFY(EventsPostedSoFarHandled());
         QVERIFY(messages.texts.isEmpty());
     }
 

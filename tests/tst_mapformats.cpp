@@ -2,7 +2,7 @@
 // the corner values each can hold, the game's codes read back over a map and
 // without one, and every malformed or hostile input refused with a message
 // that says what and where, in bounded time and memory, with no cell changed.
-#include "fixtures.h"
+#include "mapfixtures.h"
 
 #include "files/map_formats.h"
 #include "files/map_io.h"
@@ -55,11 +55,10 @@ Result Decode(MapFormat format, const QByteArray& bytes, MapGrid& cells)
 // A one-layer TMX of width x height around the given <data> element.
 QByteArray Tmx(int width, int height, const QByteArray& data, const QByteArray& extra = {})
 {
-    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"" + QByteArray::number(width)
-        + "\" height=\"" + QByteArray::number(height) + "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
-        + " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\"/>\n" + extra
-        + " <layer id=\"1\" name=\"map\" width=\"" + QByteArray::number(width) + "\" height=\""
-        + QByteArray::number(height) + "\">\n  " + data + "\n </layer>\n</map>\n";
+    return TmxMap(width, height,
+                  " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\"/>\n" + extra
+                      + " <layer id=\"1\" name=\"map\" width=\"" + QByteArray::number(width) + "\" height=\""
+                      + QByteArray::number(height) + "\">\n  " + data + "\n </layer>\n");
 }
 
 QByteArray Gids(std::initializer_list<quint32> gids, int count)
@@ -451,30 +450,31 @@ private slots:
     // it, reads without a word.
     void otherKindsOfMapSaySo_data()
     {
-        QTest::addColumn<QByteArray>("from");
-        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArrayList>("from");
+        QTest::addColumn<QByteArrayList>("to");
         QTest::addColumn<QStringList>("said");
-        QTest::newRow("the game's") << QByteArray() << QByteArray() << QStringList();
-        QTest::newRow("isometric") << QByteArray("orientation=\"orthogonal\"") << QByteArray("orientation=\"isometric\"")
+        QTest::newRow("the game's") << QByteArrayList() << QByteArrayList() << QStringList();
+        QTest::newRow("isometric") << QByteArrayList{"orientation=\"orthogonal\""}
+                                   << QByteArrayList{"orientation=\"isometric\""}
                                    << QStringList{"isometric, not orthogonal"};
         QTest::newRow("hexagonal, 64 x 32")
-            << QByteArray("orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"32\"")
-            << QByteArray("orientation=\"hexagonal\" width=\"2\" height=\"1\" tilewidth=\"64\"")
+            << QByteArrayList{"orientation=\"orthogonal\"", "height=\"1\" tilewidth=\"32\""}
+            << QByteArrayList{"orientation=\"hexagonal\"", "height=\"1\" tilewidth=\"64\""}
             << QStringList{"hexagonal", "tiles of 64 x 32 pixels"};
         QTest::newRow("a sheet eight to a row")
-            << QByteArray("name=\"t\" tilewidth=\"32\" tileheight=\"32\"/>")
-            << QByteArray("name=\"t\" tilewidth=\"16\" tileheight=\"16\" columns=\"8\" spacing=\"1\"/>")
+            << QByteArrayList{"name=\"t\" tilewidth=\"32\" tileheight=\"32\"/>"}
+            << QByteArrayList{"name=\"t\" tilewidth=\"16\" tileheight=\"16\" columns=\"8\" spacing=\"1\"/>"}
             << QStringList{"a sheet of 16 x 16 tiles, 8 to a row", "spacing 1"};
     }
     void otherKindsOfMapSaySo()
     {
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
+        QFETCH(QByteArrayList, from);
+        QFETCH(QByteArrayList, to);
         QFETCH(QStringList, said);
         QByteArray tmx = Tmx(2, 1, "<data encoding=\"csv\">1,2</data>");
-        if (!from.isEmpty()) {
-            QVERIFY(tmx.contains(from));
-            tmx.replace(from, to);
+        for (qsizetype k = 0; k < from.size(); ++k) {
+            QVERIFY(tmx.contains(from[k]));
+            tmx.replace(from[k], to[k]);
         }
         MapGrid cells{};
         const Result read = DecodeTmx(tmx, cells);

@@ -10,12 +10,14 @@
 #include "gui/pluginpaths.h"
 #include "ui/platform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +108,13 @@ private slots:
         text.setPlainText(QStringLiteral("0101"));
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));
-        QTest::qWait(100);
+        // An event raised here, and every event the controls posted so far
+        // handled: the bridge has had each chance to reach for a bus.
+        QAccessibleEvent focus(&text, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        QVERIFY(QTest::qWaitFor([&turned] { return turned; }, 5000));
         QCOMPARE(forks, before);
     }
 

@@ -389,11 +389,17 @@ private slots:
                 QVERIFY(zelkara2.waitForFinished(5000));
                 QVERIFY(zelkara2.exitCode() != 0);
             } else {
-                QTest::qWait(300);
-                x.xdotool({"key", "ctrl+a"});
-                x.xdotool({"type", "--delay", "10", sheets.path()});
-                x.xdotool({"key", "Return"});
-                QVERIFY2(!x.waitForWindow("Zelkara").isEmpty(), "no editor appeared");
+                // Typed again until the dialog takes it: keys sent before
+                // its field is ready for them do nothing.
+                QString editor;
+                for (int attempt = 0; attempt < 5 && editor.isEmpty(); ++attempt) {
+                    x.xdotool({"windowfocus", "--sync", dialog});
+                    x.xdotool({"key", "ctrl+a"});
+                    x.xdotool({"type", "--delay", "10", sheets.path()});
+                    x.xdotool({"key", "Return"});
+                    editor = x.waitForWindow("Zelkara", 3000);
+                }
+                QVERIFY2(!editor.isEmpty(), "no editor appeared");
                 zelkara2.terminate();
                 QVERIFY(zelkara2.waitForFinished(5000));
             }
@@ -416,11 +422,15 @@ private slots:
         x.start(zelkara2, kZelkara2, dir.path());  // not the program's own folder
         const QString window = x.waitForWindow("Zelkara");
         QVERIFY2(!window.isEmpty(), "no window appeared");
-        QTest::qWait(500);
+        // Shot until the first frame is on the screen: the first tile's colour.
         const QString shot = dir.filePath("shot.png");
-        x.run(QStringLiteral(ZELKARA_BUILD_DIR "/tests/xshot"), {shot, window});
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
+        QImage image;
+        const auto painted = [&] {
+            x.run(QStringLiteral(ZELKARA_BUILD_DIR "/tests/xshot"), {shot, window});
+            image = QImage(shot);
+            return !image.isNull() && image.pixel(8 + 200, image.height() - 608 + 8 + 200) == kTileColours[0];
+        };
+        QVERIFY(QTest::qWaitFor(painted, 5000));
         const int top = image.height() - 608;  // below the menu bar
         for (int t = 0; t < 9; ++t)
             QCOMPARE(image.pixel(512 + (t % 3) * 32 + 16, top + 8 + (t / 3) * 32 + 16), kTileColours[t]);
@@ -515,7 +525,9 @@ private slots:
         QVERIFY(QFile::remove(sheet) && QFile::rename(dir.filePath("new.bmp"), sheet));  // by rename
         QTRY_COMPARE_WITH_TIMEOUT(paletteColour(), qRgb(90, 60, 30), 3000);
         QVERIFY(WriteAll(sheet, sheetOf(qRgb(1, 2, 3)).left(80)));  // cut off
-        QTest::qWait(1000);
+        // Looked at: the window says it keeps the sheet it has, in a box of
+        // its own title beside it.
+        QTRY_COMPARE_WITH_TIMEOUT(x.xdotool({"search", "--onlyvisible", "--name", "^Zelkara$"}).split('\n').size(), 2, 5000);
         QCOMPARE(paletteColour(), qRgb(90, 60, 30));
         QCOMPARE(zelkara2.state(), QProcess::Running);
         zelkara2.terminate();

@@ -103,9 +103,7 @@ const QByteArray kLargeIdTileset = "<tileset firstgid=\"1\" name=\"large\" tilew
 // A TMX map with the given size, layers and tileset.
 QByteArray Tmx(int side, const QByteArray& layers, const QByteArray& tileset = kBuiltInTileset)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
-           "renderorder=\"right-down\" width=\"" + QByteArray::number(side) + "\" height=\"" + QByteArray::number(side)
-        + "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n " + tileset + layers + "</map>\n";
+    return TmxMap(side, side, " " + tileset + layers);
 }
 
 // A CSV tile layer of the given side: gid first at 0,0, the rest gid 1.

@@ -579,14 +579,12 @@ private slots:
         for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
             x.xdotool({"windowraise", map});  // over the editor's window
             x.xdotool({"windowfocus", "--sync", map});
+            // Tiled takes the keys and the pointer in the order sent; each
+            // move is done before the next step.
             x.xdotool({"key", "ctrl+v"});
-            QTest::qWait(300);
-            x.xdotool(QStringList{"mousemove"} + middle);
-            QTest::qWait(100);
-            x.xdotool({"mousemove_relative", "--", "3", "3"});
-            QTest::qWait(100);
+            x.xdotool(QStringList{"mousemove", "--sync"} + middle);
+            x.xdotool({"mousemove_relative", "--sync", "--", "3", "3"});
             x.xdotool({"click", "1"});
-            QTest::qWait(300);
             x.xdotool({"key", "ctrl+s"});
             QElapsedTimer waited;
             waited.start();
@@ -856,7 +854,8 @@ private slots:
         const QString asked = x.waitForWindow("衝突が残っています — Zelkara");
         QVERIFY2(!asked.isEmpty(), "the save asked nothing");
         x.xdotool({"key", "--window", asked, "Escape"});
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(x.xdotool({"search", "--onlyvisible", "--name", "^衝突が残っています — Zelkara$"}).isEmpty(),
+                                 5000);  // answered
         QCOMPARE(ReadAll(d.filePath("castle.dat")), theirs);
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
