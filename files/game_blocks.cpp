@@ -102,6 +102,10 @@ Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& u
     if (used.count(kCodes) != 1)
         return Result::Failure(GameBlocks::tr("the line template \"%1\" must hold {codes} once")
                                    .arg(QString::fromUtf8(used)));
+    // One row, one line: rows that held line breaks would not read back.
+    if (used.contains('\n') || used.contains('\r'))
+        return Result::Failure(GameBlocks::tr("the line template \"%1\" holds a line break; each row is one line")
+                                   .arg(FilePath(used).shown()));
     return Result::Ok();
 }
 

@@ -222,6 +222,22 @@ QString StartEditor(const XSession& x, QProcess& zelkara, const QString& folder,
     return x.waitForWindow(EditorTitle(arguments.value(0)));
 }
 
+// The editor started with no map, in a folder of its own, on a display of
+// its own (started with the server's arguments given); window is empty
+// where no window appeared. Taken apart by the tests:
+//     EditorOnDisplay editor;
+//     auto& [x, dir, zelkara, window] = editor;
+struct EditorOnDisplay {
+    explicit EditorOnDisplay(const QStringList& serverArguments = {})
+        : x(serverArguments), window(StartEditor(x, zelkara, dir.path()))
+    {
+    }
+    XSession x;
+    QTemporaryDir dir;
+    QProcess zelkara;
+    QString window;
+};
+
 // A map file with every cell a tile of the sheet, in a pattern of its own.
 QString WriteTestMap(const QString& path, int rowStep, int columnStep)
 {
@@ -298,11 +314,9 @@ class TestXWindow : public QObject {
 private slots:
     void paintSaveAndQuit()
     {
-        XSession x;
+        EditorOnDisplay editor;
+        auto& [x, dir, zelkara, window] = editor;
         QVERIFY(x.running());
-        QTemporaryDir dir;
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         QCOMPARE(hands.frame().width(), 752);
@@ -353,10 +367,8 @@ private slots:
 
     void undoWheelKeysAndClipboard()
     {
-        XSession x;
-        QTemporaryDir dir;
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
+        EditorOnDisplay editor;
+        auto& [x, dir, zelkara, window] = editor;
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         Shots shots(x, window, dir.path());
@@ -415,10 +427,8 @@ private slots:
     // with a click.
     void clipboardWithTiled()
     {
-        XSession x;
-        QTemporaryDir dir;
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
+        EditorOnDisplay editor;
+        auto& [x, dir, zelkara, window] = editor;
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         Shots shots(x, window, dir.path());
@@ -507,11 +517,9 @@ private slots:
     void pieceIntoAConvertMadeMapInTiled()
     {
         QFETCH(bool, reencoded);
-        XSession x({"-screen", "0", "1280x1024x24"});
-        QTemporaryDir dir;
+        EditorOnDisplay editor({"-screen", "0", "1280x1024x24"});
+        auto& [x, dir, zelkara, window] = editor;
         const QDir d(dir.path());
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
         QVERIFY2(!window.isEmpty(), "no window appeared");
         const Hands hands(x, window);
         hands.click(512 + 80, 8 + 48);          // tile 5
@@ -1112,10 +1120,8 @@ private slots:
     // stays away from the window throughout.
     void aMapWithoutTheMouse()
     {
-        XSession x;
-        QTemporaryDir dir;
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
+        EditorOnDisplay editor;
+        auto& [x, dir, zelkara, window] = editor;
         QVERIFY2(!window.isEmpty(), "no window appeared");
         // Away from the window before any key; moved once the editor is
         // connected, so that the server has a client throughout.
@@ -1159,10 +1165,8 @@ private slots:
 
     void closingTheWindowEndsTheProgram()
     {
-        XSession x;
-        QTemporaryDir dir;
-        QProcess zelkara;
-        const QString window = StartEditor(x, zelkara, dir.path());
+        EditorOnDisplay editor;
+        auto& [x, dir, zelkara, window] = editor;
         QVERIFY(!window.isEmpty());
         x.run(kBuild + "/tests/xclose", {window});
         QVERIFY(zelkara.waitForFinished(5000));

@@ -97,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (block.beginLine >= block.endLine || block.rowsStart < last || block.rowsStart > block.rowsEnd
                 || block.rowsEnd > file.size())
                 std::abort();
+            // A marker's name is taken whole: a block found has a block's name.
+            if (!IsBlockName(QString::fromLatin1(block.name)))
+                std::abort();
             last = block.rowsEnd;
             if (writes.size() < 3)
                 writes.push_back({block.name, base, {}});
@@ -115,6 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         if (again[y][x] != base[y][x])
                             std::abort();
             }
+        }
+        // A template of the input's own last bytes, of any kind, line
+        // breaks too: one with a line break is refused; one taken writes
+        // rows that read back through it.
+        if (!writes.empty()) {
+            QByteArray line = file.right(24);
+            if (line.count("{codes}") != 1)
+                line = line.replace("{codes}", "") + "{codes}";
+            for (BlockWrite& write : writes)
+                write.lineTemplate = line;
+            const bool taken = bool(WriteGameBlocks(file, writes, written));
+            if (taken && (line.contains('\n') || line.contains('\r')))
+                std::abort();
+            if (taken)
+                for (const BlockWrite& write : writes)
+                    if (!ReadGameBlock(written, write.name, line, codes) || !DecodeCodes(codes, &base, again))
+                        std::abort();
         }
     }
     return 0;

@@ -71,6 +71,10 @@
         <source>line %1: &quot;%2&quot; is not a block&apos;s name (letters, digits, - and _, then a space or the line&apos;s end)</source>
         <translation>%1 行目: 「%2」はブロックの名前ではありません (英字、数字、- と _ のあとに空白か行末)</translation>
     </message>
+    <message>
+        <source>the line template &quot;%1&quot; holds a line break; each row is one line</source>
+        <translation>行のひな形「%1」に改行があります。マップの 1 行はファイルの 1 行に書きます</translation>
+    </message>
 </context>
 <context>
     <name>LoadPicture</name>

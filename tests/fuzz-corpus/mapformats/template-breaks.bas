@@ -1,0 +1,4 @@
+' zelkara:begin castle
+' zelkara:end castle
+DATA "{codes}"
+ƒ\
