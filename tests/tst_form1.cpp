@@ -2455,6 +2455,23 @@ private slots:
         QCOMPARE(dialogs, 1);
     }
 
+    // The map's own file named as the game's: refused with the reason, and
+    // the map on disk stays a map.
+    void exportNeverIntoTheMapItself()
+    {
+        QTemporaryDir d;
+        Window w;
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        const QByteArray map = ReadAll(d.filePath("castle.dat"));
+        QVERIFY(RememberGameExport(d.filePath("castle.dat"), {"castle.dat", "castle", QString()}).isEmpty());
+        MessageBoxCatcher messages;
+        w.find<QAction>("exportToGame")->trigger();
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.front().contains("このマップ自身"), qPrintable(messages.texts.front()));
+        QCOMPARE(ReadAll(d.filePath("castle.dat")), map);
+    }
+
     // Another program holds the game's file: the window goes on, says that
     // it waits, and Escape ends the wait with nothing written.
     void exportWaitsForTheGameFilesTurn()

@@ -677,7 +677,7 @@ void Form1::exportToGame(bool ask)
     }
     std::pair<int, int> lines;
     bool stopped = false;
-    const Result written = WriteMapIntoGame(cells, *setting, lines, [&] { return waitForGameFile(*setting, stopped); });
+    const Result written = WriteMapIntoGame(cells, m_openMap.path(), *setting, lines, [&] { return waitForGameFile(*setting, stopped); });
     if (m_waitMessage) {
         m_waitMessage->deleteLater();
         m_waitMessage.clear();

@@ -78,10 +78,15 @@ QString DefaultBlockOf(const QString& mapPath)
     return IsBlockName(name) ? name : QString();
 }
 
-Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines,
-                        const std::function<bool()>& cancelled)
+Result WriteMapIntoGame(const MapGrid& cells, const FilePath& map, const GameExportSetting& setting,
+                        std::pair<int, int>& lines, const std::function<bool()>& cancelled)
 {
     const FilePath game = FilePath::fromText(setting.gameFile);
+    FileSet maps;
+    maps.add(map);
+    if (maps.contains(game, StatusOf(game)))
+        return Result::Failure(QStringLiteral("ゲームのファイルにこのマップ自身 (%1) が選ばれています。ゲームのソースファイルを選んでください。")
+                                   .arg(game.shown()));
     QByteArray bytes, written;
     std::vector<std::pair<int, int>> where;
     GameFileTurn turn;  // held to the end of the write
@@ -94,7 +99,9 @@ Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, 
     }
     if (!made)
         return made;
-    if (const WriteOutcome outcome = WriteWholeFile(game, written); !outcome)
+    WriteRules rules;
+    rules.inputs = &maps;
+    if (const WriteOutcome outcome = WriteWholeFile(game, written, rules); !outcome)
         return Result::Failure(outcome.reason());
     lines = where.front();
     return Result::Ok();

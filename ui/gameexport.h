@@ -41,9 +41,10 @@ QString DefaultBlockOf(const QString& mapPath);
 // Writes the cells into their block of the game's file, in one whole-file
 // write: lines gets the first and last line the rows now take. While
 // another update holds the file, cancelled is asked, again and again,
-// whether to stop waiting.
-Result WriteMapIntoGame(const MapGrid& cells, const GameExportSetting& setting, std::pair<int, int>& lines,
-                        const std::function<bool()>& cancelled = {});
+// whether to stop waiting. A game file that is the map's own file (map) is
+// refused: the map is never written over.
+Result WriteMapIntoGame(const MapGrid& cells, const FilePath& map, const GameExportSetting& setting,
+                        std::pair<int, int>& lines, const std::function<bool()>& cancelled = {});
 
 // Starts the command after a write, without a shell, in the game file's
 // folder, and does not wait for it.
