@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <new>
+
 namespace {
 
 // The tile sheet the Tiled extension gives the maps it opens, by the path it
@@ -67,16 +69,23 @@ Result paste(Stamp& stamp)
         return Result::Failure(QStringLiteral("クリップボードにマップがありません。"));
     if (bytes.size() > MAX_TEXT_MAP_BYTES)
         return Result::Failure(QStringLiteral("クリップボードの内容が大きすぎます (%1 バイト)。").arg(bytes.size()));
-    if (tiled)
-        return DecodeTmxPiece(bytes, stamp);
-    // The game's codes: the export's 15 rows of 15 read as a map's are, else
-    // rows of any one length, as a copy of a smaller stamp puts them.
-    MapGrid cells{};
-    if (DecodeCodes(bytes, nullptr, cells)) {
-        stamp = TakeStamp(cells, CellRect{0, 0, VIEW_CELLS, VIEW_CELLS});
-        return Result::Ok();
+    // What another program put there never ends the editor: a piece that
+    // would need more memory than there is is refused as any bad piece is.
+    try {
+        if (tiled)
+            return DecodeTmxPiece(bytes, stamp);
+        // The game's codes: the export's 15 rows of 15 read as a map's are,
+        // else rows of any one length, as a copy of a smaller stamp puts them.
+        MapGrid cells{};
+        if (DecodeCodes(bytes, nullptr, cells)) {
+            stamp = TakeStamp(cells, CellRect{0, 0, VIEW_CELLS, VIEW_CELLS});
+            return Result::Ok();
+        }
+        return DecodeCodesPiece(bytes, stamp);
+    } catch (const std::bad_alloc&) {
+        stamp = Stamp{};
+        return Result::Failure(QStringLiteral("クリップボードのマップを読むためのメモリーが足りません。"));
     }
-    return DecodeCodesPiece(bytes, stamp);
 }
 
 } // namespace MapClipboard
