@@ -1771,11 +1771,12 @@ private slots:
         QVERIFY(exporting.waitForStarted());
         const QString gameFile = QFileInfo(d.filePath("game.src")).canonicalFilePath();
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(exporting.processId()));
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries).begin(),
-                                             fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries).end(),
-                                             [&](const QString& fd) { return QFile::symLinkTarget(fds.filePath(fd)) == gameFile; })
-                                     || exporting.state() != QProcess::Running,
-                                 10000);
+        const auto holdsGameFile = [&] {
+            const QStringList open = fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
+            return std::any_of(open.begin(), open.end(),
+                               [&](const QString& fd) { return QFile::symLinkTarget(fds.filePath(fd)) == gameFile; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsGameFile() || exporting.state() != QProcess::Running, 10000);
         QCOMPARE(exporting.state(), QProcess::Running);  // waiting
         ::kill(pid_t(exporting.processId()), SIGINT);
         QVERIFY(exporting.waitForFinished(10000));
