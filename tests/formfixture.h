@@ -8,12 +8,15 @@
 #include "ui/picturebox.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 inline QPoint CellCentre(int column, int row)
 {
@@ -30,6 +33,25 @@ inline bool EventsPostedSoFarHandled()
     QTimer::singleShot(0, [&turned] { turned = true; });
     return QTest::qWaitFor([&turned] { return turned; }, 5000);
 }
+
+// Answers each modal dialog of the given object name as it shows, while the
+// object lives: answer gets the dialog, and closes it.
+class ModalAnswer {
+public:
+    ModalAnswer(const QString& name, const std::function<void(QDialog*)>& answer)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [name, answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->objectName() == name)
+                answer(dialog);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 class MessageBoxCatcher {
 public:

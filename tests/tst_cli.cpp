@@ -1752,40 +1752,6 @@ private slots:
         QCOMPARE(ReadDat(d.filePath("back.dat")), cells);
     }
 
-    // Interrupted while it waits for the game file's turn, the export ends
-    // as every interruption does, with 128 + the signal, and writes nothing.
-    void exportInterruptedWhileItWaits()
-    {
-        QTemporaryDir dir;
-        const QDir d(dir.path());
-        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
-        const QByteArray game = "# zelkara:begin castle\n# zelkara:end castle\n";
-        QVERIFY(WriteAll(d.filePath("game.src"), game));
-        const int held = ::open(QFile::encodeName(d.filePath("game.src")).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(held >= 0);
-        const auto release = qScopeGuard([held] { ::close(held); });
-        QCOMPARE(::flock(held, LOCK_EX), 0);
-        QProcess exporting;
-        exporting.setWorkingDirectory(d.path());
-        exporting.start(kCli, {"export", "--into", "game.src", "castle.dat"});
-        QVERIFY(exporting.waitForStarted());
-        const QString gameFile = QFileInfo(d.filePath("game.src")).canonicalFilePath();
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(exporting.processId()));
-        const auto holdsGameFile = [&] {
-            const QStringList open = fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
-            return std::any_of(open.begin(), open.end(),
-                               [&](const QString& fd) { return QFile::symLinkTarget(fds.filePath(fd)) == gameFile; });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(holdsGameFile() || exporting.state() != QProcess::Running, 10000);
-        QCOMPARE(exporting.state(), QProcess::Running);  // waiting
-        ::kill(pid_t(exporting.processId()), SIGINT);
-        QVERIFY(exporting.waitForFinished(10000));
-        QCOMPARE(exporting.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(exporting.exitCode(), 128 + SIGINT);
-        QVERIFY(exporting.readAllStandardError().contains("interrupted"));
-        QCOMPARE(ReadAll(d.filePath("game.src")), game);
-    }
-
     // A map named by a pipe (a shell's <(git show ...)) is read as standard
     // input is; /dev/null as an output takes what is written and stays.
     void pipesAndTheNullDevice()
@@ -1867,8 +1833,17 @@ private slots:
     // while another holds the file, and when that one has replaced the file
     // meanwhile, it writes into the new file and keeps its rows, rather than
     // writing the old one back over them.
+    // Interrupted while it waits for its turn instead, the export ends as
+    // every interruption does, with 128 + the signal, and writes nothing.
+    void exportWaitsItsTurn_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("given its turn") << false;
+        QTest::newRow("interrupted while it waits") << true;
+    }
     void exportWaitsItsTurn()
     {
+        QFETCH(bool, interrupted);
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
@@ -1897,6 +1872,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(holdsGameFile() || exporting.state() != QProcess::Running, 10000);
         QCOMPARE(exporting.state(), QProcess::Running);  // waiting
         QCOMPARE(ReadAll(d.filePath("game.src")), game);
+        if (interrupted) {
+            ::kill(pid_t(exporting.processId()), SIGINT);
+            QVERIFY(exporting.waitForFinished(10000));
+            ::close(held);
+            QCOMPARE(exporting.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(exporting.exitCode(), 128 + SIGINT);
+            QVERIFY(exporting.readAllStandardError().contains("interrupted"));
+            QCOMPARE(ReadAll(d.filePath("game.src")), game);
+            return;
+        }
         const QByteArray theirs = "# zelkara:begin castle\n# zelkara:end castle\n# zelkara:begin cave\ntheir row\n"
                                   "# zelkara:end cave\n";
         QVERIFY(WriteAll(d.filePath("theirs"), theirs));

@@ -1787,17 +1787,11 @@ private slots:
 
         QString prompt;
         int listed = 0;
-        QTimer choosing;
-        choosing.setInterval(10);
-        QObject::connect(&choosing, &QTimer::timeout, [&] {
-            auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!chooser || chooser->objectName() != "recoveryChooser")
-                return;
+        const ModalAnswer choosing("recoveryChooser", [&](QDialog* chooser) {
             prompt = chooser->findChild<QLabel*>()->text();
             listed = chooser->findChild<QListWidget*>("recoveries")->count();
             chooser->reject();
         });
-        choosing.start();
         w.find<QAction>("restore")->trigger();
         QCOMPARE(listed, int(Recovery::MOST_SHOWN));
         QVERIFY2(prompt.contains(QString("編集が %1 件あります").arg(earlier))
@@ -2310,19 +2304,13 @@ private slots:
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 2));
 
         int asked = 0;
-        QTimer answering;
-        answering.setInterval(10);
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "gameExport")
-                return;
+        const ModalAnswer answering("gameExport", [&](QDialog* dialog) {
             ++asked;
             QCOMPARE(dialog->findChild<QLineEdit*>("block")->text(), "castle");
             dialog->findChild<QLineEdit*>("gameFile")->setText(d.filePath("game.bas"));
             dialog->findChild<QLineEdit*>("command")->setText("touch ran");
             dialog->accept();
         });
-        answering.start();
         QTest::keyClick(&w.form, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 1);
         const QList<QByteArray> lines = ReadAll(d.filePath("game.bas")).split('\n');
@@ -2539,16 +2527,10 @@ private slots:
             QVERIFY2(told().contains("既定の設定で始めます") && told().contains("FIFO"), qPrintable(told()));
         w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
         QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
-        QTimer answering;
-        answering.setInterval(10);
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                dialog && dialog->objectName() == "gameExport") {
-                dialog->findChild<QLineEdit*>("gameFile")->setText(d.filePath("game.bas"));
-                dialog->accept();
-            }
+        const ModalAnswer answering("gameExport", [&](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("gameFile")->setText(d.filePath("game.bas"));
+            dialog->accept();
         });
-        answering.start();
         w.find<QAction>("exportToGame")->trigger();
         QVERIFY2(ReadAll(d.filePath("game.bas")).contains("0101"), qPrintable(told()));
         QVERIFY2(told().contains("書き出しました") && told().contains("覚えられません"), qPrintable(told()));
