@@ -1877,7 +1877,17 @@ private slots:
 
         emit menu->aboutToShow();
         QCOMPARE(later.find<QAction>("restore")->text(), "前回の編集を戻す (1)");
+        // castle.dat's edits, unsaved, give way to the unnamed map's only
+        // once the person says so.
+        int asked = 0;
+        const ModalAnswer opening("restoreOverEdits", [&](QDialog* dialog) {
+            ++asked;
+            for (QAbstractButton* button : static_cast<QMessageBox*>(dialog)->buttons())
+                if (button->text() == "開く")
+                    button->click();
+        });
         later.find<QAction>("restore")->trigger();
+        QCOMPARE(asked, 1);
         QCOMPARE(shown.size(), 2);  // no chooser for one
         QCOMPARE(later.state.MapCells[4][2], 9);
         emit menu->aboutToShow();
@@ -2145,7 +2155,7 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_N);
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 12);
         QCOMPARE(w.state.CursorRow + w.state.ScrollY, 16);
-        QVERIFY2(w.view()->accessibleName().contains("衝突 (残り 1 件): 元 草, 自分 (LOCAL) "),
+        QVERIFY2(w.view()->accessibleName().contains("衝突 (残り 1 件): 元 (BASE) 草, 自分 (LOCAL) "),
                  qPrintable(w.view()->accessibleName()));
         // A 2 x 2 stamp from the cell left of and above the conflict.
         const QList<Qt::Key> stampAndTake{Qt::Key_Left, Qt::Key_Up,   Qt::Key_R,    Qt::Key_Right, Qt::Key_Down,
@@ -2186,7 +2196,7 @@ private slots:
         QCOMPARE(w.state.MapCells[1][2], 5);
         QCOMPARE(conflicts->windowTitle(), "衝突 — 残り 1 件");
         QCOMPARE(list->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(),
-                 "X 2, Y 1: 衝突: 元 草, 自分 (LOCAL) 木箱, 相手 (REMOTE) 木");
+                 "X 2, Y 1: 衝突: 元 (BASE) 草, 自分 (LOCAL) 木箱, 相手 (REMOTE) 木");
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(w.state.CursorCol + w.state.ScrollX, 2);
         QCOMPARE(QApplication::focusWidget(), w.view());

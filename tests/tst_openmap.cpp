@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -384,6 +386,67 @@ private slots:
         QTest::keyClick(&later.form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(OnDisk(path), Cells({{2, 2, 6}}));
         QVERIFY(!QFile::exists(elsewhere));  // no dialog was asked
+    }
+
+    // Another map's edits open in place of the open map's unsaved edits
+    // only once the person says so: 開かない leaves the map, its edits and
+    // the recovery as they were; 開く opens forest.dat's name with its
+    // cells, and undone, castle.dat's edits come back under their name.
+    void anotherMapsEditsAskFirst()
+    {
+        QTemporaryDir dir, kept;
+        const QString castle = dir.filePath("castle.dat"), forest = dir.filePath("forest.dat");
+        QVERIFY(WriteMap(castle, MapGrid{}));
+        QVERIFY(WriteMap(forest, MapGrid{}));
+        {
+            Opened earlier(forest, false);
+            earlier.form.keepRecoveries(kept.path());
+            earlier.paint(2, 2, 6);
+        }
+        {
+            Window unnamed;  // a second run, so that the chooser shows
+            unnamed.form.keepRecoveries(kept.path());
+            unnamed.selectTile(9);
+            unnamed.pointAt(4, 4);
+            QTest::mouseClick(unnamed.view(), Qt::LeftButton, {}, CellCentre(4, 4));
+        }
+        Opened open(castle, false);
+        open.form.keepRecoveries(kept.path());
+        open.paint(1, 1, 3);
+        const ModalAnswer choosing("recoveryChooser", [](QDialog* chooser) {
+            auto* list = chooser->findChild<QListWidget*>("recoveries");
+            for (int k = 0; k < list->count(); ++k)
+                if (list->item(k)->text().contains("forest.dat"))
+                    list->setCurrentRow(k);
+            chooser->accept();
+        });
+        QString answer = "開かない";
+        int asked = 0;
+        const ModalAnswer answering("restoreOverEdits", [&](QDialog* dialog) {
+            ++asked;
+            auto* box = static_cast<QMessageBox*>(dialog);
+            QVERIFY2(box->text().contains("forest.dat"), qPrintable(box->text()));
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        open.find<QAction>("restore")->trigger();
+        QCOMPARE(asked, 1);
+        QCOMPARE(open.form.windowTitle(), "castle.dat[*] — Zelkara");
+        QCOMPARE(open.state.MapCells[1][1], 3);
+        QCOMPARE(open.state.MapCells[2][2], 0);
+        emit open.find<QMenu>("m1")->aboutToShow();
+        QCOMPARE(open.find<QAction>("restore")->text(), "前回の編集を戻す (2)");  // still there
+
+        answer = "開く";
+        open.find<QAction>("restore")->trigger();
+        QCOMPARE(asked, 2);
+        QCOMPARE(open.form.windowTitle(), "forest.dat[*] — Zelkara");
+        QCOMPARE(open.state.MapCells[2][2], 6);
+        QCOMPARE(open.state.MapCells[1][1], 0);
+        open.form.undoStack().undo();
+        QCOMPARE(open.form.windowTitle(), "castle.dat[*] — Zelkara");
+        QCOMPARE(open.state.MapCells[1][1], 3);
     }
 };
 

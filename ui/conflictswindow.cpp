@@ -101,7 +101,7 @@ void ConflictsWindow::refill()
         item->setText(4, sideText(c.theirs));
         item->setIcon(4, m_icons.of(c.theirs));
         item->setData(0, kCellRole, c.y * MAP_SIDE + c.x);
-        const QString spoken = QStringLiteral("X %1, Y %2: 衝突: 元 %3, 自分 (LOCAL) %4, 相手 (REMOTE) %5")
+        const QString spoken = QStringLiteral("X %1, Y %2: 衝突: 元 (BASE) %3, 自分 (LOCAL) %4, 相手 (REMOTE) %5")
                                    .arg(c.x)
                                    .arg(c.y)
                                    .arg(item->text(2), item->text(3), item->text(4));

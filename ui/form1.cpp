@@ -757,6 +757,20 @@ void Form1::tellMeanwhile(const QString& text)
         activateWindow();
 }
 
+bool Form1::mayOpenInPlaceOfEdits(const QString& map)
+{
+    const QString open = m_openMap.path().isEmpty() ? QString() : QFileInfo(m_openMap.path().text()).absoluteFilePath();
+    const QString other = map.isEmpty() ? QString() : QFileInfo(map).absoluteFilePath();
+    if (m_document.undoStack().isClean() || open == other)
+        return true;
+    const QString name = map.isEmpty() ? QStringLiteral("名前のないマップ") : QFileInfo(map).fileName();
+    return Ask(this, QStringLiteral("restoreOverEdits"), QStringLiteral("Zelkara"),
+               QStringLiteral("このマップには保存していない編集があります。%1 の前回の編集を開きますか?").arg(name),
+               QStringLiteral("今の編集は置き換わります。元に戻す (Ctrl+Z) で取り戻せます。"),
+               QStringLiteral("開かない"), QStringLiteral("開く"))
+        == Answer::Other;
+}
+
 void Form1::restoreEarlierRun()
 {
     // One earlier run's edits come back at once; of several, the person
@@ -765,20 +779,24 @@ void Form1::restoreEarlierRun()
     std::vector<Recovery::Earlier> earlier;
     if (m_recovery)
         earlier = m_recovery->earlier();
-    bool taken = false;
-    QString map;  // the map the edits belong to
+    QString chosen, map;  // the recovery, and the map its edits belong to
     if (earlier.size() == 1) {
+        chosen = earlier.front().path;
         map = earlier.front().map;
-        taken = m_recovery->take(earlier.front().path, cells);
     } else if (earlier.size() > 1) {
         RecoveryChooser chooser(earlier, m_recovery->earlierCount(), tilePicture(), this);
         if (chooser.exec() != QDialog::Accepted)
             return;
+        chosen = chooser.chosen();
         for (const Recovery::Earlier& one : earlier)
-            if (one.path == chooser.chosen())
+            if (one.path == chosen)
                 map = one.map;
-        taken = m_recovery->take(chooser.chosen(), cells);
     }
+    // Another map's edits open in place of this one's unsaved edits only
+    // once the person says so; the recovery stays where they do not.
+    if (!chosen.isEmpty() && !mayOpenInPlaceOfEdits(map))
+        return;
+    const bool taken = !chosen.isEmpty() && m_recovery->take(chosen, cells);
     if (!taken) {
         QMessageBox box(QMessageBox::Information, windowTitle(), QStringLiteral("戻せる前回の編集はありません。"),
                         QMessageBox::Ok, this);

@@ -204,6 +204,10 @@ private:
     void copyStamp();
     void pasteStamp();
     void restoreEarlierRun();
+    // Whether the edits of map (a file, or none) may open in place of the
+    // open map's unsaved edits: without a word where there are none or it is
+    // the same map, else as the person answers.
+    bool mayOpenInPlaceOfEdits(const QString& map);
     // ゲームへ書き出す: the map into its block of the game's file, asking
     // first where when this map file has no place remembered (or when
     // asked to).

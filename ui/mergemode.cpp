@@ -110,7 +110,7 @@ QString MergeMode::noteAt(MapCell cell, bool namedTiles) const
             return QStringLiteral("衝突は%1に決まりました (%2)").arg(side, left);
         }
         const auto name = [namedTiles](std::int16_t tile) { return QString::fromStdString(TileName(tile, namedTiles)); };
-        return QStringLiteral("衝突 (%1): 元 %2, 自分 (LOCAL) %3, 相手 (REMOTE) %4")
+        return QStringLiteral("衝突 (%1): 元 (BASE) %2, 自分 (LOCAL) %3, 相手 (REMOTE) %4")
             .arg(left, c.base ? name(*c.base) : QStringLiteral("なし"), name(c.ours), name(c.theirs));
     }
     return {};

@@ -62,6 +62,9 @@ RecoveryChooser::RecoveryChooser(const std::vector<Recovery::Earlier>& earlier, 
     m_list->setObjectName(QStringLiteral("recoveries"));
     m_list->setIconSize(QSize(VIEW_CELLS * kThumbCell, VIEW_CELLS * kThumbCell));
     label->setBuddy(m_list);
+    // Named by its prompt, as a screen reader reads a list: the buddy only
+    // gives the list the keys.
+    m_list->setAccessibleName(label->text());
     for (const Recovery::Earlier& one : earlier) {
         const QString name = one.map.isEmpty() ? QStringLiteral("名前のないマップ")
                                                : QFileInfo(one.map).fileName()
