@@ -216,9 +216,13 @@ private slots:
         QStringList tools;
         for (QAction* item : menu->actions().mid(8))
             tools << (item->isSeparator() ? QStringLiteral("--") : item->text() + " " + item->shortcut().toString());
-        QCOMPARE(tools, (QStringList{"スポイト\tI ", "スタンプを取る\tR ", "切り取る\tShift+R ", "ペンに戻る Esc",
+        QCOMPARE(tools, (QStringList{"スポイト I", "スタンプを取る R", "切り取る Shift+R", "ペンに戻る Esc",
                                      "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K", "--",
                                      "ゲームへ書き出す Ctrl+E", "ゲームへ書き出す設定... "}));
+        // The view's own keys stay the view's: the items take them only
+        // where the menu has the keys.
+        for (const char* name : {"pick", "stamp", "cut"})
+            QCOMPARE(w.find<QAction>(name)->shortcutContext(), Qt::WidgetShortcut);
     }
 
     void fontsAndWrapping()

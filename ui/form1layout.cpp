@@ -238,14 +238,24 @@ void Form1::buildMenu()
         action->setToolTip(tip);
         return action;
     };
-    m_pickAction = tool("pick", QStringLiteral("スポイト\tI"),
+    // The view's keys are the items' shortcuts in their own property (what
+    // a screen reader reads as the item's keys), live only where the menu
+    // itself has the keys, so that the view keeps them.
+    auto viewKey = [](QAction* action, const QKeySequence& keys) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    };
+    m_pickAction = tool("pick", QStringLiteral("スポイト"),
                         QStringLiteral("カーソルのマスのマップチップを選びます (マップを右クリック、またはマップで I)"));
-    m_stampAction = tool("stamp", QStringLiteral("スタンプを取る\tR"),
+    viewKey(m_pickAction, QKeySequence(Qt::Key_I));
+    m_stampAction = tool("stamp", QStringLiteral("スタンプを取る"),
                          QStringLiteral("四角の角をカーソルで決めます。もう一度でスタンプになります (マップを右ドラッグ、"
                                         "またはマップで R、カーソルを動かして R)"));
-    m_cutAction = tool("cut", QStringLiteral("切り取る\tShift+R"),
+    viewKey(m_stampAction, QKeySequence(Qt::Key_R));
+    m_cutAction = tool("cut", QStringLiteral("切り取る"),
                        QStringLiteral("スタンプを取り、その四角をマップチップ 0 にします (Shift を押しながら右ドラッグ、"
                                       "または R、カーソルを動かして Shift+R)"));
+    viewKey(m_cutAction, QKeySequence(Qt::SHIFT | Qt::Key_R));
     m_penAction = tool("pen", QStringLiteral("ペンに戻る"), QStringLiteral("スタンプや塗りつぶしをやめます (Esc)"));
     m_penAction->setShortcut(QKeySequence(Qt::Key_Escape));
     m_fillAction = tool("fill", QStringLiteral("塗りつぶし"),
