@@ -1997,6 +1997,17 @@ private slots:
     // finding; Ctrl+M mends it as one step and Ctrl+Z brings it back.
     // Closed again, the view is the very pixels it was before it opened,
     // and the choice is kept for the next run.
+    // Opened on a map that breaks no rule, the window says so.
+    void findingsWindowOfNoFindings()
+    {
+        Window w;
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);
+        auto* none = w.form.findingsWindow()->findChild<QLabel*>("noFindings");
+        QVERIFY(none->isVisible());
+        QCOMPARE(none->text(), "ルールに反するところはありません。");
+        QTest::keyClick(&w.form, Qt::Key_K, Qt::ControlModifier);  // closed again, for the next test
+    }
+
     void findingsWindow()
     {
         Window w;
@@ -2034,6 +2045,7 @@ private slots:
         QCOMPARE(w.state.MapCells[3][5], 0);
         QCOMPARE(findings->windowTitle(), "ルールの検査");
         QVERIFY(findings->findChild<QLabel*>("noFindings")->isVisible());
+        QCOMPARE(findings->findChild<QLabel*>("noFindings")->text(), "ルールに反するところはありません。");
         QCOMPARE(w.form.undoStack().undoText(), "直す: 6 体目の敵です。敵は 5 体までです");
         QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);  // from the findings window too
         QCOMPARE(w.state.MapCells[3][5], ENEMY_TILE);
@@ -2145,6 +2157,8 @@ private slots:
         Window w;
         w.form.startMerge(TwoConflicts(), FilePath::fromText(merged));
         QCOMPARE(w.form.mergeStatus(), 1);
+        // The verdict, hidden, takes no focus until it has something to say.
+        QCOMPARE(w.form.conflictsWindow()->findChild<QLabel*>("verdict")->focusPolicy(), Qt::NoFocus);
         w.view()->setFocus();
         w.pointAt(2, 1);
         QTest::keyClick(w.view(), Qt::Key_T);

@@ -955,6 +955,7 @@ private slots:
         keys(findings, {"Return"});
         QVERIFY2(hear("name: X 座標 5\n"), heard.constData());
         QVERIFY2(hear("name: Y 座標 3\n"), heard.constData());
+        QVERIFY2(!heard.contains("name: ルールに反するところはありません。\n"), heard.constData());  // hidden so far
 
         keys(window, {"ctrl+m"});
         QVERIFY2(!x.waitForWindow("ルールの検査").isEmpty(), "the mend left the finding");
@@ -963,6 +964,9 @@ private slots:
         QVERIFY2(!x.waitForWindow("ルールの検査 — 1 件").isEmpty(), "the undo did not bring the finding back");
         QVERIFY2(hear("name: ルールの検査: 指摘 1 件\n"), heard.constData());
         QCOMPARE(heard.count("name: ルールの検査: 指摘 0 件\n"), 1);  // told once
+        // The line of no findings is heard once, when it shows, and nothing
+        // of it while it is hidden.
+        QCOMPARE(heard.count("name: ルールに反するところはありません。\n"), 1);
 
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));

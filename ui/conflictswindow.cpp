@@ -49,8 +49,7 @@ ConflictsWindow::ConflictsWindow(MergeMode& merge, std::function<QImage(std::int
     layout->addWidget(m_findings, 2);
     m_verdict = new QLabel(this);
     m_verdict->setObjectName(QStringLiteral("verdict"));
-    m_verdict->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_verdict->hide();
+    m_verdict->hide();  // and takes no focus until it has something to say
     layout->addWidget(m_verdict);
     resize(620, 360);
 
@@ -158,5 +157,6 @@ void ConflictsWindow::saved(const QString& verdict)
 {
     m_verdict->setText(QStringLiteral("セーブしました。git には「%1」と伝わります。").arg(verdict));
     m_verdict->setAccessibleName(m_verdict->text());
+    m_verdict->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_verdict->show();
 }

@@ -143,8 +143,11 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
 {
     setObjectName(QStringLiteral("findings"));
     auto* layout = new QVBoxLayout(this);
-    m_none = new QLabel(QStringLiteral("ルールに反するところはありません。"), this);
+    // Its text, which is its name to a reader, is given the first time it
+    // shows: a reader hears nothing of it while findings are listed.
+    m_none = new QLabel(this);
     m_none->setObjectName(QStringLiteral("noFindings"));
+    m_none->hide();
     layout->addWidget(m_none);
     m_rows = new FindingRows(std::move(tilePicture), std::move(tileName), this);
     m_list = new QTreeView(this);
@@ -231,6 +234,7 @@ void FindingsWindow::refill()
     m_rows->show(findings);
     if (count > 0 && !m_list->currentIndex().isValid())
         m_list->setCurrentIndex(m_rows->index(0, 0));
+    sayNone();
     // Told once a change of the count, not at every recheck.
     if (count != m_toldCount) {
         m_toldCount = count;
@@ -238,7 +242,6 @@ void FindingsWindow::refill()
         m_list->setVisible(count > 0);
         setWindowTitle(count == 0 ? QStringLiteral("ルールの検査") : QStringLiteral("ルールの検査 — %1 件").arg(count));
         m_list->setAccessibleName(QStringLiteral("ルールの検査: 指摘 %1 件").arg(count));
-        m_none->setAccessibleName(m_none->text());
     }
     m_mendAllAction->setEnabled(std::any_of(findings.begin(), findings.end(), [&](const RuleFinding& f) {
         return m_findings.mendable(std::size_t(&f - findings.data()));
@@ -256,6 +259,20 @@ void FindingsWindow::updateButtons()
     m_mendAction->setEnabled(m_findings.mendable(selected()));
     m_mend->setEnabled(m_mendAction->isEnabled());
     m_mendAll->setEnabled(m_mendAllAction->isEnabled());
+}
+
+void FindingsWindow::sayNone()
+{
+    // Once the rules are looked at and find nothing: before that, none found
+    // is no news, and a reader hears nothing of the hidden line.
+    if (m_findings.active() && m_findings.findings().empty() && m_none->text().isEmpty())
+        m_none->setText(QStringLiteral("ルールに反するところはありません。"));
+}
+
+void FindingsWindow::showEvent(QShowEvent* event)
+{
+    sayNone();
+    QWidget::showEvent(event);
 }
 
 void FindingsWindow::closeEvent(QCloseEvent* event)

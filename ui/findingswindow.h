@@ -79,8 +79,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Gives the line of no findings its text the first time it applies.
+    void sayNone();
     std::size_t selected() const;
     void updateButtons();
 
