@@ -857,13 +857,17 @@ private slots:
         QCOMPARE(RunProgram("cp", {"copy.dat", "castle.dat"}, dir.path()).status, 0);
         QVERIFY2(!x.waitForWindow("衝突 — 残り 1 件").isEmpty(), "no conflict was shown");
         // A save now would decide it: asked, and Escape writes nothing.
+        // Real keys here: keys sent to the window alone can still be coming
+        // (Ctrl's release) once the question is open, and it then takes no
+        // Escape.
         x.xdotool({"windowfocus", "--sync", window});
-        hands.key("ctrl+s");
+        x.xdotool({"key", "ctrl+s"});
         const QString asked = x.waitForWindow("衝突が残っています — Zelkara");
         QVERIFY2(!asked.isEmpty(), "the save asked nothing");
-        x.xdotool({"key", "--window", asked, "Escape"});
+        x.xdotool({"windowfocus", "--sync", asked});
+        x.xdotool({"key", "Escape"});
         QTRY_VERIFY_WITH_TIMEOUT(x.xdotool({"search", "--onlyvisible", "--name", "^衝突が残っています — Zelkara$"}).isEmpty(),
-                                 5000);  // answered
+                                 10000);  // answered
         QCOMPARE(ReadAll(d.filePath("castle.dat")), theirs);
         zelkara.terminate();
         QVERIFY(zelkara.waitForFinished(5000));
