@@ -2146,7 +2146,11 @@ private slots:
         for (const QString column : {"2", "12", "2"}) {
             QTest::keyClick(w.view(), Qt::Key_N);
             QCOMPARE(QString::number(w.state.CursorCol + w.state.ScrollX), column);
-            QCOMPARE(list->currentItem()->text(0), column);
+            // Selected, not made current: a reader follows the current row
+            // as the focus, which stays on the map.
+            QCOMPARE(list->selectedItems().size(), 1);
+            QCOMPARE(list->selectedItems().constFirst()->text(0), column);
+            QCOMPARE(list->currentItem(), nullptr);
         }
     }
 

@@ -444,6 +444,8 @@ private slots:
         QCOMPARE(open.form.windowTitle(), "forest.dat[*] — Zelkara");
         QCOMPARE(open.state.MapCells[2][2], 6);
         QCOMPARE(open.state.MapCells[1][1], 0);
+        // Said to a screen reader, with the map it came from.
+        QCOMPARE(open.form.findChild<QWidget*>("spokenLine")->accessibleName(), "前回の編集を戻しました: forest.dat");
         open.form.undoStack().undo();
         QCOMPARE(open.form.windowTitle(), "castle.dat[*] — Zelkara");
         QCOMPARE(open.state.MapCells[1][1], 3);

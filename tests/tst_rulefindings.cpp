@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(QPoint(rules.findings()[k].x, rules.findings()[k].y), QPoint(x, y));
         const std::string message = rules.findings()[k].message;
         QCOMPARE(rules.mendable(k), mended >= 0);
-        QCOMPARE(rules.mend(k), mended >= 0);
+        QCOMPARE(int(rules.mend(k).value_or(-1)), mended);
         if (mended < 0) {
             QCOMPARE(document.undoStack().count(), 0);
             return;

@@ -976,6 +976,92 @@ private slots:
         QVERIFY(zelkara.waitForFinished(5000));
     }
 
+    // A merge finished by keys, as a screen reader user does it: each step
+    // is heard once, as one line, and the focus the reader follows stays
+    // where the keys are. N says the conflict's cell from the palette as
+    // from the map; T, its undo and a mend say what they did and what is
+    // left; the tool windows are windows, told as they come to the front;
+    // the main window's new caption is told.
+    void mergeHeardStepByStep()
+    {
+        XSession x({"-noreset"});
+        const AccessibilityBus bus(x);
+        QVERIFY(bus.ready());
+        const QProcessEnvironment& env = bus.environment();
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteAll(d.filePath("base.dat"), MapWith({})));
+        QVERIFY(WriteAll(d.filePath("ours.dat"), MapWith({{3, 3, 5}, {50, 50, 7}, {0, 5, 27}, {1, 5, 27}, {2, 5, 27}})));
+        QVERIFY(WriteAll(d.filePath("theirs.dat"), MapWith({{3, 3, 6}, {50, 50, 8}, {3, 5, 27}, {4, 5, 27}, {5, 5, 27}})));
+        QProcess zelkara;
+        zelkara.setProcessEnvironment(env);
+        zelkara.setWorkingDirectory(dir.path());
+        zelkara.start(kBuild + "/ui/Zelkara", {"--merge", "base.dat", "ours.dat", "theirs.dat", "castle.dat"});
+        const QString window = x.waitForWindow("castle\\.dat \\(衝突 2\\) — Zelkara");
+        QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
+        const QString conflicts = x.waitForWindow("衝突 — 残り 2 件");
+        QVERIFY2(!conflicts.isEmpty(), "no conflicts window");
+        Listener listener(env, "Zelkara", 60);
+        QVERIFY(listener.ready());
+        const QByteArray& heard = listener.heard();
+        // A step: the keys pressed in target, and what was heard since.
+        qsizetype mark = 0;
+        const auto step = [&](const QString& target, const QStringList& names) {
+            listener.since();
+            mark = heard.size();
+            x.xdotool({"windowfocus", "--sync", target});
+            if (!names.isEmpty())
+                x.xdotool(QStringList{"key", "--delay", "30"} + names);
+        };
+        const auto sinceStep = [&] { return heard.mid(mark); };
+        const auto hear = [&](const QByteArray& line) { return listener.hear(line); };
+        const auto settle = [&] { listener.hear("\x01", 1500); };  // what else comes of the step
+
+        // N from the palette, where the keys are at start: the cell, once.
+        step(window, {"n"});
+        QVERIFY2(hear("name: マップ X 3, Y 3: "), heard.constData());
+        settle();
+        QCOMPARE(sinceStep().count("マップ X 3, Y 3: "), 1);
+        // T: one line of what was done and what is left; the caption told.
+        step(window, {"t"});
+        QVERIFY2(hear("name: X 3, Y 3: 相手の側に決めました。衝突 残り 1 件\n"), heard.constData());
+        QVERIFY2(hear("name: castle.dat (衝突 1)* — Zelkara\n"), heard.constData());
+        settle();
+        QVERIFY2(!sinceStep().contains("focus:"), sinceStep().constData());
+        // Its undo: the conflict back.
+        step(window, {"ctrl+z"});
+        QVERIFY2(hear("name: 元に戻しました: 相手の側を取る。衝突 残り 2 件\n"), heard.constData());
+        settle();
+        QVERIFY2(!sinceStep().contains("focus:"), sinceStep().constData());
+        // From the map, N and T are heard once each, as the map's own name.
+        step(window, {"Tab", "n"});
+        QVERIFY2(hear("name: マップ X 50, Y 50: "), heard.constData());
+        settle();
+        QCOMPARE(sinceStep().count("マップ X 50, Y 50: "), 1);
+        step(window, {"t"});
+        QVERIFY2(hear("name: マップ X 50, Y 50: 花 — 衝突は相手の側に決まりました (残り 1 件)\n"), heard.constData());
+        settle();
+        QVERIFY2(!sinceStep().contains("相手の側に決めました"), sinceStep().constData());
+        QVERIFY2(!sinceStep().contains("focus:"), sinceStep().constData());
+        // The findings window is a window, told as it comes to the front.
+        step(window, {"ctrl+k"});
+        const QString findings = x.waitForWindow("ルールの検査 — 1 件");
+        QVERIFY2(!findings.isEmpty(), "no findings window");
+        step(findings, {});
+        QVERIFY2(hear("window: frame: ルールの検査 — 1 件\n"), heard.constData());
+        // A mend from the main window: said, and the focus stays there.
+        step(window, {});
+        QVERIFY2(hear("window: frame: castle.dat (衝突 1)* — Zelkara\n"), heard.constData());
+        settle();
+        step(window, {"ctrl+m"});
+        QVERIFY2(hear("name: X 5, Y 5 を直しました: 草。衝突 残り 1 件\n"), heard.constData());
+        settle();
+        QVERIFY2(!sinceStep().contains("focus:"), sinceStep().constData());
+
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
+    }
+
     // As git's merge tool, in a real window: Shift+T takes their side for
     // every conflict, セーブ writes the merged map with no dialog, and 終了
     // ends with the status that tells git the merge is resolved. Its

@@ -34,6 +34,7 @@ ConflictsWindow::ConflictsWindow(MergeMode& merge, std::function<QImage(std::int
     : QWidget(owner, Qt::Tool), m_merge(merge), m_icons(std::move(tilePicture)), m_tileName(std::move(tileName))
 {
     setObjectName(QStringLiteral("conflicts"));
+    ReadAsWindow(*this);
     auto* layout = new QVBoxLayout(this);
     m_conflicts = NewList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("元 (BASE)"),
                            QStringLiteral("自分 (LOCAL)"), QStringLiteral("相手 (REMOTE)")},
@@ -53,6 +54,8 @@ ConflictsWindow::ConflictsWindow(MergeMode& merge, std::function<QImage(std::int
     layout->addWidget(m_verdict);
     resize(620, 360);
 
+    for (QTreeWidget* list : {m_conflicts, m_findings})
+        FollowKeys(*list);
     for (QTreeWidget* list : {m_conflicts, m_findings})
         connect(list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
             const int cell = item->data(0, kCellRole).toInt();
@@ -79,7 +82,7 @@ void ConflictsWindow::refill()
     // A conflict's sides or a finding change only at a step, not at every
     // move: the rows are made again, which chooses no row for the person.
     const QScopedValueRollback refilling(m_refilling, true);
-    const int current = m_conflicts->currentItem() ? m_conflicts->indexOfTopLevelItem(m_conflicts->currentItem()) : 0;
+    const int current = std::max(PointedRow(*m_conflicts).row(), 0);
     m_conflicts->clear();
     const auto sideText = [this](std::int16_t tile) { return m_tileName(tile); };
     for (std::size_t k = 0; k < m_merge.conflicts().size(); ++k) {
@@ -108,7 +111,7 @@ void ConflictsWindow::refill()
             item->setData(column, Qt::AccessibleTextRole, spoken);
     }
     if (m_conflicts->topLevelItemCount() > 0)
-        m_conflicts->setCurrentItem(m_conflicts->topLevelItem(std::min(current, m_conflicts->topLevelItemCount() - 1)));
+        PointAtRow(*m_conflicts, m_conflicts->model()->index(std::min(current, m_conflicts->topLevelItemCount() - 1), 0));
 
     m_findings->clear();
     for (const RuleFinding& f : m_merge.findings()) {
@@ -137,7 +140,9 @@ void ConflictsWindow::refill()
         m_toldCount = open;
         m_conflicts->setAccessibleName(QStringLiteral("衝突: 残り %1 件").arg(open));
     }
-    m_findings->setAccessibleName(QStringLiteral("マージで増えた指摘: %1 件").arg(m_merge.findings().size()));
+    const QString findingsName = QStringLiteral("マージで増えた指摘: %1 件").arg(m_merge.findings().size());
+    if (m_findings->accessibleName() != findingsName)
+        m_findings->setAccessibleName(findingsName);
 }
 
 void ConflictsWindow::showCell(MapCell cell)
@@ -146,8 +151,7 @@ void ConflictsWindow::showCell(MapCell cell)
     for (int k = 0; k < m_conflicts->topLevelItemCount(); ++k) {
         QTreeWidgetItem* item = m_conflicts->topLevelItem(k);
         if (item->data(0, kCellRole).toInt() == cell.row * MAP_SIDE + cell.column) {
-            m_conflicts->setCurrentItem(item);
-            m_conflicts->scrollToItem(item);
+            PointAtRow(*m_conflicts, m_conflicts->model()->index(k, 0));
             return;
         }
     }

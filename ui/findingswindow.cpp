@@ -139,9 +139,10 @@ void FindingRows::sheetChanged()
 
 FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std::int16_t)> tilePicture,
                                std::function<QString(std::int16_t)> tileName, QWidget* owner)
-    : QWidget(owner, Qt::Tool), m_findings(findings)
+    : QWidget(owner, Qt::Tool), m_findings(findings), m_tileName(tileName)
 {
     setObjectName(QStringLiteral("findings"));
+    ReadAsWindow(*this);
     auto* layout = new QVBoxLayout(this);
     // Its text, which is its name to a reader, is given the first time it
     // shows: a reader hears nothing of it while findings are listed.
@@ -162,6 +163,7 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
     m_list->setColumnWidth(0, 32);
     m_list->setColumnWidth(1, 32);
     m_list->setColumnWidth(2, 150);
+    FollowKeys(*m_list);
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     m_mend = new QPushButton(QStringLiteral("直す"), this);
@@ -189,14 +191,25 @@ FindingsWindow::FindingsWindow(RuleFindings& findings, std::function<QImage(std:
 
     connect(m_mend, &QPushButton::clicked, m_mendAction, &QAction::trigger);
     connect(m_mendAll, &QPushButton::clicked, m_mendAllAction, &QAction::trigger);
-    connect(m_mendAction, &QAction::triggered, this, [this] { m_findings.mend(selected()); });
-    connect(m_mendAllAction, &QAction::triggered, this, [this] { m_findings.mendAll(); });
+    connect(m_mendAction, &QAction::triggered, this, [this] {
+        const std::size_t k = selected();
+        if (k >= m_findings.findings().size())
+            return;
+        const RuleFinding finding = m_findings.findings()[k];
+        if (const std::optional<std::int16_t> tile = m_findings.mend(k))
+            emit mended(QStringLiteral("X %1, Y %2 を直しました: %3").arg(finding.x).arg(finding.y).arg(m_tileName(*tile)));
+    });
+    connect(m_mendAllAction, &QAction::triggered, this, [this] {
+        if (const int cells = m_findings.mendAll())
+            emit mended(QStringLiteral("%1 マスを直しました").arg(cells));
+    });
     connect(m_list, &QTreeView::activated, this, [this](const QModelIndex& row) {
         const std::size_t k = std::size_t(row.row());
         if (row.isValid() && k < m_findings.findings().size())
             emit goTo({m_findings.findings()[k].y, m_findings.findings()[k].x});
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindingsWindow::updateButtons);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindingsWindow::updateButtons);
     connect(&m_findings, &RuleFindings::changed, this, &FindingsWindow::refill);
     m_repaint.setSingleShot(true);
     connect(&m_repaint, &QTimer::timeout, this, [this] {
@@ -213,7 +226,7 @@ void FindingsWindow::placeBeside(const QWidget& owner)
 
 std::size_t FindingsWindow::selected() const
 {
-    const QModelIndex current = m_list->currentIndex();
+    const QModelIndex current = PointedRow(*m_list);
     return current.isValid() ? std::size_t(current.row()) : std::size_t(-1);
 }
 
@@ -231,9 +244,13 @@ void FindingsWindow::refill()
     }
     const std::vector<RuleFinding>& findings = m_findings.findings();
     const int count = int(findings.size());
+    // Rows that go move the current row, which a screen reader would follow
+    // as the focus: where the keys are elsewhere, the row is only selected.
+    if (!m_list->hasFocus() && m_list->currentIndex().isValid())
+        PointAtRow(*m_list, m_list->currentIndex());
     m_rows->show(findings);
-    if (count > 0 && !m_list->currentIndex().isValid())
-        m_list->setCurrentIndex(m_rows->index(0, 0));
+    if (count > 0 && !PointedRow(*m_list).isValid())
+        PointAtRow(*m_list, m_rows->index(0, 0));
     sayNone();
     // Told once a change of the count, not at every recheck.
     if (count != m_toldCount) {

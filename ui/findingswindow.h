@@ -74,6 +74,8 @@ public:
 
 signals:
     void goTo(MapCell cell);
+    // A mend made, in one line: the cell and the tile it took.
+    void mended(const QString& line);
     // The person closed the window.
     void closedByHand();
 
@@ -88,6 +90,7 @@ private:
     void updateButtons();
 
     RuleFindings& m_findings;
+    std::function<QString(std::int16_t)> m_tileName;
     FindingRows* m_rows = nullptr;
     QTreeView* m_list = nullptr;
     QLabel* m_none = nullptr;

@@ -11,6 +11,7 @@
 #include "recoverychooser.h"
 #include "rectshape.h"
 #include "settings.h"
+#include "spokenline.h"
 #include "toolwindows.h"
 
 #include "files/map_file.h"
@@ -21,6 +22,7 @@
 #include "model/game_rules.h"
 #include "model/tile_names.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 
@@ -111,11 +114,26 @@ void Form1::connectHandlers()
     connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(m_com3, &QPushButton::clicked, this, &Form1::com3_Click);
 
+    m_spoken = new SpokenLine(this);
+
     // Whatever changes cells, the view shows it once.
     connect(&m_document, &MapDocument::cellsChanged, this, &Form1::redrawView);
     QUndoStack& undo = m_document.undoStack();
-    connect(m_undoAction, &QAction::triggered, &m_document, &MapDocument::undo);
-    connect(m_redoAction, &QAction::triggered, &m_document, &MapDocument::redo);
+    // Said once done: what the step was, and in a merge what is left.
+    connect(m_undoAction, &QAction::triggered, this, [this] {
+        const QString step = m_document.undoStack().undoText();
+        if (m_document.undoStack().canUndo()) {
+            m_document.undo();
+            sayDone(QStringLiteral("元に戻しました: %1").arg(step));
+        }
+    });
+    connect(m_redoAction, &QAction::triggered, this, [this] {
+        const QString step = m_document.undoStack().redoText();
+        if (m_document.undoStack().canRedo()) {
+            m_document.redo();
+            sayDone(QStringLiteral("やり直しました: %1").arg(step));
+        }
+    });
     m_undoAction->setEnabled(false);
     m_redoAction->setEnabled(false);
     connect(&undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
@@ -211,7 +229,7 @@ void Form1::sizePenFrame(int cells)
     m_shaB->setHeight(TILE_PX * cells);
 }
 
-void Form1::redrawView()
+QString Form1::noteAtCursor() const
 {
     QString note = m_rules.noteAt(CursorCell(m_state));
     if (m_merge) {
@@ -224,7 +242,12 @@ void Form1::redrawView()
         const QString begun = QStringLiteral("範囲の始め X %1, Y %2").arg(m_rightFrom->column).arg(m_rightFrom->row);
         note = note.isEmpty() ? begun : begun + QStringLiteral("。") + note;
     }
-    RedrawMapView(m_state, m_view, note);
+    return note;
+}
+
+void Form1::redrawView()
+{
+    RedrawMapView(m_state, m_view, noteAtCursor());
     // What the tool, the rules and the merge show go over the cells.
     m_tool->drawPreview(m_view.picB->image(), m_state);
     if (!m_rules.findings().empty()) {
@@ -344,10 +367,18 @@ void Form1::updateCaption()
     } else if (m_openMap.hasFile()) {
         caption = QStringLiteral("%1[*]").arg(QFile::decodeName(m_openMap.path().fileName())) + program;
     }
-    if (caption != windowTitle())
+    const QString before = windowTitle();
+    const bool wasModified = isWindowModified();
+    if (caption != before)
         setWindowTitle(caption);
     // Qt's mark needs its place in the caption; a map with no file has none.
     setWindowModified(caption.contains(QLatin1String("[*]")) && !m_document.undoStack().isClean());
+    // A reader keeps the window's name, which carries both, until told it
+    // changed.
+    if (caption != before || isWindowModified() != wasModified) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void Form1::showFindings(bool shown)
@@ -358,6 +389,7 @@ void Form1::showFindings(bool shown)
         // the editor's menu as well.
         m_findingsWindow->addActions({m_undoAction, m_redoAction});
         m_m1->addActions({m_findingsWindow->mendAction(), m_findingsWindow->mendAllAction()});
+        connect(m_findingsWindow, &FindingsWindow::mended, this, &Form1::sayDone);
         connect(m_findingsWindow, &FindingsWindow::goTo, this, [this](MapCell cell) {
             goToCell(cell);
             activateWindow();
@@ -400,6 +432,17 @@ int Form1::mergeStatus() const
     return m_merge && m_merge->kind() == MergeMode::Kind::Git ? m_merge->status() : 1;
 }
 
+void Form1::sayDone(const QString& line)
+{
+    // The map with the keys has said it already where its own name changed.
+    if (m_view.picB->hasFocus() && m_view.picB->saidJustNow())
+        return;
+    QString said = line;
+    if (m_merge)
+        said += QStringLiteral("。衝突 残り %1 件").arg(m_merge->openCount());
+    m_spoken->say(said);
+}
+
 void Form1::takeSide(MergeMode::Side side, bool all)
 {
     // The cell under the cursor, or with a stamp held, the stamp's rectangle
@@ -409,7 +452,14 @@ void Form1::takeSide(MergeMode::Side side, bool all)
     std::optional<CellRect> rect;
     if (!all)
         rect = CellRect{cursor.row, cursor.column, area.height(), area.width()};
-    m_merge->takeSide(side, rect);
+    const QString sideName = side == MergeMode::Side::Theirs ? QStringLiteral("相手の側") : QStringLiteral("自分の側");
+    const int taken = m_merge->takeSide(side, rect);
+    if (taken == 0)
+        sayDone(all ? QStringLiteral("衝突はありません") : QStringLiteral("ここに衝突はありません"));
+    else if (!all && area == QSize(1, 1))
+        sayDone(QStringLiteral("X %1, Y %2: %3に決めました").arg(cursor.column).arg(cursor.row).arg(sideName));
+    else
+        sayDone(QStringLiteral("%1 件を%2に決めました").arg(taken).arg(sideName));
 }
 
 void Form1::nextConflict()
@@ -418,13 +468,26 @@ void Form1::nextConflict()
         goToCell(*next);
         // The list shows the row of the cell the map went to.
         m_conflictsWindow->showCell(*next);
+        // The map says its cell when it has the focus; elsewhere in the
+        // window, the cell is said once all the same.
+        if (!m_view.picB->hasFocus())
+            m_spoken->say(SpokenCursorCell(m_state, m_view.namedTiles, noteAtCursor()));
+    } else {
+        m_spoken->say(QStringLiteral("衝突はありません"));
     }
 }
 
 void Form1::goToCell(MapCell cell)
 {
-    m_scrX->setValue(std::clamp(cell.column - VIEW_CELLS / 2, 0, m_scrX->maximum()));
-    m_scrY->setValue(std::clamp(cell.row - VIEW_CELLS / 2, 0, m_scrY->maximum()));
+    // The view is drawn, and the map's name told, once: not at each scroll
+    // bar as well.
+    {
+        const QSignalBlocker quietX(m_scrX), quietY(m_scrY);
+        m_scrX->setValue(std::clamp(cell.column - VIEW_CELLS / 2, 0, m_scrX->maximum()));
+        m_scrY->setValue(std::clamp(cell.row - VIEW_CELLS / 2, 0, m_scrY->maximum()));
+    }
+    m_state.ScrollX = static_cast<std::int16_t>(m_scrX->value());
+    m_state.ScrollY = static_cast<std::int16_t>(m_scrY->value());
     m_state.CursorCol = std::int16_t(cell.column - m_state.ScrollX);
     m_state.CursorRow = std::int16_t(cell.row - m_state.ScrollY);
     m_shaB->Move(m_state.CursorCol * TILE_PX, m_state.CursorRow * TILE_PX);
@@ -810,6 +873,8 @@ void Form1::restoreEarlierRun()
         m_document.replaceMap(QStringLiteral("前回の編集を戻す"), cells);
     else
         m_openMap.restored(map, cells);
+    m_spoken->say(map.isEmpty() ? QStringLiteral("前回の編集を戻しました")
+                                : QStringLiteral("前回の編集を戻しました: %1").arg(QFileInfo(map).fileName()));
 }
 
 void Form1::picB_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers)

@@ -39,6 +39,7 @@
 
 class PictureBox;
 class RectShape;
+class SpokenLine;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -152,6 +153,9 @@ private:
     void connectHandlers();
 
     void redrawView();
+    // The notes on the cell under the cursor: its findings, its conflict,
+    // the rectangle begun.
+    QString noteAtCursor() const;
     void previewTileZeroAndSetScrollMax();
     // The largest scroll offset the scroll bars allow.
     int scrollReach() const;
@@ -229,6 +233,8 @@ private:
     void goToCell(MapCell cell);
     // The merge mode's keys.
     void takeSide(MergeMode::Side side, bool all);
+    // Says what an action did, and in a merge how many conflicts are left.
+    void sayDone(const QString& line);
     void nextConflict();
     // The map cell under a point of the view, within the view.
     MapCell mapCellAt(double x, double y) const;
@@ -261,6 +267,7 @@ private:
     QString m_settingsNote;                   // that, to be said with the export's outcome
     std::optional<MergeMode> m_merge;
     QPointer<ConflictsWindow> m_conflictsWindow;
+    SpokenLine* m_spoken = nullptr;  // what an action just did, for a screen reader
     bool m_endAsked = false;  // the person said to end unresolved
     OpenMap m_openMap{m_document};
 

@@ -35,15 +35,21 @@ void RedrawMapView(const EditorState& state, const MapViewControls& controls, co
         controls.lblP[1]->setText(row);
         controls.lblP[1]->setAccessibleName(QStringLiteral("Y 座標 %1").arg(row));
     }
-    if (controls.picB->hasFocus()) {
-        const std::int16_t under = cursor.inMap() ? state.MapCells[cursor.row][cursor.column] : std::int16_t(0);
-        QString name = QStringLiteral("マップ X %1, Y %2: %3")
-                           .arg(column, row, QString::fromStdString(TileName(under, controls.namedTiles)));
-        if (!noteAtCursor.isEmpty())
-            name += QStringLiteral(" — ") + noteAtCursor;
-        controls.picB->sayName(name);
-    }
+    if (controls.picB->hasFocus())
+        controls.picB->sayName(SpokenCursorCell(state, controls.namedTiles, noteAtCursor));
     controls.picB->Refresh();
+}
+
+QString SpokenCursorCell(const EditorState& state, bool namedTiles, const QString& noteAtCursor)
+{
+    const MapCell cursor = CursorCell(state);
+    const std::int16_t under = cursor.inMap() ? state.MapCells[cursor.row][cursor.column] : std::int16_t(0);
+    QString name = QStringLiteral("マップ X %1, Y %2: %3")
+                       .arg(Decimal(cursor.column), Decimal(cursor.row),
+                            QString::fromStdString(TileName(under, namedTiles)));
+    if (!noteAtCursor.isEmpty())
+        name += QStringLiteral(" — ") + noteAtCursor;
+    return name;
 }
 
 void ShowTilePreview(const MapViewControls& controls, int x, int y)

@@ -27,6 +27,9 @@ struct MapViewControls {
 // cursor and its tile ("マップ X 7, Y 3: 岩"), and the note on that cell where
 // there is one ("… : スライム — 6 体目の敵です…").
 void RedrawMapView(const EditorState& state, const MapViewControls& controls, const QString& noteAtCursor = {});
+// What the view says of the cell under the cursor: its place, its tile and
+// the note on it.
+QString SpokenCursorCell(const EditorState& state, bool namedTiles, const QString& noteAtCursor = {});
 
 // Copies the 32 x 32 block at (x, y) of the palette into the preview.
 void ShowTilePreview(const MapViewControls& controls, int x, int y);

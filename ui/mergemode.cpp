@@ -116,7 +116,7 @@ QString MergeMode::noteAt(MapCell cell, bool namedTiles) const
     return {};
 }
 
-bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
+int MergeMode::takeSide(Side side, std::optional<CellRect> area)
 {
     auto inArea = [&](const MergeConflict& c) {
         return !area
@@ -133,7 +133,7 @@ bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
         writes.push_back({std::int16_t(c.y), std::int16_t(c.x), side == Side::Theirs ? c.theirs : c.ours});
     }
     if (taken.empty())
-        return false;
+        return 0;
     // A step even where the cell already holds the side: its undo opens the
     // conflict again.
     m_document.pushWith(side == Side::Theirs ? QStringLiteral("相手の側を取る") : QStringLiteral("自分の側を取る"), writes,
@@ -142,7 +142,7 @@ bool MergeMode::takeSide(Side side, std::optional<CellRect> area)
                                 m_open[k] = !made;
                             emit changed();
                         });
-    return true;
+    return int(taken.size());
 }
 
 std::optional<MapCell> MergeMode::nextConflict(MapCell from) const

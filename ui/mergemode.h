@@ -64,9 +64,9 @@ public:
     QString noteAt(MapCell cell, bool namedTiles) const;
 
     // Takes the side for the open conflicts inside area, or for every one
-    // without an area: one undo step, whose undo opens them again. True when
-    // a conflict was taken.
-    bool takeSide(Side side, std::optional<CellRect> area);
+    // without an area: one undo step, whose undo opens them again. How many
+    // conflicts were taken.
+    int takeSide(Side side, std::optional<CellRect> area);
 
     // The open conflict that follows the cell in reading order, and after
     // the last the first; none when none is open.

@@ -12,9 +12,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -118,8 +120,11 @@ void PictureBox::paintEvent(QPaintEvent* event)
 void PictureBox::sayName(const QString& name)
 {
     // Qt tells the change to the accessibility bridge, once, when one runs.
-    if (accessibleName() != name)
-        setAccessibleName(name);
+    if (accessibleName() == name)
+        return;
+    setAccessibleName(name);
+    if (!std::exchange(m_saidJustNow, true))
+        QTimer::singleShot(0, this, [this] { m_saidJustNow = false; });
 }
 
 void PictureBox::showKeyFocus()

@@ -54,6 +54,9 @@ public:
     // sends the event), so that a screen reader says it: the focused box's
     // frame has moved.
     void sayName(const QString& name);
+    // Whether sayName gave a new name while the event now handled is: what
+    // the action said already.
+    bool saidJustNow() const { return m_saidJustNow; }
 
     // Shows that the box has the focus, once the keys have brought it there
     // or worked in it; the pointer over the box takes the mark away, so that
@@ -111,6 +114,7 @@ private:
     bool m_leftPressedHere = false;
     QAccessible::Role m_role = QAccessible::Graphic;
     bool m_keyFocusShown = false;
+    bool m_saidJustNow = false;
     QSize m_keyGrid;          // no keys without one
     QPoint m_cell;            // the cell the pointer or the keys last reached
     bool m_keyDrag = false;   // a drag of the keys, until Shift is let go

@@ -50,17 +50,19 @@ bool RuleFindings::mendable(std::size_t index) const
         && MendOf(m_findings[index], m_document.state().MapCells, DefaultFloorTiles()).has_value();
 }
 
-bool RuleFindings::mend(std::size_t index)
+std::optional<std::int16_t> RuleFindings::mend(std::size_t index)
 {
     if (!mendable(index))
-        return false;
+        return std::nullopt;
     const RuleFinding finding = m_findings[index];
     const std::int16_t tile = *MendOf(finding, m_document.state().MapCells, DefaultFloorTiles());
-    return m_document.push(QStringLiteral("直す: %1").arg(QString::fromStdString(finding.message)),
-                           {{std::int16_t(finding.y), std::int16_t(finding.x), tile}});
+    if (!m_document.push(QStringLiteral("直す: %1").arg(QString::fromStdString(finding.message)),
+                         {{std::int16_t(finding.y), std::int16_t(finding.x), tile}}))
+        return std::nullopt;
+    return tile;
 }
 
-bool RuleFindings::mendAll()
+int RuleFindings::mendAll()
 {
     std::vector<CellWrite> writes;
     std::set<std::pair<int, int>> mended;
@@ -68,5 +70,5 @@ bool RuleFindings::mendAll()
         if (const auto tile = MendOf(f, m_document.state().MapCells, DefaultFloorTiles()))
             if (mended.insert({f.y, f.x}).second)
                 writes.push_back({std::int16_t(f.y), std::int16_t(f.x), *tile});
-    return m_document.push(QStringLiteral("すべて直す"), writes);
+    return m_document.push(QStringLiteral("すべて直す"), writes) ? int(writes.size()) : 0;
 }

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class RuleFindings : public QObject {
@@ -32,12 +34,12 @@ public:
 
     // Whether the finding has a plain mend (MendOf).
     bool mendable(std::size_t index) const;
-    // Mends the finding as one undo step named after it; false where it has
-    // no mend.
-    bool mend(std::size_t index);
+    // Mends the finding as one undo step named after it: the tile put, or
+    // none where it has no mend.
+    std::optional<std::int16_t> mend(std::size_t index);
     // Mends every finding that has a mend as one step, a cell of several
-    // findings by the first.
-    bool mendAll();
+    // findings by the first: how many cells were mended.
+    int mendAll();
 
 signals:
     // The findings changed (not merely rechecked alike); count is how many.

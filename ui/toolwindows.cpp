@@ -1,6 +1,12 @@
 // What the editor's tool windows share.
 #include "toolwindows.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -14,7 +20,74 @@ namespace {
 
 constexpr int kToolGap = 8;  // between the owner's frame and the tool window
 
+constexpr char kReadAsWindow[] = "zelkaraReadAsWindow";
+
+QAccessibleInterface* ToolWindowAccessible(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property(kReadAsWindow).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// Makes the row selected while the list had no keys its current one when
+// it takes them, before the list would choose its first row.
+class CurrentWithKeys : public QObject {
+public:
+    explicit CurrentWithKeys(QAbstractItemView& list) : QObject(&list), m_list(list) { list.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A key the list takes before its window told it of the focus acts
+        // on that row too.
+        const bool keys = event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress;
+        if (watched == &m_list && keys && !m_list.currentIndex().isValid()) {
+            const QModelIndex row = PointedRow(m_list);
+            if (row.isValid())
+                m_list.selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView& m_list;
+};
+
 } // namespace
+
+void ReadAsWindow(QWidget& tool)
+{
+    static const bool installed = (QAccessible::installFactory(ToolWindowAccessible), true);
+    Q_UNUSED(installed);
+    tool.setProperty(kReadAsWindow, true);
+}
+
+void PointAtRow(QAbstractItemView& list, const QModelIndex& row)
+{
+    if (list.hasFocus()) {
+        list.setCurrentIndex(row);
+        return;
+    }
+    QItemSelectionModel& rows = *list.selectionModel();
+    if (rows.currentIndex().isValid())
+        rows.clearCurrentIndex();
+    rows.select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (row.isValid())
+        list.scrollTo(row);
+}
+
+void FollowKeys(QAbstractItemView& list)
+{
+    new CurrentWithKeys(list);
+}
+
+QModelIndex PointedRow(const QAbstractItemView& list)
+{
+    if (list.currentIndex().isValid())
+        return list.currentIndex();
+    const QModelIndexList selected = list.selectionModel()->selectedRows();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
+}
 
 void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& objectName, QMessageBox::Icon icon,
                const QString& text, const QString& detail, bool takesKeys)

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 // Moves the tool window beside the owner's window where the screen leaves
@@ -38,6 +40,20 @@ void ShowAside(QPointer<QMessageBox>& box, QWidget* owner, const QString& object
 enum class Answer { Safe, Other, Neither };
 Answer Ask(QWidget* owner, const QString& objectName, const QString& title, const QString& text, const QString& detail,
            const QString& safe, const QString& other);
+
+// A tool window as a screen reader meets it: a window of its own, whose
+// coming to the front is told, not a part of the editor's.
+void ReadAsWindow(QWidget& tool);
+
+// The row of a tool window's list that follows the map while the keys are
+// elsewhere. Where the list has the keys, the row becomes its current one;
+// elsewhere it is only selected, since a screen reader follows the current
+// row as the focus, and it becomes the current one once the list takes the
+// keys (FollowKeys, once a list).
+void PointAtRow(QAbstractItemView& list, const QModelIndex& row);
+void FollowKeys(QAbstractItemView& list);
+// The row pointed at: the current one, else the one selected.
+QModelIndex PointedRow(const QAbstractItemView& list);
 
 // Each tile's 32 x 32 picture as an icon, made once.
 class TileIcons {
