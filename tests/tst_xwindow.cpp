@@ -63,6 +63,13 @@ public:
 
     bool ready() const { return m_ready; }
     const QProcessEnvironment& environment() const { return m_env; }
+    // The editor started in folder, on the display and the bus.
+    void startEditor(QProcess& zelkara, const QString& folder, const QStringList& arguments = {}) const
+    {
+        zelkara.setProcessEnvironment(m_env);
+        zelkara.setWorkingDirectory(folder);
+        zelkara.start(kBuild + "/ui/Zelkara", arguments);
+    }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
 private:
@@ -726,9 +733,7 @@ private slots:
         QTemporaryDir dir;
 
         QProcess zelkara;
-        zelkara.setProcessEnvironment(env);
-        zelkara.setWorkingDirectory(dir.path());
-        zelkara.start(kBuild + "/ui/Zelkara", {});
+        bus.startEditor(zelkara, dir.path(), {});
         const QString window = x.waitForWindow("Zelkara");
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
         Listener listener(env, "Zelkara", 20);
@@ -923,9 +928,7 @@ private slots:
         file.close();
 
         QProcess zelkara;
-        zelkara.setProcessEnvironment(env);
-        zelkara.setWorkingDirectory(dir.path());
-        zelkara.start(kBuild + "/ui/Zelkara", {"five.dat"});
+        bus.startEditor(zelkara, dir.path(), {"five.dat"});
         const QString window = x.waitForWindow(EditorTitle("five.dat"));
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
         Listener listener(env, "Zelkara", 40);
@@ -994,9 +997,7 @@ private slots:
         QVERIFY(WriteAll(d.filePath("ours.dat"), MapWith({{3, 3, 5}, {50, 50, 7}, {0, 5, 27}, {1, 5, 27}, {2, 5, 27}})));
         QVERIFY(WriteAll(d.filePath("theirs.dat"), MapWith({{3, 3, 6}, {50, 50, 8}, {3, 5, 27}, {4, 5, 27}, {5, 5, 27}})));
         QProcess zelkara;
-        zelkara.setProcessEnvironment(env);
-        zelkara.setWorkingDirectory(dir.path());
-        zelkara.start(kBuild + "/ui/Zelkara", {"--merge", "base.dat", "ours.dat", "theirs.dat", "castle.dat"});
+        bus.startEditor(zelkara, dir.path(), {"--merge", "base.dat", "ours.dat", "theirs.dat", "castle.dat"});
         const QString window = x.waitForWindow("castle\\.dat \\(衝突 2\\) — Zelkara");
         QVERIFY2(!window.isEmpty(), zelkara.readAllStandardError().constData());
         const QString conflicts = x.waitForWindow("衝突 — 残り 2 件");
