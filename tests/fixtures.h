@@ -1,5 +1,6 @@
-// Small file fixtures the tests share: whole-file reads and writes, encoded
-// pictures, the headers of a bitmap that claims any size, and compressed bytes.
+// Small fixtures the tests share: whole-file reads and writes, encoded
+// pictures, the headers of a bitmap that claims any size, compressed bytes,
+// and a wait for the events posted so far.
 #pragma once
 
 #include <QBuffer>
@@ -7,11 +8,23 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
+
+// Returns once every event posted before it has been handled: a timer of
+// no delay fires only after them. What nothing showed by then, nothing
+// showed in answer to them.
+inline bool EventsPostedSoFarHandled()
+{
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    return QTest::qWaitFor([&turned] { return turned; }, 5000);
+}
 
 inline QByteArray ReadAll(const QString& path)
 {

@@ -3,6 +3,8 @@
 // message boxes it shows, closed and their texts kept.
 #pragma once
 
+#include "fixtures.h"
+
 #include "gui/tilesheet.h"
 #include "ui/form1.h"
 #include "ui/picturebox.h"
@@ -24,16 +26,6 @@ inline QPoint CellCentre(int column, int row)
 }
 
 // Closes the message boxes the window shows while it lives, keeping their texts.
-// Returns once every event posted before it has been handled: a timer of
-// no delay fires only after them. What nothing showed by then, nothing
-// showed in answer to them.
-inline bool EventsPostedSoFarHandled()
-{
-    bool turned = false;
-    QTimer::singleShot(0, [&turned] { turned = true; });
-    return QTest::qWaitFor([&turned] { return turned; }, 5000);
-}
-
 // Answers each modal dialog of the given object name as it shows, while the
 // object lives: answer gets the dialog, and closes it.
 class ModalAnswer {

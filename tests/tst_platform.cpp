@@ -112,9 +112,7 @@ private slots:
         // handled: the bridge has had each chance to reach for a bus.
         QAccessibleEvent focus(&text, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
-        bool turned = false;
-        QTimer::singleShot(0, [&turned] { turned = true; });
-        QVERIFY(QTest::qWaitFor([&turned] { return turned; }, 5000));
+        QVERIFY(EventsPostedSoFarHandled());
         QCOMPARE(forks, before);
     }
 

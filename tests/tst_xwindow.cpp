@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <tuple>
 #include <functional>
 
 #include <csignal>
@@ -681,6 +683,64 @@ private slots:
             again.terminate();
             QVERIFY(again.waitForFinished(5000));
         }
+    }
+
+    // Two killed runs, one on castle.dat and one on forest.dat: from
+    // castle.dat, choosing forest's run in the real chooser opens forest.dat
+    // with its cells, and the save writes forest.dat, never castle.dat.
+    void anotherMapsRunOpensThatMap()
+    {
+        XSession x({"-noreset"});
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QProcessEnvironment env = x.environment();
+        env.insert("XDG_STATE_HOME", dir.filePath("state"));
+        auto start = [&](QProcess& process, const QString& map) {
+            process.setProcessEnvironment(env);
+            process.setWorkingDirectory(dir.path());
+            process.start(kBuild + "/ui/Zelkara", {map});
+            return x.waitForWindow(EditorTitle(map));
+        };
+        const QDir kept(dir.filePath("state/zelkara"));
+        // Painted and killed once the edit is kept; forest's is the newer
+        // run, the chooser's first row.
+        for (const auto& [map, tile, cell] : {std::tuple{"castle.dat", 5, 4}, std::tuple{"forest.dat", 7, 6}}) {
+            QVERIFY(WriteAll(d.filePath(map), MapWith({})));
+            QProcess zelkara;
+            const QString window = start(zelkara, map);
+            QVERIFY2(!window.isEmpty(), map);
+            const qsizetype runs = kept.entryList({"run-*.dat"}, QDir::Files).size();
+            const Hands hands(x, window);
+            hands.click(512 + (tile % 3) * 32 + 16, 8 + (tile / 3) * 32 + 16);
+            hands.click(8 + cell * 32 + 16, 8 + cell * 32 + 16);
+            QTRY_VERIFY_WITH_TIMEOUT(kept.entryList({"run-*.dat"}, QDir::Files).size() > runs, 5000);
+            zelkara.kill();
+            QVERIFY(zelkara.waitForFinished(5000));
+            // Castle's run an hour older.
+            if (qstrcmp(map, "castle.dat") == 0)
+                for (const QString& run : kept.entryList({"run-*.dat"}, QDir::Files)) {
+                    QFile file(kept.filePath(run));
+                    QVERIFY(file.open(QIODevice::ReadWrite));
+                    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+                }
+        }
+
+        QProcess zelkara;
+        const QString window = start(zelkara, "castle.dat");
+        QVERIFY2(!window.isEmpty(), "no window appeared");
+        x.xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"key", "ctrl+shift+r"});
+        const QString chooser = x.waitForWindow("前回の編集を戻す");
+        QVERIFY2(!chooser.isEmpty(), "no chooser for two runs");
+        x.xdotool({"windowfocus", "--sync", chooser});
+        x.xdotool({"key", "Return"});  // the first row: forest's run
+        QVERIFY2(!x.waitForWindow("forest\\.dat\\* — Zelkara").isEmpty(), "forest's run did not open forest.dat");
+        x.xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"key", "ctrl+s"});
+        QTRY_COMPARE_WITH_TIMEOUT(SavedCell(ReadAll(d.filePath("forest.dat")), 6, 6), qint16(7), 10000);
+        QCOMPARE(ReadAll(d.filePath("castle.dat")), MapWith({}));
+        zelkara.terminate();
+        QVERIFY(zelkara.waitForFinished(5000));
     }
 
     // A file Tiled cannot open as a map: the Issues panel and the message
