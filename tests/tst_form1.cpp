@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QTextCursor>
@@ -58,6 +59,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <sys/file.h>
 
@@ -395,6 +397,22 @@ private slots:
         QCOMPARE(w.state.SelectedTile, 14);
         QCOMPARE(w.preview()->image(), w.palette()->image().copy(64, 128, 32, 32));
         QCOMPARE(w.view()->image(), viewBefore);
+    }
+
+    // Resting on a tile of the palette tells its name and how often the map
+    // holds it; below the last row, nothing.
+    void paletteTellsTheCountOfATile()
+    {
+        Window w;
+        w.state.MapCells[0][0] = w.state.MapCells[50][100] = 14;
+        const auto tipAt = [&](QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, w.palette()->mapToGlobal(at));
+            QApplication::sendEvent(w.palette(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(QPoint(10, 500)), QString());
+        QCOMPARE(tipAt(QPoint(70, 140)), "桃色の宝石 — このマップに 2 個");
+        QCOMPARE(tipAt(QPoint(10, 10)), "草 — このマップに 10199 個");
     }
 
     void penSizeButtons()

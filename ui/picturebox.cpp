@@ -8,11 +8,13 @@
 
 #include <QAccessibleWidget>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -115,6 +117,20 @@ void PictureBox::paintEvent(QPaintEvent* event)
             painter.drawImage(on.topLeft(), strip);
         }
     }
+}
+
+bool PictureBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_toolTipAt) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = m_toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PictureBox::sayName(const QString& name)

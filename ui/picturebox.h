@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     // The cell the keys go on from, where the window put the cursor itself.
     void setKeyCell(QPoint cell) { m_cell = cell; }
 
+    // The tooltip at a point of the box, asked as the pointer rests there;
+    // none where it gives an empty text.
+    void setToolTipAt(std::function<QString(QPoint)> toolTipAt) { m_toolTipAt = std::move(toolTipAt); }
+
 signals:
     void mouseMoved(int button, double x, double y);
     void clicked();
@@ -104,6 +109,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -115,6 +121,7 @@ private:
     QAccessible::Role m_role = QAccessible::Graphic;
     bool m_keyFocusShown = false;
     bool m_saidJustNow = false;
+    std::function<QString(QPoint)> m_toolTipAt;
     QSize m_keyGrid;          // no keys without one
     QPoint m_cell;            // the cell the pointer or the keys last reached
     bool m_keyDrag = false;   // a drag of the keys, until Shift is let go
