@@ -2,7 +2,8 @@
 // write as zelkara-cli's, with nothing else. Each output goes to a temporary
 // beside it, one syncfs makes them all durable, then each is renamed into
 // place and the folder synced once: what a batch cannot do with less.
-//   batchfloor FORMAT OUT_FOLDER INPUT...   (FORMAT: codes, csv, tmx, png)
+// FORMAT read only reads and decodes each map, and writes nothing.
+//   batchfloor FORMAT OUT_FOLDER INPUT...   (FORMAT: codes, csv, tmx, dat, png, read)
 #include "cli/drawing.h"
 #include "files/map_file.h"
 #include "files/map_formats.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
         return 2;
     const QByteArray format(argv[1]);
     const std::string out = std::string(argv[2]) + "/";
-    ::mkdir(out.c_str(), 0777);
+    if (format != "read")
+        ::mkdir(out.c_str(), 0777);
     MapDrawing* drawing = nullptr;
     if (format == "png" || format == "tmx") {
         UseDrawingModule(QStringLiteral(ZELKARA_DRAWING_MODULE));
@@ -38,9 +40,12 @@ int main(int argc, char** argv)
     }
     TiledTileset tileset;
     tileset.image = QStringLiteral("zelkara-sheet.png");
-    const bool picture = format == "png";
-    const MapFormat mapFormat = format == "csv" ? MapFormat::Csv : format == "tmx" ? MapFormat::Tmx : MapFormat::Codes;
-    if (!picture && format != "codes" && format != "csv" && format != "tmx")
+    const bool picture = format == "png", readOnly = format == "read";
+    const MapFormat mapFormat = format == "csv" ? MapFormat::Csv
+                              : format == "tmx" ? MapFormat::Tmx
+                              : format == "dat" ? MapFormat::Dat
+                                                : MapFormat::Codes;
+    if (!picture && !readOnly && format != "codes" && format != "csv" && format != "tmx" && format != "dat")
         return 2;
     const QByteArray extension = picture ? QByteArray("png") : ExtensionOf(mapFormat).toLatin1();
     if (format == "tmx") {
@@ -59,6 +64,8 @@ int main(int argc, char** argv)
         MapGrid cells{};
         if (!file.open(QIODevice::ReadOnly) || !DecodeMapFile(file.readAll(), cells))
             return 2;
+        if (readOnly)
+            continue;
         QByteArray bytes;
         if (picture) {
             if (!drawing->mapPng(cells, false, bytes))
@@ -84,8 +91,10 @@ int main(int argc, char** argv)
     for (const auto& [from, to] : renames)
         if (::rename(from.c_str(), to.c_str()) != 0)
             return 2;
-    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(folder);
-    ::close(folder);
+    if (!renames.empty()) {
+        const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
+    }
     return 0;
 }

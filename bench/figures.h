@@ -22,7 +22,6 @@ constexpr double SoakGrowthKiB = 4096;
 constexpr double ConvertPerTiledExport = 0.5;
 constexpr double BatchOf100PerTiledExports = 0.02;
 constexpr double RenderWholePerTmxrasterizer = 0.45;
-constexpr double RenderViewPerTmxrasterizer = 0.5;
 constexpr double ConvertMemoryPerTiled = 0.6;
 constexpr double RenderMemoryPerTmxrasterizer = 0.6;
 constexpr double PngSizePerTmxrasterizer = 1.0;
@@ -46,6 +45,10 @@ constexpr double ExportHundredPerOne = 3.0;
 // and saves back whole a file as large as the one the call writes: what
 // the call adds to the least a durable replace of that file costs.
 constexpr double ReplacingCallPerBareSave = 1.2;
+// replace --in-place of 1,000 maps against the batch floor writing them
+// as map files; tiles of 1,000 maps against reading them and nothing more.
+constexpr double ReplacePerBatchFloor = 1.5;
+constexpr double TilesPerBareRead = 1.2;
 } // namespace target
 
 // The heading over the figures.

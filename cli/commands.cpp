@@ -11,9 +11,13 @@
 #include "files/map_formats.h"
 #include "files/map_io.h"
 #include "files/platform.h"
+#include "files/text_export.h"
 #include "gui/cellframe.h"
 #include "model/game_rules.h"
+#include "model/map_edits.h"
 #include "model/map_merge.h"
+#include "model/tile_geometry.h"
+#include "model/tile_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -438,6 +443,56 @@ int RunMerge(const MergeOptions& options)
 
 namespace {
 
+// export --check: whether each block of the game file holds its map's
+// codes, read as import reads them (past the rows' numbers); nothing is
+// written. 0 all fresh, 1 a block stale, 2 trouble.
+int CheckGameBlocks(const ExportOptions& options, const std::vector<BlockWrite>& writes)
+{
+    QByteArray bytes;
+    std::vector<GameBlock> blocks;
+    Result read = ReadGameFile(options.gameFile, bytes);
+    if (read)
+        read = FindGameBlocks(bytes, blocks);
+    if (!read) {
+        PrintError(QStringLiteral("%1: %2").arg(options.gameFile.shown(), read.message()));
+        return kTrouble;
+    }
+    int stale = 0;
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        const BlockWrite& write = writes[k];
+        const QString name = QString::fromLatin1(write.name), map = options.maps[k].shown();
+        const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const GameBlock& b) { return b.name == write.name; });
+        if (block == blocks.end()) {
+            PrintError(QStringLiteral("%1: no block %2").arg(options.gameFile.shown(), name));
+            return kTrouble;
+        }
+        // Rows of another template hold no codes this call can read: stale
+        // as well.
+        QByteArray codes;
+        if (ReadGameBlock(bytes, write.name, write.lineTemplate, codes)
+            && codes == QByteArray::fromStdString(ExportMapText(write.cells)))
+            continue;
+        ++stale;
+        const int line = block->beginLine;
+        if (options.github)
+            std::printf("%s", qUtf8Printable(QStringLiteral("::error file=") + WorkflowProperty(options.gameFile.shown())
+                                             + QStringLiteral(",line=") + QString::number(line)
+                                             + QStringLiteral(",title=stale-block::")
+                                             + WorkflowData(QStringLiteral("block %1 does not hold %2 as it is now: run "
+                                                                           "zelkara-cli export")
+                                                                .arg(name, map))
+                                             + QLatin1Char('\n')));
+        else
+            std::printf("%s", qUtf8Printable(QStringLiteral("%1:%2: block %3 does not hold %4 as it is now\n")
+                                                 .arg(options.gameFile.shown(), QString::number(line), name, map)));
+    }
+    if (stale == 0)
+        std::printf("%s", qUtf8Printable(QStringLiteral("%1: every block holds its map (%2)\n")
+                                             .arg(options.gameFile.shown())
+                                             .arg(writes.size())));
+    return stale > 0 ? kFound : kDone;
+}
+
 // The block a map goes into by default: its file's name without the
 // extension.
 QString BlockOfFile(const FilePath& path)
@@ -468,6 +523,7 @@ int RunExport(const ExportOptions& options)
         }
         write.name = name.toLatin1();
         write.lineTemplate = options.lineTemplate;
+        write.numbers = options.numbers;
         if (options.strict)
             for (const RuleFinding& f : CheckPlacementRules(write.cells, DefaultFloorTiles())) {
                 std::printf("%s:%d:%d: %s: %s\n", qUtf8Printable(path.shown()), f.x, f.y, f.rule, f.message.c_str());
@@ -478,6 +534,8 @@ int RunExport(const ExportOptions& options)
     }
     if (failed)
         return kTrouble;
+    if (options.check)
+        return CheckGameBlocks(options, writes);
     if (broken) {
         PrintError(QStringLiteral("%1: nothing written: the maps break the game's rules (--strict)")
                        .arg(options.gameFile.shown()));
@@ -573,6 +631,164 @@ int RunImport(const ImportOptions& options)
     return kDone;
 }
 
+int RunReplace(const ReplaceOptions& options)
+{
+    Outputs outputs;
+    if (!options.dryRun)
+        if (Result planned = outputs.plan(options.where, options.inputs, {}); !planned) {
+            PrintError(planned.message());
+            return kTrouble;
+        }
+    // Every map read and replaced first: one that cannot be, and none is
+    // written.
+    struct Replaced {
+        MapInput input;
+        int cells;
+        QByteArray bytes;
+    };
+    std::vector<Replaced> replaced;
+    FileSet seen;
+    bool failed = false;
+    for (const MapInput& input : options.inputs) {
+        if (const int signal = *Interruption())
+            return 128 + signal;
+        const FilePath& path = input.path();
+        if (seen.contains(path, StatusOf(path)))
+            continue;  // named twice: replaced once
+        const std::optional<MapFormat> format = FormatOfPath(path.text());
+        if (format == MapFormat::Tmx || format == MapFormat::Tmj) {
+            PrintError(QStringLiteral("%1: a Tiled map names its own tile sheet, which replace would not keep: "
+                                      "replace tiles in Tiled, or in the map converted to dat")
+                           .arg(path.shown()));
+            failed = true;
+            continue;
+        }
+        MapGrid cells{};
+        if (!SayRead(path.shown(), ReadMap(path, nullptr, cells))) {
+            failed = true;
+            continue;
+        }
+        seen.add(path);
+        const std::vector<CellWrite> writes = ReplaceWrites(cells, options.replacements, options.area);
+        for (const CellWrite& w : writes)
+            cells[w.row][w.column] = w.value;
+        Replaced one{input, int(writes.size()), {}};
+        if (!options.dryRun) {
+            const FilePath output = outputs.pathFor(input, QByteArray());
+            const MapFormat written = output.isEmpty() ? *format : MergeFormatOf(output, path.text());
+            if (Result encoded = EncodeMap(written, cells, TiledTileset(), one.bytes); !encoded) {
+                PrintError(QStringLiteral("%1: %2").arg(path.shown(), encoded.message()));
+                failed = true;
+                continue;
+            }
+        }
+        replaced.push_back(std::move(one));
+    }
+    if (failed) {
+        PrintError(QStringLiteral("nothing written: a map could not be read"));
+        return kTrouble;
+    }
+    if (!options.dryRun) {
+        const auto settle = [&](const std::vector<Outputs::Settled>& settled) {
+            bool whole = true;
+            for (const Outputs::Settled& s : settled)
+                if (!s.failure.isEmpty()) {
+                    PrintError(s.failure);
+                    whole = false;
+                }
+            return whole;
+        };
+        for (const Replaced& one : replaced) {
+            if (Result written = outputs.write(one.input, QByteArray(), one.bytes); !written) {
+                outputs.drop();
+                PrintError(written.message());
+                return kTrouble;
+            }
+            if (!settle(outputs.flush(false)))
+                return kTrouble;
+        }
+        if (const int signal = *Interruption()) {
+            outputs.drop();
+            return 128 + signal;
+        }
+        if (!settle(outputs.flush(true)))
+            return kTrouble;
+    }
+    // The report on standard output, unless the map went there.
+    FILE* report = options.where.target.kind == OutputTarget::Kind::StandardOutput ? stderr : stdout;
+    int total = 0;
+    for (const Replaced& one : replaced) {
+        std::fprintf(report, "%s: %d cells\n", qUtf8Printable(one.input.shown()), one.cells);
+        total += one.cells;
+    }
+    std::fprintf(report, "%s", qUtf8Printable(QStringLiteral("%1 cells in %2 maps%3\n")
+                                                  .arg(total)
+                                                  .arg(replaced.size())
+                                                  .arg(options.dryRun ? QStringLiteral(" (dry run: nothing written)")
+                                                                      : QString())));
+    return kDone;
+}
+
+int RunTiles(const TilesOptions& options)
+{
+    constexpr int kSheetTiles = SHEET_COLUMNS * SHEET_ROWS;
+    std::vector<bool> used(kSheetTiles, false);
+    auto counts = std::make_unique<TileCounts>(), block = std::make_unique<TileCounts>();
+    QByteArray json = QByteArrayLiteral("[");
+    bool failed = false;
+    qsizetype listed = 0;
+    for (const MapInput& input : options.inputs) {
+        if (const int signal = *Interruption())
+            return 128 + signal;
+        MapGrid cells{};
+        if (!SayRead(input.shown(), ReadMapInput(input, std::nullopt, nullptr, cells))) {
+            failed = true;
+            continue;
+        }
+        CountTiles(cells, kWholeMap, *counts);
+        CountTiles(cells, kGameBlock, *block);
+        QJsonObject whole, inBlock;
+        if (!options.json)
+            std::printf("%s:\n", qUtf8Printable(input.shown()));
+        for (int value = -32768; value < 32768; ++value) {
+            const int n = (*counts)[std::size_t(value + 32768)];
+            if (n == 0)
+                continue;
+            const int b = (*block)[std::size_t(value + 32768)];
+            if (value >= 0 && value < kSheetTiles)
+                used[std::size_t(value)] = true;
+            if (options.json) {
+                whole.insert(QString::number(value), n);
+                if (b > 0)
+                    inBlock.insert(QString::number(value), b);
+            } else {
+                std::printf("%s", qUtf8Printable(QStringLiteral("  %1 %2: %3 cells, %4 in the block\n")
+                                                     .arg(value)
+                                                     .arg(QString::fromStdString(TileName(std::int16_t(value))))
+                                                     .arg(n)
+                                                     .arg(b)));
+            }
+        }
+        if (options.json)
+            json += (listed++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n"))
+                + QJsonDocument(QJsonObject{{QStringLiteral("name"), JsonName(input)},
+                                            {QStringLiteral("tiles"), whole},
+                                            {QStringLiteral("block"), inBlock}})
+                      .toJson(QJsonDocument::Compact);
+    }
+    if (options.json) {
+        std::printf("%s\n]\n", json.constData());
+    } else {
+        QStringList unused;
+        for (int tile = 0; tile < kSheetTiles; ++tile)
+            if (!used[std::size_t(tile)])
+                unused << QStringLiteral("%1 %2").arg(tile).arg(QString::fromStdString(TileName(std::int16_t(tile))));
+        std::printf("%s", qUtf8Printable(QStringLiteral("unused by these maps: %1\n")
+                                             .arg(unused.isEmpty() ? QStringLiteral("none") : unused.join(QStringLiteral(", ")))));
+    }
+    return failed ? kTrouble : kDone;
+}
+
 namespace {
 
 // Parses a subcommand's arguments and runs its work.
@@ -624,4 +840,14 @@ int Import(QStringList arguments)
 int Merge(QStringList arguments)
 {
     return ParseAndRun(std::move(arguments), ParseMerge, RunMerge);
+}
+
+int Replace(QStringList arguments)
+{
+    return ParseAndRun(std::move(arguments), ParseReplace, RunReplace);
+}
+
+int Tiles(QStringList arguments)
+{
+    return ParseAndRun(std::move(arguments), ParseTiles, RunTiles);
 }

@@ -2,10 +2,10 @@
 #include "options.h"
 
 #include "messages.h"
-#include "subcommands.h"
 
 #include "files/game_blocks.h"
 #include "model/game_rules.h"
+#include "model/tile_geometry.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -24,6 +24,32 @@ std::optional<MapFormat> FormatNamed(const QString& name)
         if (name == word)
             return format;
     return std::nullopt;
+}
+
+QString Synopsis(QLatin1StringView subcommand)
+{
+    static const std::pair<QLatin1StringView, QLatin1StringView> kSynopses[] = {
+        {QLatin1StringView("convert"),
+         QLatin1StringView("--to FORMAT [--from FORMAT] [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...")},
+        {QLatin1StringView("render"), QLatin1StringView("[--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...")},
+        {QLatin1StringView("check"),
+         QLatin1StringView("[--floor LIST] [--from FORMAT] [--lang en|ja] [--json | --format github] INPUT...")},
+        {QLatin1StringView("diff"), QLatin1StringView("[--json] [--render OUT.png [--whole]] A B")},
+        {QLatin1StringView("merge"),
+         QLatin1StringView("[-o OUT] [--name NAME] [--json] [--render OUT.png [--whole]] BASE OURS THEIRS")},
+        {QLatin1StringView("export"),
+         QLatin1StringView("--into GAMEFILE [--block NAME] [--line TEMPLATE] [--number FIRST[,STEP]] [--strict] "
+                           "[--check [--format github]] MAP...")},
+        {QLatin1StringView("import"), QLatin1StringView("--from GAMEFILE [--block NAME] [--line TEMPLATE] [--base MAP] -o MAP")},
+        {QLatin1StringView("replace"),
+         QLatin1StringView("--tile FROM=TO[,FROM=TO...] [--area X,Y,W,H] [--dry-run] (-o OUT | --in-place) MAP...")},
+        {QLatin1StringView("tiles"), QLatin1StringView("[--json] MAP...")},
+        {QLatin1StringView("help"), QLatin1StringView("[SUBCOMMAND]")},
+    };
+    for (const auto& [name, synopsis] : kSynopses)
+        if (name == subcommand)
+            return synopsis;
+    return {};
 }
 
 namespace {
@@ -135,8 +161,7 @@ public:
     {
         QString text = m_parser.helpText();
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        const Subcommand* subcommand = FindSubcommand(m_name);
-        return QStringLiteral("Usage: zelkara-cli %1 %2").arg(m_name, QLatin1String(subcommand->synopsis))
+        return QStringLiteral("Usage: zelkara-cli %1 %2").arg(m_name, Synopsis(QLatin1StringView(m_name.toLatin1())))
             + text.mid(end);
     }
 
@@ -279,8 +304,19 @@ const QCommandLineOption kBlock(QStringLiteral("block"),
 const QCommandLineOption kLine(QStringLiteral("line"),
                                QStringLiteral("Each row's line, {codes} standing for its 30 characters, e.g. "
                                               "'DATA \"{codes}\"' (default: the begin marker's own, after NAME, "
-                                              "else the bare codes)."),
+                                              "else the bare codes); {n} at its start stands for the line's "
+                                              "number (--number)."),
                                QStringLiteral("TEMPLATE"));
+
+// A whole number of the command line within bounds, or none.
+std::optional<qint64> NumberIn(const QString& text, qint64 least, qint64 most)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < least || value > most)
+        return std::nullopt;
+    return value;
+}
 
 // --block and --line, checked.
 std::optional<int> BlockAndLine(Parser& p, QString& block, QByteArray& lineTemplate)
@@ -320,7 +356,19 @@ std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& opti
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("Write nothing (status 1) while a map breaks the game's rules, "
                                                    "naming its findings as check does."));
-    p.addOptions({into, kBlock, kLine, strict});
+    const QCommandLineOption number(QStringLiteral("number"),
+                                    QStringLiteral("The line numbers of the rows, for {n}: the first row's, and the "
+                                                   "step to the next (10 when left out). They must lie between the "
+                                                   "numbers the marker lines begin with, where they begin with one."),
+                                    QStringLiteral("FIRST[,STEP]"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Write nothing: status 0 when every block holds its map's codes, "
+                                                  "1 naming each block that does not (a stale block)."));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("With --check, how stale blocks are named: text (the default) or "
+                                                   "github (GitHub Actions' annotations)."),
+                                    QStringLiteral("FORMAT"));
+    p.addOptions({into, kBlock, kLine, number, strict, check, format});
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The maps to write."), QStringLiteral("MAP..."));
     if (const std::optional<int> status = p.parse(arguments, 1))
         return status;
@@ -334,6 +382,28 @@ std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& opti
         return p.usageError(QStringLiteral("--block names the block of one map; several go each into its own"));
     options.gameFile = PathArgument(parser.value(into));
     options.strict = parser.isSet(strict);
+    options.check = parser.isSet(check);
+    if (parser.isSet(format)) {
+        const QString chosen = parser.value(format);
+        if (chosen != QLatin1String("text") && chosen != QLatin1String("github"))
+            return p.usageError(QStringLiteral("--format: \"%1\" is not text or github").arg(chosen));
+        if (!options.check)
+            return p.usageError(QStringLiteral("--format goes with --check"));
+        options.github = chosen == QLatin1String("github");
+    }
+    if (parser.isSet(number)) {
+        if (parser.positionalArguments().size() > 1)
+            return p.usageError(QStringLiteral("--number numbers the rows of one map's block"));
+        const QStringList parts = parser.value(number).split(QLatin1Char(','));
+        const std::optional<qint64> first = NumberIn(parts.value(0), 0, 999'999'999'999);
+        const std::optional<qint64> step = parts.size() > 1 ? NumberIn(parts.value(1), 1, 1'000'000'000) : 10;
+        if (parts.size() > 2 || !first || !step)
+            return p.usageError(QStringLiteral("--number: \"%1\" is not FIRST[,STEP], whole numbers, STEP 1 or more")
+                                    .arg(parser.value(number)));
+        options.numbers = RowNumbers{*first, *step};
+    }
+    if (parser.isSet(kLine) && options.lineTemplate.contains("{n}") && !options.numbers && !options.check)
+        return p.usageError(QStringLiteral("--line holds {n}: give the rows' numbers with --number FIRST[,STEP]"));
     for (const QString& map : parser.positionalArguments()) {
         if (map == QLatin1String("-"))
             return p.usageError(QStringLiteral("export reads its maps from files, whose names name their blocks"));
@@ -531,3 +601,97 @@ std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& option
     return std::nullopt;
 }
 
+
+std::optional<int> ParseReplace(const QStringList& arguments, ReplaceOptions& options)
+{
+    Parser p(QStringLiteral("replace"),
+             QStringLiteral("Replaces tiles across maps: every cell holding FROM becomes TO, all pairs at once "
+                            "(3=7,7=3 swaps them). Prints NAME: N cells for each map and the total. Every map is "
+                            "read and replaced before any is written: a map that cannot be read fails the call "
+                            "(status 2) and none is written. The maps are written to -o, or over themselves with "
+                            "--in-place; one of the two is required."));
+    QCommandLineParser& parser = p.parser();
+    const QCommandLineOption tile(QStringLiteral("tile"), QStringLiteral("The tiles to replace: FROM=TO, or several "
+                                                                         "pairs split by commas."),
+                                  QStringLiteral("FROM=TO[,FROM=TO...]"));
+    const QCommandLineOption area(QStringLiteral("area"),
+                                  QStringLiteral("Replace only in the rectangle of W x H cells whose top-left cell "
+                                                 "is X, Y (default: the whole map)."),
+                                  QStringLiteral("X,Y,W,H"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Say what would be replaced and write nothing."));
+    const QCommandLineOption inPlace(QStringLiteral("in-place"),
+                                     QStringLiteral("Write each map over itself, in its own format."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Where the maps go: a folder (an existing one, or any path ending "
+                                                   "in /), each map under its own name; a file or - (standard "
+                                                   "output) for one map."),
+                                    QStringLiteral("OUT"));
+    p.addOptions({tile, area, dryRun, inPlace, output});
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The maps."), QStringLiteral("MAP..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (const std::optional<int> status = RefuseEmptyValues(p, {&tile, &area, &output}))
+        return status;
+    if (!parser.isSet(tile))
+        return p.usageError(QStringLiteral("--tile FROM=TO is required"));
+    constexpr int kTiles = SHEET_COLUMNS * SHEET_ROWS;
+    for (const QString& pair : parser.value(tile).split(QLatin1Char(','))) {
+        const QStringList sides = pair.split(QLatin1Char('='));
+        const std::optional<qint64> from = NumberIn(sides.value(0), 0, kTiles - 1);
+        const std::optional<qint64> to = NumberIn(sides.value(1), 0, kTiles - 1);
+        if (sides.size() != 2 || !from || !to)
+            return p.usageError(QStringLiteral("--tile: \"%1\" is not FROM=TO, two tiles of the sheet (0-%2)")
+                                    .arg(pair)
+                                    .arg(kTiles - 1));
+        const bool twice = std::any_of(options.replacements.begin(), options.replacements.end(),
+                                       [&](const auto& r) { return r.first == *from; });
+        if (twice)
+            return p.usageError(QStringLiteral("--tile: tile %1 is replaced twice").arg(*from));
+        options.replacements.emplace_back(std::int16_t(*from), std::int16_t(*to));
+    }
+    if (parser.isSet(area)) {
+        const QStringList parts = parser.value(area).split(QLatin1Char(','));
+        std::optional<qint64> x = NumberIn(parts.value(0), 0, MAP_SIDE - 1), y = NumberIn(parts.value(1), 0, MAP_SIDE - 1);
+        std::optional<qint64> w = NumberIn(parts.value(2), 1, MAP_SIDE), h = NumberIn(parts.value(3), 1, MAP_SIDE);
+        if (parts.size() != 4 || !x || !y || !w || !h || *x + *w > MAP_SIDE || *y + *h > MAP_SIDE)
+            return p.usageError(QStringLiteral("--area: \"%1\" is not X,Y,W,H, a rectangle inside the %2 x %2 map")
+                                    .arg(parser.value(area))
+                                    .arg(MAP_SIDE));
+        options.area = CellRect{int(*y), int(*x), int(*h), int(*w)};
+    }
+    options.dryRun = parser.isSet(dryRun);
+    if (parser.isSet(inPlace) && parser.isSet(output))
+        return p.usageError(QStringLiteral("-o and --in-place: choose one"));
+    if (!options.dryRun && !parser.isSet(inPlace) && !parser.isSet(output))
+        return p.usageError(QStringLiteral("say where the maps go: -o OUT, or --in-place to write each over itself"));
+    if (parser.isSet(inPlace))
+        options.where.target = OutputTarget{OutputTarget::Kind::InPlace, {}};
+    else if (parser.isSet(output))
+        options.where.target = TargetOf(parser.value(output));
+    // Named: the caller chose the file, which may be replaced.
+    options.where.force = true;
+    for (const QString& map : parser.positionalArguments()) {
+        if (map == QLatin1String("-"))
+            return p.usageError(QStringLiteral("replace reads its maps from files, whose names name the outputs"));
+        options.inputs.push_back(MapInput(PathArgument(map)));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseTiles(const QStringList& arguments, TilesOptions& options)
+{
+    Parser p(QStringLiteral("tiles"),
+             QStringLiteral("Counts the tiles each map uses, in the whole map and in the exported 15 x 15 block, "
+                            "with their names, and names the sheet's tiles that no map given uses."));
+    QCommandLineParser& parser = p.parser();
+    p.addOptions({kJson});
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The maps."), QStringLiteral("MAP..."));
+    if (const std::optional<int> status = p.parse(arguments, 1))
+        return status;
+    if (parser.positionalArguments().count(QStringLiteral("-")) > 1)
+        return p.usageError(QStringLiteral("standard input (-) can be read only once"));
+    options.json = parser.isSet(kJson);
+    options.inputs = InputsOf(parser);
+    return std::nullopt;
+}

@@ -8,8 +8,10 @@
 
 #include "arguments.h"
 
+#include "files/game_blocks.h"
 #include "files/map_formats.h"
 #include "model/game_rules.h"
+#include "model/map_edits.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +21,10 @@
 #include <vector>
 
 // Where the outputs of a call go: beside each input, to standard output
-// (-o -), or to a path named (-o FILE, or -o DIR/ for a folder).
+// (-o -), to a path named (-o FILE, or -o DIR/ for a folder), or over each
+// input itself (replace --in-place, the one output that may).
 struct OutputTarget {
-    enum class Kind { Beside, StandardOutput, Named };
+    enum class Kind { Beside, StandardOutput, Named, InPlace };
     Kind kind = Kind::Beside;
     FilePath path;  // Named only
 
@@ -84,9 +87,25 @@ struct MergeOptions {
 struct ExportOptions {
     FilePath gameFile;       // --into
     QString block;           // --block: the one map's block; empty: each map's file name
-    QByteArray lineTemplate; // --line: each row's line, {codes} for the row
+    QByteArray lineTemplate; // --line: each row's line, {codes} for the row, {n} for its number
+    std::optional<RowNumbers> numbers;  // --number FIRST[,STEP]
     bool strict = false;     // --strict: no write while a map breaks the game's rules
+    bool check = false;      // --check: nothing written; whether each block holds its map
+    bool github = false;     // --format github, with --check
     std::vector<FilePath> maps;
+};
+
+struct ReplaceOptions {
+    TileReplacements replacements;  // --tile FROM=TO[,FROM=TO...]
+    CellRect area = kWholeMap;      // --area X,Y,W,H
+    bool dryRun = false;
+    OutputOptions where;            // -o, or --in-place
+    std::vector<MapInput> inputs;
+};
+
+struct TilesOptions {
+    bool json = false;
+    std::vector<MapInput> inputs;
 };
 
 struct ImportOptions {
@@ -96,6 +115,10 @@ struct ImportOptions {
     FilePath base;           // --base, as for codes
     FilePath output;         // -o
 };
+
+// What follows a subcommand's name in its usage line, beside its options:
+// "--to FORMAT [--from FORMAT] ... INPUT...".
+QString Synopsis(QLatin1StringView subcommand);
 
 // The format named by --to and --from: exactly dat, codes, tmx, tmj or csv.
 std::optional<MapFormat> FormatNamed(const QString& name);
@@ -107,3 +130,5 @@ std::optional<int> ParseRender(const QStringList& arguments, RenderOptions& opti
 std::optional<int> ParseCheck(const QStringList& arguments, CheckOptions& options);
 std::optional<int> ParseDiff(const QStringList& arguments, DiffOptions& options);
 std::optional<int> ParseMerge(const QStringList& arguments, MergeOptions& options);
+std::optional<int> ParseReplace(const QStringList& arguments, ReplaceOptions& options);
+std::optional<int> ParseTiles(const QStringList& arguments, TilesOptions& options);

@@ -11,8 +11,12 @@
 
 Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& inputs, const std::vector<FilePath>& others)
 {
+    // Written over themselves where asked: the maps are no inputs to keep.
+    const bool inPlace = where.target.kind == OutputTarget::Kind::InPlace;
     for (const MapInput& input : inputs) {
-        if (!input.isStandardInput()) {
+        if (inPlace) {
+            continue;
+        } else if (!input.isStandardInput()) {
             m_inputs.add(input.path());
         } else if (const FileStatus in = StatusOfDescriptor(STDIN_FILENO); in.exists && in.notRegular.isEmpty()) {
             // Standard input from a file (< map.dat) is that file.
@@ -28,6 +32,9 @@ Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& in
     m_rules.replace = true;
     const bool several = inputs.size() > 1;
     switch (where.target.kind) {
+    case OutputTarget::Kind::InPlace:
+        m_mode = Mode::InPlace;
+        break;
     case OutputTarget::Kind::Beside:
         m_mode = Mode::Beside;
         // Nobody named these files: an existing one stays unless asked.
@@ -73,8 +80,10 @@ Result Outputs::plan(const OutputOptions& where, const std::vector<MapInput>& in
 
 FilePath Outputs::pathFor(const MapInput& input, const QByteArray& extension) const
 {
-    const FilePath named = input.path().withExtension(extension);
+    // No extension: the input's own name.
+    const FilePath named = extension.isEmpty() ? input.path() : input.path().withExtension(extension);
     switch (m_mode) {
+    case Mode::InPlace: return input.path();
     case Mode::Beside: return named;
     case Mode::Stdout: return {};
     case Mode::File: return m_target;

@@ -26,8 +26,8 @@ public:
 
     bool toStdout() const { return m_mode == Mode::Stdout; }
 
-    // The output of an input, with the extension of its format; empty for
-    // standard output.
+    // The output of an input, with the extension of its format (none: its
+    // own name); empty for standard output.
     FilePath pathFor(const MapInput& input, const QByteArray& extension) const;
 
     // Writes the output of an input: to pathFor, or to standard output.
@@ -53,8 +53,9 @@ public:
 private:
     Result makeFolder();
 
-    // Discard: -o /dev/null, written to as it is (nothing kept).
-    enum class Mode { Beside, Stdout, File, Folder, Discard };
+    // Discard: -o /dev/null, written to as it is (nothing kept). InPlace:
+    // each input written over itself.
+    enum class Mode { Beside, Stdout, File, Folder, Discard, InPlace };
     Mode m_mode = Mode::Beside;
     FilePath m_target;
     bool m_folderMade = false;

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "messages.h"
+#include "options.h"
 
 #include <QLatin1StringView>
 
@@ -32,21 +33,17 @@ int Help(QStringList arguments)
 }
 
 const Subcommand kSubcommands[] = {
-    {"convert", "--to FORMAT [--from FORMAT] [-o OUT] [-f] [--base MAP] [--sheet IMAGE] INPUT...",
-     "Convert maps to dat, codes, tmx, tmj or csv.", Convert},
-    {"render", "[--from FORMAT] [-o OUT] [-f] [--sheet IMAGE] [--whole] INPUT...",
-     "Draw maps as PNG images, as the editor's view shows them.", Render},
-    {"check", "[--floor LIST] [--from FORMAT] [--lang en|ja] [--json | --format github] INPUT...",
-     "Check the game's placement rules on the exported 15 x 15 block.", Check},
-    {"diff", "[--json] [--render OUT.png [--whole]] A B",
-     "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
-    {"merge", "[-o OUT] [--name NAME] [--json] [--render PNG [--whole]] BASE OURS THEIRS",
-     "Merge two maps from one cell by cell, with the game's rules (git's merge driver).", Merge},
-    {"export", "--into GAMEFILE [--block NAME] [--line TEMPLATE] [--strict] MAP...",
-     "Write maps' codes into their blocks of the game's own source file.", Export},
-    {"import", "--from GAMEFILE [--block NAME] [--line TEMPLATE] [--base MAP] -o MAP",
-     "Read a map back from its block of the game's source file.", Import},
-    {"help", "[SUBCOMMAND]", "Show this help, or a subcommand's.", Help},
+    {"convert", "Convert maps to dat, codes, tmx, tmj or csv.", Convert},
+    {"render", "Draw maps as PNG images, as the editor's view shows them.", Render},
+    {"check", "Check the game's placement rules on the exported 15 x 15 block.", Check},
+    {"diff", "Compare two maps cell by cell, or draw B with its changed cells framed.", Diff},
+    {"merge", "Merge two maps from one cell by cell, with the game's rules (git's merge driver).", Merge},
+    {"export", "Write maps' codes into their blocks of the game's own source file, or check that they hold them.",
+     Export},
+    {"import", "Read a map back from its block of the game's source file.", Import},
+    {"replace", "Replace tiles across maps, all pairs at once; every map written, or none.", Replace},
+    {"tiles", "Count the tiles each map uses, and name the sheet's tiles none uses.", Tiles},
+    {"help", "Show this help, or a subcommand's.", Help},
 };
 
 } // namespace
@@ -75,7 +72,7 @@ QString CommandHelp()
         "Subcommands:\n");
     for (const Subcommand& s : kSubcommands)
         help += QStringLiteral("  %1 %2\n                    %3\n")
-                    .arg(QLatin1StringView(s.name), QLatin1StringView(s.synopsis), QLatin1StringView(s.summary));
+                    .arg(QLatin1StringView(s.name), Synopsis(QLatin1StringView(s.name)), QLatin1StringView(s.summary));
     return help + QStringLiteral(
         "\n"
         "Options:\n"

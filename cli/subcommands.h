@@ -1,6 +1,6 @@
-// The subcommands of zelkara-cli in one table: the name, the synopsis and
-// the summary from which every help text is made, and the function that
-// parses a subcommand's arguments and runs it.
+// The subcommands of zelkara-cli in one table: the name and the summary
+// from which the command's help is made (each synopsis is its options'),
+// and the function that parses a subcommand's arguments and runs it.
 #pragma once
 
 #include <QString>
@@ -9,7 +9,6 @@
 
 struct Subcommand {
     const char* name;
-    const char* synopsis;  // what follows the name in a usage line
     const char* summary;   // one line for the command's help
     int (*main)(QStringList arguments);  // its arguments, its name first
 };

@@ -8,7 +8,7 @@ _zelkara_cli()
 
     local maps='@(dat|txt|tmx|tmj|json|csv)'
     if ((cword == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import help --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import replace tiles help --help --version' -- "$cur")
         return
     fi
 
@@ -46,7 +46,7 @@ _zelkara_cli()
             _filedir png
             return
             ;;
-        --floor | --name | --block | --line)
+        --floor | --name | --block | --line | --number | --tile | --area)
             return
             ;;
         --lang)
@@ -66,10 +66,12 @@ _zelkara_cli()
         check) options='--floor --from --json --format --lang --help' ;;
         diff) options='--json --render --whole --help' ;;
         merge) options='--output --name --json --render --whole --help' ;;
-        export) options='--into --block --line --strict --help' ;;
+        export) options='--into --block --line --number --strict --check --format --help' ;;
         import) options='--from --block --line --base --output --help' ;;
+        replace) options='--tile --area --dry-run --in-place --output --help' ;;
+        tiles) options='--json --help' ;;
         help)
-            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import' -- "$cur")
+            ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'convert render check diff merge export import replace tiles' -- "$cur")
             return
             ;;
         *) return ;;

@@ -25,6 +25,27 @@ namespace {
 const QByteArray kBegin = QByteArrayLiteral("zelkara:begin ");
 const QByteArray kEnd = QByteArrayLiteral("zelkara:end ");
 const QByteArray kCodes = QByteArrayLiteral("{codes}");
+const QByteArray kNumber = QByteArrayLiteral("{n}");
+
+bool Digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number a line begins with, after its indent, where a space, a tab or
+// the line's end follows it: a BASIC's line number.
+std::optional<qint64> LeadingNumber(QByteArrayView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && Digit(text[at]) && at - start < 18)
+        ++at;
+    if (at == start || (at < text.size() && text[at] != ' ' && text[at] != '\t'))
+        return std::nullopt;
+    return text.sliced(start, at - start).toLongLong();
+}
 
 bool NameCharacter(char c)
 {
@@ -106,6 +127,40 @@ Result TemplateOf(const QByteArray& given, const GameBlock& block, QByteArray& u
     if (used.contains('\n') || used.contains('\r'))
         return Result::Failure(GameBlocks::tr("the line template \"%1\" holds a line break; each row is one line")
                                    .arg(FilePath(used).shown()));
+    // A row's number leads its line, as a BASIC's does.
+    if (used.count(kNumber) > 1 || (used.contains(kNumber) && !used.trimmed().startsWith(kNumber)))
+        return Result::Failure(GameBlocks::tr("the line template \"%1\" may hold {n} once, at its start, where the "
+                                              "line's number goes")
+                                   .arg(FilePath(used).shown()));
+    return Result::Ok();
+}
+
+// The numbers of a block's rows, checked against the template and the
+// numbers the block's marker lines begin with.
+Result CheckRowNumbers(const QByteArray& used, const std::optional<RowNumbers>& numbers, const GameBlock& block)
+{
+    const QString name = QString::fromLatin1(block.name);
+    if (used.contains(kNumber) && !numbers)
+        return Result::Failure(GameBlocks::tr("block %1: the line template \"%2\" holds {n}: give the rows' numbers "
+                                              "(--number FIRST[,STEP])")
+                                   .arg(name, FilePath(used).shown()));
+    if (!numbers)
+        return Result::Ok();
+    if (!used.contains(kNumber))
+        return Result::Failure(GameBlocks::tr("block %1: rows are numbered, but the line template \"%2\" holds no "
+                                              "{n} for the number")
+                                   .arg(name, FilePath(used).shown()));
+    const qint64 last = numbers->first + (VIEW_CELLS - 1) * numbers->step;
+    const bool afterBegin = !block.beginNumber || numbers->first > *block.beginNumber;
+    const bool beforeEnd = !block.endNumber || last < *block.endNumber;
+    if (!afterBegin || !beforeEnd)
+        return Result::Failure(GameBlocks::tr("block %1: rows numbered %2-%3 would not lie between lines %4 and %5, "
+                                              "the numbers its markers begin with")
+                                   .arg(name)
+                                   .arg(numbers->first)
+                                   .arg(last)
+                                   .arg(block.beginNumber ? QString::number(*block.beginNumber) : QStringLiteral("-"))
+                                   .arg(block.endNumber ? QString::number(*block.endNumber) : QStringLiteral("-")));
     return Result::Ok();
 }
 
@@ -216,6 +271,7 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
             block.beginLine = number;
             block.rowsStart = line.end;
             block.lineTemplate = after.contains(kCodes) ? after : QByteArray();
+            block.beginNumber = LeadingNumber(text);
             block.lineEnd = file.mid(line.textEnd, line.end - line.textEnd);
             if (block.lineEnd.isEmpty())
                 block.lineEnd = QByteArrayLiteral("\n");
@@ -225,6 +281,7 @@ Result FindGameBlocks(const QByteArray& file, std::vector<GameBlock>& blocks)
             ends[name].push_back(number);
             GameBlock& block = found[name];
             block.endLine = number;
+            block.endNumber = LeadingNumber(text);
             block.rowsEnd = line.start;
         }
         at = line.end < file.size() ? prefix.indexIn(file, line.end) : -1;
@@ -287,13 +344,20 @@ Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& wr
         QByteArray used;
         if (Result r = TemplateOf(write.lineTemplate, *block, used); !r)
             return r;
+        if (Result r = CheckRowNumbers(used, write.numbers, *block); !r)
+            return r;
         const QByteArray codes = QByteArray::fromStdString(ExportMapText(write.cells));
         QByteArray rows;
+        qint64 number = write.numbers ? write.numbers->first : 0;
         for (const QByteArray& row : codes.split('\n')) {
             const QByteArray text = row.endsWith('\r') ? row.chopped(1) : row;
             if (text.isEmpty())
                 continue;
-            rows += QByteArray(used).replace(kCodes, text) + block->lineEnd;
+            // The number first: no code holds "{codes}".
+            QByteArray line = QByteArray(used).replace(kNumber, QByteArray::number(number));
+            rows += line.replace(kCodes, text) + block->lineEnd;
+            if (write.numbers)
+                number += write.numbers->step;
         }
         // Rows that hold a marker would end or begin blocks of their own
         // the next time the file is read.
@@ -336,14 +400,24 @@ Result ReadGameBlock(const QByteArray& file, const QByteArray& name, const QByte
     QByteArray used;
     if (Result r = TemplateOf(lineTemplate, *block, used); !r)
         return r;
+    // A row's number is read past: where the template has {n}, and where
+    // a row begins with a number its template cannot (one that begins with
+    // neither a digit nor the codes).
+    const bool numbered = used.contains(kNumber);
+    if (numbered)
+        used = used.trimmed().mid(kNumber.size());
     const qsizetype at = used.indexOf(kCodes);
     const QByteArray before = used.left(at).trimmed(), after = used.mid(at + kCodes.size()).trimmed();
+    const bool numbersRead = numbered || (!before.isEmpty() && !Digit(before[0]));
     codes.clear();
     int number = block->beginLine + 1;
     for (qsizetype start = block->rowsStart; start < block->rowsEnd; ++number) {
         const Line line = LineFrom(file, start);
         start = line.end;
-        const QByteArrayView text = QByteArrayView(file.constData() + line.start, line.textEnd - line.start).trimmed();
+        QByteArrayView text = QByteArrayView(file.constData() + line.start, line.textEnd - line.start).trimmed();
+        if (numbersRead && LeadingNumber(text))
+            text = text.sliced(qsizetype(std::find_if(text.begin(), text.end(), [](char c) { return !Digit(c); }) - text.begin()))
+                       .trimmed();
         if (!text.startsWith(before) || !text.endsWith(after) || text.size() < before.size() + after.size())
             return Result::Failure(GameBlocks::tr("line %1 is not of the template \"%2\"")
                                        .arg(number)

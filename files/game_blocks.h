@@ -3,7 +3,8 @@
 // "zelkara:end NAME", in whatever comment the game's language uses. Between
 // them are the map's 15 rows of codes, each inside a line template where
 // {codes} stands for the row ("DATA \"{codes}\""), the begin marker's own
-// when it carries one after NAME. Everything else in the file is bytes
+// when it carries one after NAME, and {n}, where it stands, for the row's
+// line number ("{n} DATA \"{codes}\"", for a BASIC that numbers its lines). Everything else in the file is bytes
 // left as they are: its encoding, its line endings, its byte-order mark.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The game's source file, read whole: a regular file, of a size a source
@@ -50,6 +52,17 @@ struct GameBlock {
     qsizetype rowsEnd = 0;    // where the end marker's line starts
     QByteArray lineTemplate;  // the begin marker's, if it carries one; else empty
     QByteArray lineEnd;       // the begin marker's line ending: "\r\n" or "\n"
+    // The numbers the marker lines begin with, where they do (a BASIC's
+    // "100 ' zelkara:begin castle").
+    std::optional<qint64> beginNumber;
+    std::optional<qint64> endNumber;
+};
+
+// The line numbers of a block's rows: the first row's, and the step to the
+// next.
+struct RowNumbers {
+    qint64 first = 0;
+    qint64 step = 10;
 };
 
 // The blocks of the file, each checked: a marker missing, repeated or out
@@ -62,11 +75,14 @@ struct BlockWrite {
     QByteArray name;
     MapGrid cells{};
     QByteArray lineTemplate;
+    std::optional<RowNumbers> numbers;  // for a template's {n}
 };
 
 // The file with each block's lines replaced by its map's 15 rows of codes,
 // every other byte as it was. Refused: a block named twice, a block the
-// file lacks, a template without {codes}. lines gets, per write, the first
+// file lacks, a template without {codes}; a template with {n} and no
+// numbers, numbers and no {n}, and numbers that would not lie strictly
+// between the numbers the block's marker lines begin with. lines gets, per write, the first
 // and last line the rows now take.
 Result WriteGameBlocks(const QByteArray& file, const std::vector<BlockWrite>& writes, QByteArray& out,
                        std::vector<std::pair<int, int>>* lines = nullptr);

@@ -143,3 +143,44 @@ std::vector<CellWrite> WholeGrid(const MapGrid& cells)
             writes.push_back({std::int16_t(row), std::int16_t(column), cells[row][column]});
     return writes;
 }
+
+namespace {
+
+// The part of area inside the map: rows [top, bottom), columns [left, right).
+struct Clipped {
+    int top, bottom, left, right;
+};
+
+Clipped InsideTheMap(CellRect area)
+{
+    return {std::clamp(area.row, 0, MAP_SIDE), std::clamp(area.row + area.height, 0, MAP_SIDE),
+            std::clamp(area.column, 0, MAP_SIDE), std::clamp(area.column + area.width, 0, MAP_SIDE)};
+}
+
+} // namespace
+
+std::vector<CellWrite> ReplaceWrites(const MapGrid& cells, const TileReplacements& replacements, CellRect area)
+{
+    std::vector<CellWrite> writes;
+    const Clipped in = InsideTheMap(area);
+    for (int row = in.top; row < in.bottom; ++row)
+        for (int column = in.left; column < in.right; ++column) {
+            const std::int16_t tile = cells[row][column];
+            for (const auto& [from, to] : replacements)
+                if (tile == from) {
+                    if (to != from)
+                        writes.push_back({std::int16_t(row), std::int16_t(column), to});
+                    break;
+                }
+        }
+    return writes;
+}
+
+void CountTiles(const MapGrid& cells, CellRect area, TileCounts& counts)
+{
+    counts.fill(0);
+    const Clipped in = InsideTheMap(area);
+    for (int row = in.top; row < in.bottom; ++row)
+        for (int column = in.left; column < in.right; ++column)
+            ++counts[std::size_t(cells[row][column] + 32768)];
+}

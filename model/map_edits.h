@@ -7,7 +7,9 @@
 #include "cell_changes.h"
 #include "editor_state.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A rectangle of map cells, by its top-left cell and its size.
@@ -57,3 +59,17 @@ std::vector<CellWrite> ClearWrites(CellRect rect);
 std::vector<CellWrite> FloodWrites(const EditorState& state, int row, int column, std::int16_t tile);
 // Every cell of the grid: a map loaded or taken back.
 std::vector<CellWrite> WholeGrid(const MapGrid& cells);
+
+// Tiles replaced by others: each pair's first becomes its second, all pairs
+// at once (3 -> 7 and 7 -> 3 swap them).
+using TileReplacements = std::vector<std::pair<std::int16_t, std::int16_t>>;
+// The writes that replace the tiles in the cells of area (its part inside
+// the map), row by row.
+std::vector<CellWrite> ReplaceWrites(const MapGrid& cells, const TileReplacements& replacements, CellRect area);
+// The whole map as a rectangle, and the 15 x 15 block the game takes.
+constexpr CellRect kWholeMap{0, 0, MAP_SIDE, MAP_SIDE};
+constexpr CellRect kGameBlock{0, 0, VIEW_CELLS, VIEW_CELLS};
+
+// How many cells of area hold each value, by value: counts[v + 32768].
+using TileCounts = std::array<int, 65536>;
+void CountTiles(const MapGrid& cells, CellRect area, TileCounts& counts);

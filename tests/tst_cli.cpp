@@ -1677,6 +1677,36 @@ private slots:
                                                << "block castle ends at line 1, before it begins at line 3";
         QTest::newRow("never ends") << QByteArray("x\n# zelkara:begin castle\n") << QStringList{} << QByteArray()
                                     << "block castle begins at line 2 and ends nowhere";
+        // Rows numbered as a BASIC numbers its lines, between the markers'.
+        const auto numbered = [&](int first, int step) {
+            QByteArray out;
+            int number = first;
+            for (QByteArray row : rows.split('\n'))
+                if (!(row = row.trimmed()).isEmpty()) {
+                    out += QByteArray::number(number) + " DATA \"" + row + "\"\n";
+                    number += step;
+                }
+            return out;
+        };
+        const QByteArray basic("100 ' zelkara:begin castle\n300 ' zelkara:end castle\n");
+        QTest::newRow("numbered rows") << basic << QStringList{"--line", "{n} DATA \"{codes}\"", "--number", "110"}
+                                       << "100 ' zelkara:begin castle\n" + numbered(110, 10) + "300 ' zelkara:end castle\n"
+                                       << "";
+        QTest::newRow("numbered rows, a step of 5")
+            << basic << QStringList{"--line", "{n} DATA \"{codes}\"", "--number", "105,5"}
+            << "100 ' zelkara:begin castle\n" + numbered(105, 5) + "300 ' zelkara:end castle\n" << "";
+        QTest::newRow("numbers past the end marker's")
+            << basic << QStringList{"--line", "{n} DATA \"{codes}\"", "--number", "110,20"} << QByteArray()
+            << "rows numbered 110-390 would not lie between lines 100 and 300";
+        QTest::newRow("numbers before the begin marker's")
+            << basic << QStringList{"--line", "{n} DATA \"{codes}\"", "--number", "100"} << QByteArray()
+            << "rows numbered 100-240 would not lie between lines 100 and 300";
+        QTest::newRow("{n} without numbers") << basic << QStringList{"--line", "{n} DATA \"{codes}\""} << QByteArray()
+                                             << "--line holds {n}: give the rows' numbers with --number";
+        QTest::newRow("numbers without {n}") << basic << QStringList{"--line", "DATA \"{codes}\"", "--number", "110"}
+                                             << QByteArray() << "holds no {n}";
+        QTest::newRow("{n} after the start") << basic << QStringList{"--line", "DATA {n} \"{codes}\"", "--number", "110"}
+                                             << QByteArray() << "may hold {n} once, at its start";
         QTest::newRow("a template without {codes}") << QByteArray("# zelkara:begin castle\n# zelkara:end castle\n")
                                                     << QStringList{"--line", "DATA"} << QByteArray() << "must hold {codes} once";
         QTest::newRow("a template that writes a marker")
@@ -1945,6 +1975,10 @@ private slots:
             five[3][x] = 27;
         QVERIFY(WriteMap(d.filePath("castle.dat"), five));
         QVERIFY(WriteMap(d.filePath("cave.dat"), With({{2, 2, 4}})));
+        // The game's file, its blocks written from the maps as they were.
+        QVERIFY(WriteAll(d.filePath("game.bas"), "' zelkara:begin castle\n' zelkara:end castle\n"
+                                                 "' zelkara:begin cave\n' zelkara:end cave\n"));
+        QCOMPARE(Cli({"export", "--into", "game.bas", "castle.dat", "cave.dat"}, d.path()).status, 0);
         QCOMPARE(git({"add", "."}).status, 0);
         QCOMPARE(git({"commit", "-qm", "maps"}).status, 0);
         QCOMPARE(git({"checkout", "-qb", "slimes"}).status, 0);
@@ -1954,13 +1988,17 @@ private slots:
         QCOMPARE(git({"add", "."}).status, 0);
         QCOMPARE(git({"commit", "-qm", "a sixth slime"}).status, 0);
 
-        const Ran ran = RunProgram(ZELKARA_SOURCE_DIR "/docs/ci/check-maps", {"main", "pictures"}, dir.path(),
+        const Ran ran = RunProgram(ZELKARA_SOURCE_DIR "/docs/ci/check-maps", {"main", "pictures", "game.bas"}, dir.path(),
                                    [](QProcess&, QProcessEnvironment& env) {
                                        env.insert("PATH", ZELKARA_BUILD_DIR "/cli:" + env.value("PATH"));
                                    });
         QVERIFY2(ran.status == 1, qPrintable(ran.out + ran.err));
         QVERIFY2(ran.out.contains("::error file=castle.dat,title=enemy-limit::5,3: enemy 6 of at most 5\n"),
                  ran.out.constData());
+        // castle changed since its export; cave did not.
+        QVERIFY2(ran.out.contains("::error file=game.bas,line=1,title=stale-block::block castle does not hold castle.dat"),
+                 ran.out.constData());
+        QVERIFY2(!ran.out.contains("block cave"), ran.out.constData());
         QCOMPARE(QDir(d.filePath("pictures")).entryList(QDir::Files), (QStringList{"castle.dat.png", "new.csv.png"}));
         QVERIFY(!QImage(d.filePath("pictures/castle.dat.png")).isNull());
     }
@@ -2009,6 +2047,152 @@ private slots:
         QVERIFY(crowded.status != 0);
         QVERIFY2(crowded.printed().contains("castle.dat:") && crowded.printed().contains("enemy-limit"),
                  crowded.out.constData());
+    }
+
+    // replace: FROM becomes TO in every map, all pairs at once; to a folder,
+    // in place, or nowhere (a dry run); a map that cannot be read, and none
+    // is written.
+    void replaceTiles_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("withBad");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("writtenTo");  // "out/", "" in place, or "-" nothing written
+        QTest::addColumn<MapGrid>("a");          // a.dat as written
+        QTest::addColumn<QString>("said");
+        const MapGrid replaced = With({{0, 0, 7}, {1, 0, 7}, {5, 5, 7}});
+        QTest::newRow("to a folder") << QStringList{"--tile", "3=7", "-o", "out/"} << false << 0 << "out/" << replaced
+                                     << "a.dat: 2 cells\nb.dat: 1 cells\nc.dat: 0 cells\n3 cells in 3 maps\n";
+        QTest::newRow("in place") << QStringList{"--tile", "3=7", "--in-place"} << false << 0 << "" << replaced
+                                  << "3 cells in 3 maps\n";
+        QTest::newRow("a swap") << QStringList{"--tile", "3=7,7=3", "--in-place"} << false << 0 << ""
+                                << With({{0, 0, 7}, {1, 0, 3}, {5, 5, 7}}) << "a.dat: 3 cells\n";
+        QTest::newRow("an area") << QStringList{"--tile", "3=7", "--area", "0,0,2,2", "--in-place"} << false << 0 << ""
+                                 << With({{0, 0, 7}, {1, 0, 7}, {5, 5, 3}}) << "1 cells in 3 maps\n";
+        QTest::newRow("a dry run") << QStringList{"--tile", "3=7", "--dry-run"} << false << 0 << "-" << MapGrid{}
+                                   << "3 cells in 3 maps (dry run: nothing written)\n";
+        QTest::newRow("one bad map among them") << QStringList{"--tile", "3=7", "--in-place"} << true << 2 << "-"
+                                                << MapGrid{} << "nothing written: a map could not be read";
+        QTest::newRow("nowhere named") << QStringList{"--tile", "3=7"} << false << 2 << "-" << MapGrid{}
+                                       << "say where the maps go";
+        QTest::newRow("a tile outside the sheet") << QStringList{"--tile", "3=39", "--in-place"} << false << 2 << "-"
+                                                  << MapGrid{} << "two tiles of the sheet (0-38)";
+        QTest::newRow("a tile replaced twice") << QStringList{"--tile", "3=7,3=8", "--in-place"} << false << 2 << "-"
+                                               << MapGrid{} << "tile 3 is replaced twice";
+        QTest::newRow("an area off the map") << QStringList{"--tile", "3=7", "--area", "100,0,2,2", "-o", "out/"} << false
+                                             << 2 << "-" << MapGrid{} << "a rectangle inside the 101 x 101 map";
+        QTest::newRow("an output over an input") << QStringList{"--tile", "3=7", "-o", "./"} << false << 2 << "-"
+                                                 << MapGrid{} << "";
+    }
+
+    void replaceTiles()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, withBad);
+        QFETCH(int, status);
+        QFETCH(QString, writtenTo);
+        QFETCH(MapGrid, a);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const MapGrid before[] = {With({{0, 0, 3}, {1, 0, 7}, {5, 5, 3}}), With({{2, 2, 3}}), With({})};
+        QStringList maps{"a.dat", "b.dat", "c.dat"};
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(WriteMap(d.filePath(maps[k]), before[k]));
+        if (withBad) {
+            QVERIFY(WriteAll(d.filePath("bad.dat"), "short"));
+            maps.insert(1, "bad.dat");
+        }
+        const Ran ran = Cli(QStringList{"replace"} + options + maps, d.path());
+        QVERIFY2(ran.status == status, qPrintable(ran.err));
+        QVERIFY2((ran.out + ran.err).contains(said.toUtf8()), qPrintable(ran.out + ran.err));
+        // Written where asked, each map whole; the rest as it was.
+        if (writtenTo == "-") {
+            QVERIFY(!QFileInfo::exists(d.filePath("out")));
+        } else {
+            QCOMPARE(ReadDat(d.filePath(writtenTo + "a.dat")), a);
+            QCOMPARE(ReadDat(d.filePath(writtenTo + "c.dat")), before[2]);
+        }
+        if (!writtenTo.isEmpty())
+            QCOMPARE(ReadDat(d.filePath("a.dat")), before[0]);
+    }
+
+    // tiles: how often each tile stands, in the map and in its block, and
+    // which of the sheet's tiles none of the maps uses.
+    void tilesCounted()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("a.dat"), With({{0, 0, 3}, {20, 20, 3}, {1, 1, 27}})));
+        QVERIFY(WriteMap(d.filePath("b.dat"), With({{0, 0, 8}})));
+        const Ran plain = Cli({"tiles", "a.dat", "b.dat"}, d.path());
+        QVERIFY2(plain.status == 0, qPrintable(plain.err));
+        QVERIFY2(plain.out.contains("a.dat:\n  0 草: 10198 cells, 223 in the block\n  3 "), plain.out.constData());
+        QVERIFY2(plain.out.contains(": 2 cells, 1 in the block\n"), plain.out.constData());
+        const QByteArray unused = plain.out.mid(plain.out.indexOf("unused by these maps: "));
+        QVERIFY2(unused.contains(" 1 ") && !unused.contains(" 3 ") && !unused.contains(" 8 ") && !unused.contains(" 27 ")
+                     && unused.contains(" 38 "),
+                 unused.constData());
+
+        const Ran json = Cli({"tiles", "--json", "a.dat", "b.dat"}, d.path());
+        QVERIFY2(json.status == 0, qPrintable(json.err));
+        const QJsonArray maps = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(maps.size(), 2);
+        const QJsonObject first = maps.at(0).toObject();
+        QCOMPARE(first.value("name").toString(), "a.dat");
+        QCOMPARE(first.value("tiles").toObject().value("3").toInt(), 2);
+        QCOMPARE(first.value("block").toObject().value("3").toInt(), 1);
+        QCOMPARE(first.value("tiles").toObject().value("0").toInt(), 101 * 101 - 3);
+        QVERIFY(!first.value("block").toObject().contains("8"));
+
+        const Ran bad = Cli({"tiles", "a.dat", "missing.dat"}, d.path());
+        QCOMPARE(bad.status, 2);
+        QVERIFY2(bad.err.contains("missing.dat"), qPrintable(bad.err));
+    }
+
+    // export --check: nothing written; 0 while every block holds its map,
+    // 1 naming the stale one, as GitHub's annotations too.
+    void exportCheckFindsStaleBlocks_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("fresh") << true << QStringList{} << 0 << "game.bas: every block holds its map (1)";
+        QTest::newRow("stale") << false << QStringList{} << 1 << "game.bas:2: block castle does not hold castle.dat";
+        QTest::newRow("stale, for GitHub") << false << QStringList{"--format", "github"} << 1
+                                           << "::error file=game.bas,line=2,title=stale-block::block castle does not "
+                                              "hold castle.dat as it is now";
+        QTest::newRow("github without --check") << true << QStringList{"--format", "github"} << 2
+                                                << "--format goes with --check";
+        // Read past their numbers: checked with the template, no numbers.
+        QTest::newRow("numbered rows, fresh") << true << QStringList{"--line", "{n} DATA \"{codes}\""} << 0
+                                              << "every block holds its map (1)";
+        QTest::newRow("numbered rows, stale") << false << QStringList{"--line", "{n} DATA \"{codes}\""} << 1
+                                              << "block castle does not hold castle.dat";
+    }
+
+    void exportCheckFindsStaleBlocks()
+    {
+        QFETCH(bool, exported);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}})));
+        QVERIFY(WriteAll(d.filePath("game.bas"), "10 REM\n20 ' zelkara:begin castle\n300 ' zelkara:end castle\n"));
+        const QStringList line = options.mid(options.indexOf("--line"), options.contains("--line") ? 2 : 0);
+        const QStringList numbers = line.isEmpty() ? QStringList{} : QStringList{"--number", "100"};
+        QCOMPARE(Cli(QStringList{"export", "--into", "game.bas"} + line + numbers + QStringList{"castle.dat"}, d.path()).status, 0);
+        if (!exported)
+            QVERIFY(WriteMap(d.filePath("castle.dat"), With({{1, 1, 2}, {4, 4, 7}})));
+        const QByteArray game = ReadAll(d.filePath("game.bas"));
+        const QStringList check = options.contains("--check") || status == 2 ? QStringList{} : QStringList{"--check"};
+        const Ran ran = Cli(QStringList{"export", "--into", "game.bas"} + check + options + QStringList{"castle.dat"}, d.path());
+        QVERIFY2(ran.status == status, qPrintable(ran.err));
+        QVERIFY2((ran.out + ran.err).contains(said.toUtf8()), qPrintable(ran.out + ran.err));
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);
     }
 };
 

@@ -75,6 +75,22 @@
         <source>the line template &quot;%1&quot; holds a line break; each row is one line</source>
         <translation>行のひな形「%1」に改行があります。マップの 1 行はファイルの 1 行に書きます</translation>
     </message>
+    <message>
+        <source>the line template &quot;%1&quot; may hold {n} once, at its start, where the line&apos;s number goes</source>
+        <translation>行のひな形「%1」の {n} は、行番号の入る先頭に一つだけ置けます</translation>
+    </message>
+    <message>
+        <source>block %1: the line template &quot;%2&quot; holds {n}: give the rows&apos; numbers (--number FIRST[,STEP])</source>
+        <translation>ブロック %1: 行のひな形「%2」に {n} があります。行番号を指定してください (--number 最初[,間隔])</translation>
+    </message>
+    <message>
+        <source>block %1: rows are numbered, but the line template &quot;%2&quot; holds no {n} for the number</source>
+        <translation>ブロック %1: 行番号が指定されていますが、行のひな形「%2」に番号の入る {n} がありません</translation>
+    </message>
+    <message>
+        <source>block %1: rows numbered %2-%3 would not lie between lines %4 and %5, the numbers its markers begin with</source>
+        <translation>ブロック %1: 行番号 %2〜%3 が、目印の行の番号 %4 と %5 の間に収まりません</translation>
+    </message>
 </context>
 <context>
     <name>LoadPicture</name>
