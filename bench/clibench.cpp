@@ -369,7 +369,9 @@ int main(int argc, char** argv)
 
     // Across 1,000 maps of their own (copies: a map of several names is
     // written in place): replace over themselves, a swap so that each run
-    // has as much to do, and tiles, each in turns with its floor.
+    // has as much to do, against the batch floor writing as many map files
+    // over files that stand; and tiles against reading the maps; each in
+    // turns with its floor.
     fs::create_directory(folder / "thousand");
     std::vector<std::string> replace = {cli, "replace", "--tile", "0=1,1=0", "--in-place"};
     std::vector<std::string> replaceFloor = {floorProgram, "dat", "floorout"};
@@ -380,9 +382,11 @@ int main(int argc, char** argv)
         for (auto* call : {&replace, &replaceFloor, &tiles, &read})
             call->push_back(map);
     }
+    // The floor's outputs stand from a first run on, so that it too
+    // renames over files that exist, as a replace in place does.
+    RunOnce(replaceFloor, folder);
     std::vector<double> replaceMs, replaceFloorMs, tilesMs, readMs;
     for (int run = 0; run < 3; ++run) {
-        fs::remove_all(folder / "floorout");
         for (const auto& [call, ms] : {std::pair{&replace, &replaceMs}, std::pair{&replaceFloor, &replaceFloorMs},
                                        std::pair{&tiles, &tilesMs}, std::pair{&read, &readMs}}) {
             const Measured m = RunOnce(*call, folder);

@@ -20,6 +20,7 @@
 #include "model/tile_names.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,8 +28,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -653,7 +654,8 @@ int RunReplace(const ReplaceOptions& options)
         if (const int signal = *Interruption())
             return 128 + signal;
         const FilePath& path = input.path();
-        if (seen.contains(path, StatusOf(path)))
+        const FileIdentity identity = StatusOf(path).identity;
+        if (seen.contains(identity))
             continue;  // named twice: replaced once
         const std::optional<MapFormat> format = FormatOfPath(path.text());
         if (format == MapFormat::Tmx || format == MapFormat::Tmj) {
@@ -668,11 +670,8 @@ int RunReplace(const ReplaceOptions& options)
             failed = true;
             continue;
         }
-        seen.add(path);
-        const std::vector<CellWrite> writes = ReplaceWrites(cells, options.replacements, options.area);
-        for (const CellWrite& w : writes)
-            cells[w.row][w.column] = w.value;
-        Replaced one{input, int(writes.size()), {}};
+        seen.add(identity);
+        Replaced one{input, ReplaceTiles(cells, options.replacements, options.area), {}};
         if (!options.dryRun) {
             const FilePath output = outputs.pathFor(input, QByteArray());
             const MapFormat written = output.isEmpty() ? *format : MergeFormatOf(output, path.text());
@@ -733,8 +732,18 @@ int RunTiles(const TilesOptions& options)
 {
     constexpr int kSheetTiles = SHEET_COLUMNS * SHEET_ROWS;
     std::vector<bool> used(kSheetTiles, false);
-    auto counts = std::make_unique<TileCounts>(), block = std::make_unique<TileCounts>();
-    QByteArray json = QByteArrayLiteral("[");
+    // Each value's name in UTF-8, made once: a map of 39 tiles is 39 lines,
+    // and a thousand maps as many thousands.
+    QHash<std::int16_t, QByteArray> names;
+    const auto nameOf = [&](std::int16_t value) -> const QByteArray& {
+        auto found = names.find(value);
+        if (found == names.end())
+            found = names.insert(value, QByteArray::fromStdString(TileName(value)));
+        return *found;
+    };
+    // The JSON array is written a map at a time, as check's report is.
+    if (options.json)
+        std::printf("[");
     bool failed = false;
     qsizetype listed = 0;
     for (const MapInput& input : options.inputs) {
@@ -745,16 +754,22 @@ int RunTiles(const TilesOptions& options)
             failed = true;
             continue;
         }
-        CountTiles(cells, kWholeMap, *counts);
-        CountTiles(cells, kGameBlock, *block);
+        const TileCounts counts = CountTiles(cells, kWholeMap), block = CountTiles(cells, kGameBlock);
         QJsonObject whole, inBlock;
+        // A map's lines made in one buffer and written at once.
+        QByteArray lines;
+        const auto number = [&lines](int value) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            lines.append(digits, end - digits);
+        };
         if (!options.json)
-            std::printf("%s:\n", qUtf8Printable(input.shown()));
-        for (int value = -32768; value < 32768; ++value) {
-            const int n = (*counts)[std::size_t(value + 32768)];
-            if (n == 0)
-                continue;
-            const int b = (*block)[std::size_t(value + 32768)];
+            lines += input.shown().toUtf8() + ":\n";
+        auto inTheBlock = block.begin();
+        for (const auto& [value, n] : counts) {
+            while (inTheBlock != block.end() && inTheBlock->first < value)
+                ++inTheBlock;
+            const int b = inTheBlock != block.end() && inTheBlock->first == value ? inTheBlock->second : 0;
             if (value >= 0 && value < kSheetTiles)
                 used[std::size_t(value)] = true;
             if (options.json) {
@@ -762,22 +777,26 @@ int RunTiles(const TilesOptions& options)
                 if (b > 0)
                     inBlock.insert(QString::number(value), b);
             } else {
-                std::printf("%s", qUtf8Printable(QStringLiteral("  %1 %2: %3 cells, %4 in the block\n")
-                                                     .arg(value)
-                                                     .arg(QString::fromStdString(TileName(std::int16_t(value))))
-                                                     .arg(n)
-                                                     .arg(b)));
+                lines += "  ";
+                number(value);
+                lines += ' ' + nameOf(value) + ": ";
+                number(n);
+                lines += " cells, ";
+                number(b);
+                lines += " in the block\n";
             }
         }
+        std::fwrite(lines.constData(), 1, std::size_t(lines.size()), stdout);
         if (options.json)
-            json += (listed++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n"))
-                + QJsonDocument(QJsonObject{{QStringLiteral("name"), JsonName(input)},
-                                            {QStringLiteral("tiles"), whole},
-                                            {QStringLiteral("block"), inBlock}})
-                      .toJson(QJsonDocument::Compact);
+            std::printf("%s\n%s", listed++ > 0 ? "," : "",
+                        QJsonDocument(QJsonObject{{QStringLiteral("name"), JsonName(input)},
+                                                  {QStringLiteral("tiles"), whole},
+                                                  {QStringLiteral("block"), inBlock}})
+                            .toJson(QJsonDocument::Compact)
+                            .constData());
     }
     if (options.json) {
-        std::printf("%s\n]\n", json.constData());
+        std::printf("\n]\n");
     } else {
         QStringList unused;
         for (int tile = 0; tile < kSheetTiles; ++tile)

@@ -90,6 +90,11 @@ Result ReadMapCells(QFile& file, MapGrid& cells)
     const QByteArray bytes = file.read(MAP_CELL_BYTES);
     if (file.error() != QFileDevice::NoError)
         return Result::Failure(LocalizedReason(file.errorString()));
+    return MapCellsOf(bytes, cells);
+}
+
+Result MapCellsOf(const QByteArray& bytes, MapGrid& cells)
+{
     if (!DecodeMapFile(bytes, cells))
         return Result::Failure(QCoreApplication::translate("MapFile", "too short for a map: %1 bytes, where a map needs %2")
                                    .arg(bytes.size())

@@ -43,6 +43,8 @@ bool DecodeMapFile(QByteArrayView bytes, MapGrid& cells);
 // cells, which change only when the whole map is in. The failure's message
 // is the reason alone (a short file, an error of the device).
 Result ReadMapCells(QFile& file, MapGrid& cells);
+// The same of the bytes read already.
+Result MapCellsOf(const QByteArray& bytes, MapGrid& cells);
 
 // Replaces the file at path with the map, all or nothing: on failure the file
 // that was there stays as it was. Only a regular file (or a link to one) is

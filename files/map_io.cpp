@@ -52,6 +52,17 @@ Result ReadMap(const FilePath& path, const MapGrid* base, MapGrid& cells)
 
 Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, MapGrid& cells)
 {
+    // A map file, as a batch reads thousands: its bytes through the
+    // descriptor, nothing more.
+    if (format == MapFormat::Dat) {
+        int fd = -1;
+        if (Result opened = OpenRegularDescriptor(path, Links::Follow, fd); !opened)
+            return opened;
+        QByteArray bytes;
+        const Result read = ReadDescriptor(fd, MAP_CELL_BYTES, bytes);
+        ::close(fd);
+        return read ? MapCellsOf(bytes, cells) : read;
+    }
     QFile file;
     if (Result opened = OpenRegularFile(file, path); !opened)
         return opened;
@@ -59,7 +70,9 @@ Result ReadMapAs(const FilePath& path, MapFormat format, const MapGrid* base, Ma
         return Result::Failure(MapIo::tr("%1 bytes is far too large for a map (at most %2)")
                                    .arg(file.size())
                                    .arg(MAX_TEXT_MAP_BYTES));
-    return ReadMapFrom(file, format, base, cells, QFileInfo(path.text()).absolutePath());
+    // The folder a Tiled map names its tileset from; no other format names a file.
+    const bool tiled = format == MapFormat::Tmx || format == MapFormat::Tmj;
+    return ReadMapFrom(file, format, base, cells, tiled ? QFileInfo(path.text()).absolutePath() : QString());
 }
 
 Result DecodeMap(QByteArrayView bytes, MapFormat format, const MapGrid* base, MapGrid& cells, const QString& folder)

@@ -125,12 +125,44 @@ FileVersion VersionOfPath(const FilePath& path)
 
 Result OpenRegularFile(QFile& file, const FilePath& path, Links links)
 {
+    int fd = -1;
+    if (Result opened = OpenRegularDescriptor(path, links, fd); !opened)
+        return opened;
+    // O_NONBLOCK changes nothing for a regular file: it stays.
+    file.setFileName(path.text());
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Result::Failure(LocalizedReason(file.errorString()));
+    }
+    return Result::Ok();
+}
+
+Result ReadDescriptor(int fd, qint64 most, QByteArray& bytes)
+{
+    bytes.resize(most);
+    qint64 got = 0;
+    while (got < most) {
+        const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(most - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Result::Failure(SystemReason(errno));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.resize(got);
+    return Result::Ok();
+}
+
+Result OpenRegularDescriptor(const FilePath& path, Links links, int& fd)
+{
     if (path.isEmpty())
         return Result::Failure(QCoreApplication::translate("RegularFile", "no file name given"));
     // Non-blocking, so that opening a named pipe returns at once; the type is
     // then taken from what was opened, not from an earlier look at the path.
-    const int fd = ::open(path.native().constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    fd = ::open(path.native().constData(),
+                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int error = errno;
         struct stat st {};
@@ -146,13 +178,8 @@ Result OpenRegularFile(QFile& file, const FilePath& path, Links links)
         const int error = errno;
         const QString reason = NotRegular(st.st_mode);
         ::close(fd);
+        fd = -1;
         return Result::Failure(reason.isEmpty() ? SystemReason(error) : reason);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.setFileName(path.text());
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Result::Failure(LocalizedReason(file.errorString()));
     }
     return Result::Ok();
 }
@@ -298,6 +325,8 @@ bool TakeMetadata(int fd, const FilePath& from)
     ssize_t listed = ::listxattr(file, nullptr, 0);
     if (listed < 0)
         return kept && (errno == ENOTSUP || errno == ENODATA);
+    if (listed == 0)
+        return kept;  // none to take
     std::vector<char> names(std::size_t(listed) + 1);
     listed = ::listxattr(file, names.data(), names.size());
     if (listed < 0)

@@ -64,6 +64,11 @@ FileVersion VersionOfPath(const FilePath& path);
 // link there names ("it is a link").
 enum class Links { Follow, Refuse };
 Result OpenRegularFile(QFile& file, const FilePath& path, Links links = Links::Follow);
+// The same as a descriptor of the caller's to close, for a read with
+// nothing around it (a batch's maps).
+Result OpenRegularDescriptor(const FilePath& path, Links links, int& fd);
+// Reads up to most bytes from fd, to its end or the limit.
+Result ReadDescriptor(int fd, qint64 most, QByteArray& bytes);
 
 // Reads the whole of the regular file at path into bytes, when it holds at
 // most `most` bytes: never more than that and one byte is read, and a file

@@ -157,30 +157,107 @@ Clipped InsideTheMap(CellRect area)
             std::clamp(area.column, 0, MAP_SIDE), std::clamp(area.column + area.width, 0, MAP_SIDE)};
 }
 
+// What each of the values a replacement can name becomes: the sheet's
+// tiles and a little past them; any other value stays.
+class Replacement {
+public:
+    explicit Replacement(const TileReplacements& replacements)
+    {
+        for (int v = 0; v < kValues; ++v)
+            m_to[std::size_t(v)] = std::int16_t(v);
+        for (const auto& [from, to] : replacements)
+            if (from >= 0 && from < kValues)
+                m_to[std::size_t(from)] = to;
+    }
+    // The value v becomes.
+    std::int16_t of(std::int16_t v) const { return v >= 0 && v < kValues ? m_to[std::size_t(v)] : v; }
+
+private:
+    static constexpr int kValues = 256;
+    std::array<std::int16_t, kValues> m_to{};
+};
+
 } // namespace
 
 std::vector<CellWrite> ReplaceWrites(const MapGrid& cells, const TileReplacements& replacements, CellRect area)
 {
     std::vector<CellWrite> writes;
-    const Clipped in = InsideTheMap(area);
-    for (int row = in.top; row < in.bottom; ++row)
-        for (int column = in.left; column < in.right; ++column) {
-            const std::int16_t tile = cells[row][column];
-            for (const auto& [from, to] : replacements)
-                if (tile == from) {
-                    if (to != from)
-                        writes.push_back({std::int16_t(row), std::int16_t(column), to});
-                    break;
-                }
-        }
-    return writes;
-}
-
-void CountTiles(const MapGrid& cells, CellRect area, TileCounts& counts)
-{
-    counts.fill(0);
+    const Replacement replacement(replacements);
     const Clipped in = InsideTheMap(area);
     for (int row = in.top; row < in.bottom; ++row)
         for (int column = in.left; column < in.right; ++column)
-            ++counts[std::size_t(cells[row][column] + 32768)];
+            if (const std::int16_t to = replacement.of(cells[row][column]); to != cells[row][column])
+                writes.push_back({std::int16_t(row), std::int16_t(column), to});
+    return writes;
+}
+
+int ReplaceTiles(MapGrid& cells, const TileReplacements& replacements, CellRect area)
+{
+    const Replacement replacement(replacements);
+    const Clipped in = InsideTheMap(area);
+    int changed = 0;
+    for (int row = in.top; row < in.bottom; ++row)
+        for (int column = in.left; column < in.right; ++column) {
+            std::int16_t& cell = cells[row][column];
+            const std::int16_t to = replacement.of(cell);
+            changed += to != cell;
+            cell = to;
+        }
+    return changed;
+}
+
+TileCounts CountTiles(const MapGrid& cells, CellRect area)
+{
+    // The sheet's values counted in four tallies taken in turns, so that a
+    // run of one tile is no chain of increments of one counter; any other
+    // value goes to the last slot, and is looked for again only if one came.
+    constexpr std::size_t kOther = 256;
+    std::array<std::array<int, kOther + 1>, 4> tallies{};
+    const Clipped in = InsideTheMap(area);
+    const auto slot = [](std::int16_t v) {
+        const auto u = std::size_t(std::uint16_t(v));
+        return u < kOther ? u : kOther;
+    };
+    for (int row = in.top; row < in.bottom; ++row) {
+        const std::int16_t* cell = cells[row].data() + in.left;
+        const int n = in.right - in.left;
+        int c = 0;
+        for (; c + 4 <= n; c += 4) {
+            ++tallies[0][slot(cell[c])];
+            ++tallies[1][slot(cell[c + 1])];
+            ++tallies[2][slot(cell[c + 2])];
+            ++tallies[3][slot(cell[c + 3])];
+        }
+        for (; c < n; ++c)
+            ++tallies[0][slot(cell[c])];
+    }
+    std::array<int, kOther + 1> small{};
+    for (std::size_t v = 0; v <= kOther; ++v)
+        small[v] = tallies[0][v] + tallies[1][v] + tallies[2][v] + tallies[3][v];
+    std::vector<std::int16_t> others;
+    if (small[kOther] > 0)
+        for (int row = in.top; row < in.bottom; ++row)
+            for (int column = in.left; column < in.right; ++column)
+                if (slot(cells[row][column]) == kOther)
+                    others.push_back(cells[row][column]);
+    std::sort(others.begin(), others.end());
+    TileCounts counts;
+    for (const std::int16_t v : others)
+        if (v < 0) {
+            if (!counts.empty() && counts.back().first == v)
+                ++counts.back().second;
+            else
+                counts.emplace_back(v, 1);
+        }
+    for (int v = 0; v < 256; ++v)
+        if (small[std::size_t(v)] > 0)
+            counts.emplace_back(std::int16_t(v), small[std::size_t(v)]);
+    for (const std::int16_t v : others)
+        if (v >= 256) {
+            if (!counts.empty() && counts.back().first == v)
+                ++counts.back().second;
+            else
+                counts.emplace_back(v, 1);
+        }
+    return counts;
 }

@@ -66,10 +66,12 @@ using TileReplacements = std::vector<std::pair<std::int16_t, std::int16_t>>;
 // The writes that replace the tiles in the cells of area (its part inside
 // the map), row by row.
 std::vector<CellWrite> ReplaceWrites(const MapGrid& cells, const TileReplacements& replacements, CellRect area);
+// The same made in the cells at once: how many changed.
+int ReplaceTiles(MapGrid& cells, const TileReplacements& replacements, CellRect area);
 // The whole map as a rectangle, and the 15 x 15 block the game takes.
 constexpr CellRect kWholeMap{0, 0, MAP_SIDE, MAP_SIDE};
 constexpr CellRect kGameBlock{0, 0, VIEW_CELLS, VIEW_CELLS};
 
-// How many cells of area hold each value, by value: counts[v + 32768].
-using TileCounts = std::array<int, 65536>;
-void CountTiles(const MapGrid& cells, CellRect area, TileCounts& counts);
+// How many cells of area hold each value, in the order of the values.
+using TileCounts = std::vector<std::pair<std::int16_t, int>>;
+TileCounts CountTiles(const MapGrid& cells, CellRect area);
