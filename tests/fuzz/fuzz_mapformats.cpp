@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             last = block.rowsEnd;
             if (writes.size() < 3)
-                writes.push_back({block.name, base, {}});
+                writes.push_back({block.name, base, {}, std::nullopt});
         }
         QByteArray written, codes;
         if (!writes.empty() && WriteGameBlocks(file, writes, written)) {
