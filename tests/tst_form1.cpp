@@ -2493,6 +2493,54 @@ private slots:
         QCOMPARE(dialogs, 1);
     }
 
+    // セーブ時にゲームへも書き出す: each save of the map writes its block too,
+    // as Ctrl+E does, kept for the map; turned off, a save writes the map
+    // alone; a map with no file yet has nothing to keep it by.
+    void exportOnSave()
+    {
+        QTemporaryDir d;
+        const QByteArray game = "' zelkara:begin castle\n' zelkara:end castle\n";
+        QVERIFY(WriteAll(d.filePath("game.bas"), game));
+        Window w;
+        QAction* onSave = w.find<QAction>("exportOnSave");
+        {
+            MessageBoxCatcher messages;
+            onSave->trigger();
+            QCOMPARE(messages.texts.size(), 1);
+            QVERIFY(!onSave->isChecked());
+        }
+        w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        int dialogs = 0;
+        const ModalAnswer answering("gameExport", [&](QDialog* dialog) {
+            ++dialogs;
+            dialog->findChild<QLineEdit*>("gameFile")->setText("game.bas");
+            dialog->accept();
+        });
+        onSave->trigger();
+        QCOMPARE(dialogs, 1);
+        QVERIFY(onSave->isChecked());
+        QVERIFY(RememberedGameExport(d.filePath("castle.dat"))->onSave);
+        QCOMPARE(ReadAll(d.filePath("game.bas")), game);  // turned on: nothing written yet
+
+        const auto firstRow = [&] { return QByteArray::fromStdString(ExportMapText(w.state.MapCells)).left(30); };
+        w.selectTile(2);
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 0));
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(ReadAll(d.filePath("game.bas")).contains(firstRow()), ReadAll(d.filePath("game.bas")).constData());
+        QCOMPARE(dialogs, 1);  // asked once
+
+        onSave->trigger();
+        QVERIFY(!onSave->isChecked());
+        const QByteArray exported = ReadAll(d.filePath("game.bas"));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(4, 0));
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadAll(d.filePath("game.bas")), exported);
+        EditorState saved;
+        QVERIFY(ReadMapFile(FilePath::fromText(d.filePath("castle.dat")), saved));
+        QCOMPARE(saved.MapCells[0][4], 2);
+    }
+
     // The map's own file named as the game's: refused with the reason, and
     // the map on disk stays a map.
     void exportNeverIntoTheMapItself()

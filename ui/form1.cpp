@@ -188,6 +188,7 @@ void Form1::connectHandlers()
     connect(m_restoreAction, &QAction::triggered, this, &Form1::restoreEarlierRun);
     connect(m_gameExportAction, &QAction::triggered, this, [this] { exportToGame(false); });
     connect(m_gameExportSetupAction, &QAction::triggered, this, [this] { exportToGame(true); });
+    connect(m_exportOnSaveAction, &QAction::triggered, this, &Form1::exportOnSave);
     // How many earlier runs left their edits, said as the menu opens.
     connect(m_m1, &QMenu::aboutToShow, this, [this] {
         const int earlier = m_recovery ? m_recovery->earlierCount() : 0;
@@ -720,19 +721,9 @@ void Form1::exportToGame(bool ask)
         return;
     const QScopedValueRollback exporting(m_exporting, true);
     const QString map = m_openMap.path().text();
-    std::optional<GameExportSetting> setting = RememberedGameExport(map);
-    if (!setting || ask) {
-        GameExportDialog dialog(setting.value_or(GameExportSetting{QString(), DefaultBlockOf(map), QString()}), this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const bool kept = setting && setting->keepFindings;
-        setting = dialog.setting();
-        // A game file typed as a relative name is beside the map, wherever
-        // the editor was started.
-        setting->gameFile = GameFileFor(map, setting->gameFile);
-        setting->keepFindings = kept;
-        remember(map, *setting);
-    }
+    std::optional<GameExportSetting> setting = gameExportSetting(ask);
+    if (!setting)
+        return;
     // A map that breaks the game's rules goes in only when the person says
     // so, once for this map.
     const MapGrid cells = m_state.MapCells;
@@ -775,6 +766,42 @@ void Form1::exportToGame(bool ask)
              + note);
     if (const Result started = StartAfterExport(*setting); !started)
         showFailure(QStringLiteral("書き出したあとのコマンドを始められませんでした。"), started.message());
+}
+
+std::optional<GameExportSetting> Form1::gameExportSetting(bool ask)
+{
+    const QString map = m_openMap.path().text();
+    std::optional<GameExportSetting> setting = RememberedGameExport(map);
+    if (setting && !ask)
+        return setting;
+    GameExportDialog dialog(setting.value_or(GameExportSetting{QString(), DefaultBlockOf(map), QString()}), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // What the dialog does not ask stays as it was.
+    const GameExportSetting before = setting.value_or(GameExportSetting{});
+    setting = dialog.setting();
+    // A game file typed as a relative name is beside the map, wherever the
+    // editor was started.
+    setting->gameFile = GameFileFor(map, setting->gameFile);
+    setting->keepFindings = before.keepFindings;
+    setting->onSave = before.onSave;
+    remember(map, *setting);
+    return setting;
+}
+
+void Form1::exportOnSave(bool on)
+{
+    std::optional<GameExportSetting> setting;
+    if (m_openMap.hasFile())
+        setting = gameExportSetting(false);
+    else
+        showFailure(QStringLiteral("セーブ時の書き出しを設定できません。"),
+                    QStringLiteral("先にマップをセーブしてください。書き出す場所は、マップのファイルごとに覚えます。"));
+    if (setting) {
+        setting->onSave = on;
+        remember(m_openMap.path().text(), *setting);
+    }
+    m_exportOnSaveAction->setChecked(setting && on);
 }
 
 bool Form1::waitForGameFile(const GameExportSetting& setting, bool& stopped)
@@ -1031,6 +1058,9 @@ void Form1::saveTo(const FilePath& path)
     QString failure;
     switch (m_openMap.save(path, &kept, failure)) {
     case OpenMap::Saved::Written:
+        // And into the game, where this map's saves go there too.
+        if (const std::optional<GameExportSetting> setting = RememberedGameExport(path.text()); setting && setting->onSave)
+            exportToGame(false);
         break;
     case OpenMap::Saved::MergedFirst:
         // The conflicts window shows what to decide; the line says why
@@ -1052,6 +1082,10 @@ void Form1::mapRenamed()
         m_common.FileName = m_openMap.path().text();
         m_state.MapPath = m_common.FileName.toStdString();
     }
+    // Whether its saves export it is the map's own.
+    const std::optional<GameExportSetting> setting
+        = m_openMap.hasFile() ? RememberedGameExport(m_openMap.path().text()) : std::nullopt;
+    m_exportOnSaveAction->setChecked(setting && setting->onSave);
     updateCaption();
 }
 

@@ -216,6 +216,12 @@ private:
     // first where when this map file has no place remembered (or when
     // asked to).
     void exportToGame(bool ask);
+    // Where the open map goes in the game, as remembered, or asked for (ask,
+    // or nothing remembered) and then remembered; none where the person
+    // gave none.
+    std::optional<GameExportSetting> gameExportSetting(bool ask);
+    // Saves of the open map export it too, or no longer.
+    void exportOnSave(bool on);
     // While the export waits for the game file's turn: true once the person
     // stopped the wait (stopped says so too).
     bool waitForGameFile(const GameExportSetting& setting, bool& stopped);
@@ -303,4 +309,5 @@ private:
     QAction* m_findingsAction = nullptr;
     QAction* m_gameExportAction = nullptr;
     QAction* m_gameExportSetupAction = nullptr;
+    QAction* m_exportOnSaveAction = nullptr;  // checked: the open map's saves export it too
 };

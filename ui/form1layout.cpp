@@ -286,6 +286,10 @@ void Form1::buildMenu()
     m_gameExportSetupAction = tool("exportToGameSetup", QStringLiteral("ゲームへ書き出す設定..."),
                                    QStringLiteral("このマップを書き出すゲームのファイル、ブロックの名前、そのあとのコマンドを"
                                                   "決め直します"));
+    m_exportOnSaveAction = tool("exportOnSave", QStringLiteral("セーブ時にゲームへも書き出す"),
+                                QStringLiteral("このマップをセーブするたびに、ゲームへ書き出す (Ctrl+E) も行います。"
+                                               "マップのファイルごとに覚えます"));
+    m_exportOnSaveAction->setCheckable(true);
 }
 
 void Form1::orderTabs()

@@ -36,7 +36,8 @@ std::optional<GameExportSetting> RememberedGameExport(const QString& mapPath)
     GameExportSetting setting{settings.value(QStringLiteral("gameFile")).toString(),
                               settings.value(QStringLiteral("block")).toString(),
                               settings.value(QStringLiteral("command")).toString(),
-                              settings.value(QStringLiteral("keepFindings"), false).toBool()};
+                              settings.value(QStringLiteral("keepFindings"), false).toBool(),
+                              settings.value(QStringLiteral("onSave"), false).toBool()};
     if (setting.gameFile.isEmpty() || !IsBlockName(setting.block))
         return std::nullopt;
     // Kept relative by an earlier version: from the map's folder, as typed.
@@ -52,6 +53,7 @@ QString RememberGameExport(const QString& mapPath, const GameExportSetting& sett
     settings.setValue(QStringLiteral("block"), setting.block);
     settings.setValue(QStringLiteral("command"), setting.command);
     settings.setValue(QStringLiteral("keepFindings"), setting.keepFindings);
+    settings.setValue(QStringLiteral("onSave"), setting.onSave);
     settings.endGroup();
     settings.sync();
     switch (settings.status()) {

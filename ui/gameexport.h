@@ -23,6 +23,7 @@ struct GameExportSetting {
     QString block;
     QString command;  // may be empty
     bool keepFindings = false;  // the person said to write the map with its findings
+    bool onSave = false;        // each save of the map writes it into the game too
 };
 
 // What is remembered for the map file at mapPath, if anything.
