@@ -50,6 +50,18 @@ QImage MarkImage(const QPainterPath& shape, bool filled)
 
 } // namespace
 
+void MarkFound(QPainter& painter, int column, int row)
+{
+    if (column < 0 || row < 0 || column >= VIEW_CELLS || row >= VIEW_CELLS)
+        return;
+    static const QImage found = [] {
+        QPainterPath square;
+        square.addRect(21, 21, 7, 7);
+        return MarkImage(square, true);
+    }();
+    painter.drawImage(column * TILE_PX, row * TILE_PX, found);
+}
+
 void MarkFinding(QPainter& painter, int column, int row, std::string_view rule)
 {
     if (column < 0 || row < 0 || column >= VIEW_CELLS || row >= VIEW_CELLS)

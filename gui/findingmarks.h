@@ -15,3 +15,6 @@ class QPainter;
 // Marks the 32 x 32 cell at (column, row) of the 15 x 15 cells the painter
 // paints on, for the rule. A cell outside them is left alone.
 void MarkFinding(QPainter& painter, int column, int row, std::string_view rule);
+// Marks a cell that holds the tile being looked for (the replace window's):
+// a square in its bottom-right corner, black on white.
+void MarkFound(QPainter& painter, int column, int row);

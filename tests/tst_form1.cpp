@@ -13,6 +13,7 @@
 #include "model/map_merge.h"
 #include "ui/form1.h"
 #include "ui/gameexport.h"
+#include "ui/replacewindow.h"
 #include "ui/settings.h"
 
 #include <sys/stat.h>
@@ -2539,6 +2540,47 @@ private slots:
         EditorState saved;
         QVERIFY(ReadMapFile(FilePath::fromText(d.filePath("castle.dat")), saved));
         QCOMPARE(saved.MapCells[0][4], 2);
+    }
+
+    // 置き換え (Ctrl+H): the tile to find from the palette's choice, the
+    // count said before acting, in the map or the view; the map's cells
+    // replaced as one undo step, said to a screen reader; the view's cells
+    // that hold the tile marked while the window shows.
+    void replaceWindowReplacesInOneStep()
+    {
+        Window w;
+        w.state.MapCells[0][0] = w.state.MapCells[3][4] = w.state.MapCells[90][90] = 3;
+        w.selectTile(3);
+        w.find<QAction>("replaceTiles")->trigger();
+        auto* replace = w.form.findChild<ReplaceWindow*>("replaceWindow");
+        QVERIFY(replace && replace->isVisible());
+        auto* count = replace->findChild<QLabel*>("count");
+        QCOMPARE(count->text(), "このマップに 3 個");
+        QCOMPARE(w.view()->image().pixel(4 * 32 + 24, 3 * 32 + 24), qRgb(0, 0, 0));  // marked
+        QVERIFY(w.view()->image().pixel(5 * 32 + 24, 3 * 32 + 24) != qRgb(0, 0, 0));
+        replace->findChild<QComboBox*>("putTile")->setCurrentIndex(7);
+        replace->findChild<QComboBox*>("where")->setCurrentIndex(1);
+        QCOMPARE(count->text(), "表示中のマスに 2 個");
+        replace->findChild<QComboBox*>("where")->setCurrentIndex(0);
+
+        QTest::mouseClick(replace->findChild<QPushButton*>("replace"), Qt::LeftButton);
+        QCOMPARE(w.state.MapCells[0][0], 7);
+        QCOMPARE(w.state.MapCells[3][4], 7);
+        QCOMPARE(w.state.MapCells[90][90], 7);
+        QCOMPARE(w.form.undoStack().count(), 1);
+        QCOMPARE(w.form.undoStack().undoText(), "置き換え: 岩 → 大岩");
+        QCOMPARE(count->text(), "このマップに 0 個");
+        QVERIFY(!replace->findChild<QPushButton*>("replace")->isEnabled());
+        QCOMPARE(w.form.findChild<QWidget*>("spokenLine")->accessibleName(), "3 個を置き換えました: 岩 → 大岩");
+        QVERIFY(w.view()->image().pixel(4 * 32 + 24, 3 * 32 + 24) != qRgb(0, 0, 0));  // nothing left to mark
+
+        w.form.undoStack().undo();
+        QCOMPARE(w.state.MapCells[0][0], 3);
+        QCOMPARE(w.state.MapCells[90][90], 3);
+        QCOMPARE(count->text(), "このマップに 3 個");
+        QCOMPARE(w.view()->image().pixel(4 * 32 + 24, 3 * 32 + 24), qRgb(0, 0, 0));
+        replace->close();  // and the marks go with it
+        QVERIFY(w.view()->image().pixel(4 * 32 + 24, 3 * 32 + 24) != qRgb(0, 0, 0));
     }
 
     // The map's own file named as the game's: refused with the reason, and

@@ -9,6 +9,7 @@
 #include "mapclipboard.h"
 #include "picturebox.h"
 #include "recoverychooser.h"
+#include "replacewindow.h"
 #include "rectshape.h"
 #include "settings.h"
 #include "spokenline.h"
@@ -189,6 +190,7 @@ void Form1::connectHandlers()
     connect(m_gameExportAction, &QAction::triggered, this, [this] { exportToGame(false); });
     connect(m_gameExportSetupAction, &QAction::triggered, this, [this] { exportToGame(true); });
     connect(m_exportOnSaveAction, &QAction::triggered, this, &Form1::exportOnSave);
+    connect(m_replaceAction, &QAction::triggered, this, &Form1::showReplace);
     // How many earlier runs left their edits, said as the menu opens.
     connect(m_m1, &QMenu::aboutToShow, this, [this] {
         const int earlier = m_recovery ? m_recovery->earlierCount() : 0;
@@ -271,6 +273,52 @@ void Form1::redrawView()
     }
     if (m_merge)
         m_merge->drawMarks(m_view.picB->image(), m_state.ScrollX, m_state.ScrollY);
+    if (replacing()) {
+        QPainter painter(&m_view.picB->image());
+        const std::int16_t find = m_replaceWindow->find();
+        for (int row = 0; row < VIEW_CELLS; ++row)
+            for (int column = 0; column < VIEW_CELLS; ++column)
+                if (m_state.MapCells[m_state.ScrollY + row][m_state.ScrollX + column] == find)
+                    MarkFound(painter, column, row);
+    }
+}
+
+bool Form1::replacing() const
+{
+    return m_replaceWindow && m_replaceWindow->isVisible();
+}
+
+void Form1::showReplace()
+{
+    if (!m_replaceWindow) {
+        m_replaceWindow = new ReplaceWindow(
+            m_state.MapCells, tilePicture(), tileNamer(),
+            [this] { return CellRect{m_state.ScrollY, m_state.ScrollX, VIEW_CELLS, VIEW_CELLS}; }, this);
+        m_replaceWindow->addActions({m_undoAction, m_redoAction});
+        connect(m_replaceWindow, &ReplaceWindow::replaceRequested, this, &Form1::replaceTiles);
+        connect(m_replaceWindow, &ReplaceWindow::changed, this, &Form1::redrawView);
+        // The count follows the map and, for the view's cells, the scroll.
+        connect(&m_document, &MapDocument::cellsChanged, m_replaceWindow, &ReplaceWindow::refresh);
+        connect(m_scrX, &QScrollBar::valueChanged, m_replaceWindow, &ReplaceWindow::refresh);
+        connect(m_scrY, &QScrollBar::valueChanged, m_replaceWindow, &ReplaceWindow::refresh);
+        m_replaceWindow->placeBeside(*this);
+    }
+    m_replaceWindow->setFind(m_state.SelectedTile);
+    m_replaceWindow->refresh();
+    m_replaceWindow->show();
+    m_replaceWindow->raise();
+    m_replaceWindow->activateWindow();
+    redrawView();
+}
+
+void Form1::replaceTiles(std::int16_t from, std::int16_t to, CellRect area)
+{
+    const std::vector<CellWrite> writes = ReplaceWrites(m_state.MapCells, {{from, to}}, area);
+    if (writes.empty())
+        return;
+    const QString names = QStringLiteral("%1 → %2").arg(tileNamer()(from), tileNamer()(to));
+    m_document.push(QStringLiteral("置き換え: %1").arg(names), writes);
+    m_spoken->say(QStringLiteral("%1 個を置き換えました: %2").arg(writes.size()).arg(names));
 }
 
 void Form1::startMerge(const MergeResult& result, const FilePath& mergedPath)
@@ -528,6 +576,8 @@ void Form1::picA_Click()
         || m_state.PaletteRow >= SHEET_ROWS)
         return;
     SelectPaletteTile(m_state, m_view);
+    if (replacing())
+        m_replaceWindow->setFind(m_state.SelectedTile);
     if (m_tool->stamp())
         backToPen();
 }
@@ -595,6 +645,8 @@ void Form1::pickTile(MapCell cell)
     // as it is.
     const std::int16_t tile = m_state.MapCells[cell.row][cell.column];
     m_state.SelectedTile = tile;
+    if (replacing())
+        m_replaceWindow->setFind(tile);
     const QPoint block = TileBlock(tile);
     ShowTilePreview(m_view, block.x(), block.y());
     if (tile >= 0 && tile < SHEET_COLUMNS * SHEET_ROWS) {
@@ -1107,6 +1159,8 @@ void Form1::setTileSheet(const QImage& tileSheet)
     ShowTilePreview(m_view, block.x(), block.y());
     if (m_findingsWindow)
         m_findingsWindow->sheetChanged();
+    if (m_replaceWindow)
+        m_replaceWindow->sheetChanged();
     if (m_conflictsWindow)
         m_conflictsWindow->sheetChanged();
     redrawView();

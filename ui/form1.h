@@ -39,6 +39,7 @@
 
 class PictureBox;
 class RectShape;
+class ReplaceWindow;
 class SpokenLine;
 class QAction;
 class QGroupBox;
@@ -222,6 +223,12 @@ private:
     std::optional<GameExportSetting> gameExportSetting(bool ask);
     // Saves of the open map export it too, or no longer.
     void exportOnSave(bool on);
+    // The replace window, made the first time, shown with the chosen tile
+    // to find.
+    void showReplace();
+    void replaceTiles(std::int16_t from, std::int16_t to, CellRect area);
+    // Whether the replace window shows, and so marks the view.
+    bool replacing() const;
     // While the export waits for the game file's turn: true once the person
     // stopped the wait (stopped says so too).
     bool waitForGameFile(const GameExportSetting& setting, bool& stopped);
@@ -310,4 +317,6 @@ private:
     QAction* m_gameExportAction = nullptr;
     QAction* m_gameExportSetupAction = nullptr;
     QAction* m_exportOnSaveAction = nullptr;  // checked: the open map's saves export it too
+    QAction* m_replaceAction = nullptr;
+    QPointer<ReplaceWindow> m_replaceWindow;
 };

@@ -276,6 +276,10 @@ void Form1::buildMenu()
                                            "(Ctrl+K)"));
     m_findingsAction->setCheckable(true);
     m_findingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_replaceAction = tool("replaceTiles", QStringLiteral("置き換え"),
+                           QStringLiteral("マップの中のあるマップチップを、別のマップチップにまとめて置き換えます "
+                                          "(Ctrl+H)"));
+    m_replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     // The map straight into the game's own source file.
     m_m1->addSeparator();
