@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QClipboard>
 #include <QFileDialog>
@@ -198,7 +199,7 @@ private slots:
         // The two commands first (セーブ with its dialog, so without Ctrl+S),
         // the saves editors have, then undo, redo and the earlier run's
         // edits, each showing its keys.
-        QCOMPARE(menu->actions().size(), 20);
+        QCOMPARE(menu->actions().size(), 22);
         QCOMPARE(menu->actions()[0]->text(), "セーブ");
         QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence());
         QCOMPARE(menu->actions()[1]->text(), "ロード");
@@ -220,8 +221,9 @@ private slots:
         for (QAction* item : menu->actions().mid(8))
             tools << (item->isSeparator() ? QStringLiteral("--") : item->text() + " " + item->shortcut().toString());
         QCOMPARE(tools, (QStringList{"スポイト I", "スタンプを取る R", "切り取る Shift+R", "ペンに戻る Esc",
-                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K", "--",
-                                     "ゲームへ書き出す Ctrl+E", "ゲームへ書き出す設定... "}));
+                                     "塗りつぶし F", "コピー Ctrl+C", "貼り付け Ctrl+V", "--", "ルールの検査 Ctrl+K",
+                                     "置き換え Ctrl+H", "--", "ゲームへ書き出す Ctrl+E", "ゲームへ書き出す設定... ",
+                                     "セーブ時にゲームへも書き出す "}));
         // The view's own keys stay the view's: the items take them only
         // where the menu has the keys.
         for (const char* name : {"pick", "stamp", "cut"})
@@ -2504,12 +2506,6 @@ private slots:
         QVERIFY(WriteAll(d.filePath("game.bas"), game));
         Window w;
         QAction* onSave = w.find<QAction>("exportOnSave");
-        {
-            MessageBoxCatcher messages;
-            onSave->trigger();
-            QCOMPARE(messages.texts.size(), 1);
-            QVERIFY(!onSave->isChecked());
-        }
         w.form.common().answerWith([&](CommonDialog::Kind) { return d.filePath("castle.dat"); });
         QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
         int dialogs = 0;
@@ -2526,20 +2522,29 @@ private slots:
 
         const auto firstRow = [&] { return QByteArray::fromStdString(ExportMapText(w.state.MapCells)).left(30); };
         w.selectTile(2);
+        w.pointAt(3, 0);
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(3, 0));
-        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.state.MapCells[0][3], 2);
+        w.find<QAction>("saveHere")->trigger();
         QVERIFY2(ReadAll(d.filePath("game.bas")).contains(firstRow()), ReadAll(d.filePath("game.bas")).constData());
         QCOMPARE(dialogs, 1);  // asked once
 
         onSave->trigger();
         QVERIFY(!onSave->isChecked());
         const QByteArray exported = ReadAll(d.filePath("game.bas"));
+        w.pointAt(4, 0);
         QTest::mouseClick(w.view(), Qt::LeftButton, {}, CellCentre(4, 0));
-        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        w.find<QAction>("saveHere")->trigger();
         QCOMPARE(ReadAll(d.filePath("game.bas")), exported);
         EditorState saved;
         QVERIFY(ReadMapFile(FilePath::fromText(d.filePath("castle.dat")), saved));
         QCOMPARE(saved.MapCells[0][4], 2);
+
+        Window unnamed;
+        MessageBoxCatcher messages;
+        unnamed.find<QAction>("exportOnSave")->trigger();
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(!unnamed.find<QAction>("exportOnSave")->isChecked());
     }
 
     // 置き換え (Ctrl+H): the tile to find from the palette's choice, the
