@@ -206,6 +206,16 @@ int ReplaceTiles(MapGrid& cells, const TileReplacements& replacements, CellRect 
     return changed;
 }
 
+int CountTile(const MapGrid& cells, std::int16_t tile, CellRect area)
+{
+    const Clipped in = InsideTheMap(area);
+    int count = 0;
+    for (int row = in.top; row < in.bottom; ++row)
+        for (int column = in.left; column < in.right; ++column)
+            count += cells[row][column] == tile;
+    return count;
+}
+
 TileCounts CountTiles(const MapGrid& cells, CellRect area)
 {
     // The sheet's values counted in four tallies taken in turns, so that a

@@ -75,3 +75,5 @@ constexpr CellRect kGameBlock{0, 0, VIEW_CELLS, VIEW_CELLS};
 // How many cells of area hold each value, in the order of the values.
 using TileCounts = std::vector<std::pair<std::int16_t, int>>;
 TileCounts CountTiles(const MapGrid& cells, CellRect area);
+// How many cells of area hold the one value.
+int CountTile(const MapGrid& cells, std::int16_t tile, CellRect area);

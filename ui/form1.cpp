@@ -92,12 +92,9 @@ void Form1::connectHandlers()
         if (column < 0 || column >= SHEET_COLUMNS || row < 0 || row >= SHEET_ROWS)
             return QString();
         const auto tile = std::int16_t(row * SHEET_COLUMNS + column);
-        int count = 0;
-        for (const auto& cells : m_state.MapCells)
-            count += int(std::count(cells.begin(), cells.end(), tile));
         return QStringLiteral("%1 — このマップに %2 個")
             .arg(QString::fromStdString(TileName(tile, m_view.namedTiles)))
-            .arg(count);
+            .arg(CountTile(m_state.MapCells, tile, kWholeMap));
     });
     connect(m_view.picA, &PictureBox::clicked, this, &Form1::picA_Click);
     connect(m_view.picB, &PictureBox::mouseMoved, this, &Form1::picB_MouseMove);

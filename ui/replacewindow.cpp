@@ -99,7 +99,9 @@ CellRect ReplaceWindow::area() const
 
 void ReplaceWindow::refresh()
 {
-    const int count = int(ReplaceWrites(m_cells, {{find(), put()}}, area()).size());
+    // Counted, not listed: this runs at every change of cells while the
+    // window shows, a stroke's too.
+    const int count = find() == put() ? 0 : CountTile(m_cells, find(), area());
     const QString where = m_where->currentIndex() == 1 ? QStringLiteral("表示中のマスに") : QStringLiteral("このマップに");
     const QString text = find() == put() ? QStringLiteral("探すマップチップと置くマップチップが同じです")
                                          : QStringLiteral("%1 %2 個").arg(where).arg(count);
